@@ -1,0 +1,173 @@
+// game_state.h -- the one record of every game variable, and the game's fixed numbers
+#pragma once
+
+#include <cstdint>
+
+typedef std::uint8_t Flag;  // 0 or 1
+
+// Screen and tables.
+enum {
+    kScreenWidth = 640,
+    kScreenHeight = 480,
+    kKeyCount = 256,
+    kTextBufferSize = 1024,
+    kCaveObjectCount = 200,
+    kCaveObjectsPlaced = 199,  // the 200th slot is never filled
+    kWindowRows = 20,
+    kBlastCount = 10,
+    kWallRows = 4020,
+    kExitRow = 4000,
+    kNoRow = 9999,           // row of a cave slot that holds no object of the run
+    kTickerStartX = 690,     // tickers start just beyond the right edge
+    kTickerEndX = -3000,     // and come to rest here
+};
+
+// Keyboard scan codes (DirectInput numbering) that the game reads.
+enum {
+    kKeyEsc = 0x01,
+    kKeyTab = 0x0F,
+    kKeyZ = 0x2C,
+    kKeyX = 0x2D,
+    kKeyF12 = 0x58,
+    kKeyUp = 0xC8,
+    kKeyDown = 0xD0,
+};
+
+// The scene that the main loop runs.
+enum SceneId {
+    Prologue = 0,
+    Ready = 1,
+    Playing = 2,
+    GameOver = 3,
+    Escape = 4,
+    Ending = 5,
+    Credits = 6,
+};
+
+// Object kinds; also the number of the kind's sprite sheet.
+enum ObjectKind {
+    Denti = 0,   // light item
+    Hati = 1,    // heal item
+    Kinoko = 2,
+    Slime = 3,
+    Spider = 4,
+    Bat = 5,
+    Snake = 6,
+    Fire = 7,
+    Skull = 8,
+    kKindCount = 9,
+};
+
+// Object categories.
+enum {
+    kCategoryNone = 0,
+    kCategoryFoe = 1,
+    kCategoryLight = 2,
+    kCategoryHeal = 3,
+};
+
+// One placed foe or item of the cave.
+struct CaveObject {
+    std::int32_t x;          // offset from the corridor centre, -12..12
+    std::int32_t y;          // offset from the corridor centre, -8..8
+    std::int32_t row;        // cave row; kNoRow when the slot holds no object
+    std::int32_t damage;     // hit points the player loses on contact; 0 for items
+    std::int32_t hitPoints;  // hits taken before removal: 1, or 2 for a Snake
+    std::int32_t category;   // 0 none, 1 foe, 2 light item, 3 heal item
+    std::int32_t kind;       // ObjectKind, 0..8
+    std::int32_t hurt;       // hurt animation frame, 0 at rest, 1..3 while shown
+};
+
+// One row of the window of rows nearest the player.
+struct RowSlot {
+    std::int32_t row;          // playerRow + window position
+    std::int32_t wallImage;    // wall image handle of that row
+    std::int32_t objectIndex;  // caveObjects index found at the last refresh (kept when none)
+    std::int32_t damage;       // that object's damage at the last refresh
+    std::int32_t category;     // that object's category at the last refresh; 0 when none
+};
+
+// One running hit animation.
+struct BlastSlot {
+    Flag active;             // 1 while in use
+    std::int32_t kind;       // kind of the object hit; its sprite is drawn under the blast
+    std::int32_t frame;      // frames drawn so far, 0..4
+    std::int32_t windowPos;  // window position at which the blast is drawn
+};
+
+struct GameState {
+    // Scene control.
+    std::int32_t sceneId;       // SceneId, 0..6
+    std::int32_t sceneFrame;    // frames counted by the current scene for its fades, 0..21
+    Flag sceneEntered;          // 1 once the scene has done its entry work
+    std::int32_t inputEnabled;  // 1 while the player's keys are honoured
+
+    // Keyboard and colours.
+    std::uint8_t keys[kKeyCount];      // this frame's key state by scan code, 1 = down
+    std::uint8_t prevKeys[kKeyCount];  // the previous frame's key state
+    std::int32_t colorWhite;           // packed colour (255, 255, 255)
+    std::int32_t colorBlack;           // packed colour (0, 0, 0)
+
+    // Run state.
+    std::int32_t viewDepth;         // rows in view: 20, 16, 12 or 8
+    std::int32_t playerRow;         // nearest row; 4000 is the exit
+    std::int32_t rowProgress;       // units run within the row, 0..15 (16 make a row)
+    std::int32_t speed;             // units added to rowProgress per frame, 0..16
+    std::int32_t speedTick;         // frames since the last automatic speed step, 0..10
+    std::int32_t hitPoints;         // the player's hit points, 0..100
+    std::int32_t clockFrames;       // frames of the current second, 0..59
+    std::int32_t clockSeconds;      // seconds of the current minute, 0..59
+    std::int32_t clockMinutes;      // minutes of the run clock; 60 ends the run
+    std::int32_t darkSeconds;       // seconds since the light was restored, 0..30
+    Flag attackPressed;             // Z newly pressed this frame while keys are honoured
+    Flag damageFlash;               // the black hit flash is running
+    std::int32_t damageFlashFrame;  // flash frames shown so far, 0..4
+    Flag shieldActive;              // a shield is in effect
+    std::int32_t starFrame;         // star icon frame, 0..4 (4 hides it)
+    std::int32_t stars;             // shields left, 0..3
+
+    // Tables.
+    CaveObject caveObjects[kCaveObjectCount];  // the run's foes and items
+    RowSlot rowWindow[kWindowRows];            // rows in view, 0 = nearest
+    BlastSlot blasts[kBlastCount];             // running hit animations
+    std::int32_t rowWall[kWallRows];           // wall image handle of cave rows 0..4019
+
+    // Narration.
+    char prologueText[kTextBufferSize];  // Shift-JIS prologue ticker text
+    char escapeText[kTextBufferSize];    // Shift-JIS escape ticker text
+    char endingText[kTextBufferSize];    // Shift-JIS ending ticker text
+    std::int32_t prologueX;              // prologue ticker x, 690 down to -3000
+    std::int32_t escapeX;                // escape ticker x, 690 down to -3000
+    std::int32_t endingX;                // ending ticker x, 690 down to -3000
+
+    // Asset handles (-1 or 0 when a load failed).
+    std::int32_t imgTitle;                   // title picture
+    std::int32_t imgReady;                   // ready banner
+    std::int32_t imgGameOver;                // game-over banner
+    std::int32_t imgGameEnd;                 // escape picture
+    std::int32_t imgBestEnd;                 // credits picture
+    std::int32_t imgLight;                   // exit light ring
+    std::int32_t imgWall[6];                 // wall rings
+    std::int32_t imgKind[kKindCount][4];     // sprite sheets by kind, 4 frames each
+    std::int32_t imgBattery[4];              // battery icons by light level
+    std::int32_t imgStar[4];                 // star icon frames
+    std::int32_t imgBlast[4];                // blast frames
+    std::int32_t sndShot;                    // attack that hits
+    std::int32_t sndDamage;                  // contact, lost run, start of an ending
+    std::int32_t sndItem;                    // item picked up
+    std::int32_t bgmCave;                    // cave music, looped during a run
+    std::int32_t bgmPrologue;                // prologue music, looped
+    std::int32_t bgmEscape;                  // escape music, looped
+    std::int32_t bgmShield;                  // shield music, played once
+};
+
+// The one instance, zeroed at program start but for the three ticker positions.
+extern GameState game;
+
+// Puts the record back into its program-start state (used at start-up and by tests).
+void ResetGameState();
+
+// True when `key` is down this frame and was up the frame before.
+inline bool KeyNewlyPressed(int key) {
+    return game.keys[key] == 1 && game.prevKeys[key] == 0;
+}

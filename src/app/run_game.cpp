@@ -1,0 +1,74 @@
+// run_game.cpp -- start-up, the frame loop with its 17 ms pacing, and the scene dispatcher
+#include "app/run_game.h"
+
+#include <cstring>
+
+#include "app/assets.h"
+#include "app/game_state.h"
+#include "app/texts.h"
+#include "platform/platform.h"
+#include "scenes/scenes.h"
+
+enum { kFrameMs = 17 };
+
+static const int kInstructionX[5] = {96, 96, 96, 96, 240};
+static const int kInstructionY[5] = {160, 190, 220, 250, 444};
+
+void DrawInstructions() {
+    for (int i = 0; i < 5; ++i) {
+        GfxDrawText(kInstructionX[i], kInstructionY[i], game.colorWhite, "%s", kTextInstructions[i]);
+    }
+}
+
+int UpdateScene() {
+    switch (game.sceneId) {
+    case Prologue:
+        return UpdatePrologue();
+    case Ready:
+    case Playing:
+    case GameOver:
+        return UpdateStage();
+    case Escape:
+        return UpdateEscape();
+    case Ending:
+        return UpdateEnding();
+    case Credits:
+        return UpdateCredits();
+    default:
+        return 0;
+    }
+}
+
+// One frame: messages, clear, keys, quit keys, scene, key copy, present, pacing.
+// Returns 0 to go on, -1 to leave the loop.
+static int RunFrame() {
+    if (ProcessMessage() != 0) return -1;
+    if (GfxClear() != 0) return -1;
+    if (InpReadKeys(game.keys) != 0) return -1;
+    if (game.keys[kKeyEsc] != 0 || game.keys[kKeyF12] != 0) return -1;
+    if (UpdateScene() == -1) return -1;
+    std::memcpy(game.prevKeys, game.keys, sizeof game.prevKeys);
+    const int stamp = SysGetTimeMs();
+    GfxFlip();
+    while (SysGetTimeMs() - stamp < kFrameMs) {
+    }
+    return 0;
+}
+
+int RunGame() {
+    SysSetTitle(kTextWindowTitle);
+    SysSetLogOutput(0);
+    const int fullScreen = SysQuestionBox(kTextQuestionCaption, kTextQuestion) == 1;
+    if (ChangeWindowMode(fullScreen ? 0 : 1) != 0) return -1;
+    if (SysInit() == -1) return -1;
+    GfxSetTarget(kBackBuffer);
+    game.colorWhite = GfxMakeColor(255, 255, 255);
+    game.colorBlack = GfxMakeColor(0, 0, 0);
+    DrawInstructions();
+    GfxFlip();
+    LoadAssets();
+    while (RunFrame() == 0) {
+    }
+    SysEnd();
+    return 0;
+}

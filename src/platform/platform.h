@@ -1,0 +1,52 @@
+// platform.h -- the operations the game needs of the machine: system, input, graphics, sound
+//
+// Two implementations exist: the SDL layer (platform_sdl_*.cpp) for the real game, and the
+// recording fake in tests/. Handles are positive ints; -1 and 0 are never valid, and every
+// operation ignores an invalid handle. All texts are Shift-JIS (code page 932).
+#pragma once
+
+enum {
+    kBackBuffer = -2,  // GfxSetTarget: the back buffer that GfxFlip shows
+    PlayOnce = 1,      // SndPlay mode: play once
+    PlayLoop = 3,      // SndPlay mode: repeat until stopped
+};
+
+// --- System ---
+void SysSetTitle(const char* title);                   // main window title, before SysInit
+void SysSetLogOutput(int flag);                        // 0: no diagnostic log
+int SysQuestionBox(const char* caption, const char* text);  // modal Yes/No box, No default; 1 Yes, 0 otherwise
+int ChangeWindowMode(int windowed);                    // 1 window, 0 full screen; 0 on success
+int SysGetWindow();                                    // the main window, 0 before SysInit
+int SysInit();                                         // opens window, sound, keyboard; -1 on failure or second copy
+int SysEnd();                                          // closes the window, releases everything
+int ProcessMessage();                                  // handles window messages; -1 once closed; blocks while inactive
+int SysGetTimeMs();                                    // millisecond clock
+int SysWaitMs(int ms);                                 // waits, handling messages; returns early once closed
+int SysRandom(int max);                                // uniform integer 0..max inclusive
+
+// --- Input ---
+int InpReadKeys(unsigned char keys[256]);  // key state by DirectInput scan code; 0 on success
+
+// --- Graphics ---
+int GfxSetTarget(int screen);                          // kBackBuffer selects the back buffer
+int GfxMakeColor(int r, int g, int b);                 // packed colour
+int GfxClear();                                        // back buffer to black; 0 on success
+int GfxFlip();                                         // shows the back buffer
+int GfxSetTransparentColor(int r, int g, int b);       // colour key of images loaded afterwards
+int GfxLoadImage(const char* path, int unused);        // PNG or BMP by content; handle or -1
+int GfxLoadImageGrid(const char* path, int count, int columns, int rows, int width, int height,
+                     int* handles, int unused);        // cells row by row; -1 leaves handles untouched
+int GfxDrawImage(int x, int y, int image, int transparent);                       // own size at (x, y)
+int GfxDrawImageStretched(int x1, int y1, int x2, int y2, int image, int transparent);  // scaled to the rectangle
+int GfxDrawLine(int x1, int y1, int x2, int y2, int color, int thickness);        // 1-pixel line
+int GfxDrawBox(int x1, int y1, int x2, int y2, int color, int filled);            // right/bottom exclusive
+int GfxSetBlendMode(int mode, int amount);             // 0 opaque; 1 alpha, amount clamped to 0..255
+int GfxSetBrightness(int r, int g, int b);             // multiplies later drawing by value / 255
+int GfxDrawText(int x, int y, int color, const char* format, ...)
+    __attribute__((format(printf, 4, 5)));             // printf-style, at most 1023 bytes, one line
+
+// --- Sound ---
+int SndLoad(const char* path, int voices, int unused);  // WAV or MP3 decoded whole; handle or -1
+int SndPlay(int handle, int mode, int fromStart);       // PlayOnce or PlayLoop from the start, next voice
+int SndStop(int handle);                                // silences every voice
+int SndIsPlaying(int handle);                           // 1 playing, 0 silent, -1 invalid or no output

@@ -1,0 +1,72 @@
+// fake_platform.h -- a recording platform for tests: scripted keys, clock and random numbers
+//
+// Every operation of platform.h is recorded in `fake.calls` with its integer arguments (and
+// the formatted text or path). Tests set the scripted inputs, run game code, and inspect.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+struct FakeCall {
+    std::string op;         // operation name, e.g. "GfxDrawBox"
+    std::vector<int> args;  // integer arguments in order (SysRandom: max, result)
+    std::string text;       // formatted text (GfxDrawText) or path / title
+};
+
+typedef std::array<std::uint8_t, 256> KeyState;
+
+struct FakePlatform {
+    std::vector<FakeCall> calls;
+
+    // Random numbers: served from `randoms` in order; when it runs dry, `randomSource` is
+    // asked if set, otherwise the test fails loudly (too many draws) and 0 is returned.
+    std::deque<int> randoms;
+    std::function<int(int max)> randomSource;
+    bool recordRandom = true;  // record SysRandom calls (switch off for long soaks)
+
+    // Clock: SysGetTimeMs returns clockMs and then advances it by clockStep.
+    int clockMs = 0;
+    int clockStep = 1;
+
+    // Keys: each InpReadKeys pops the next scripted frame into `keys` if one is queued,
+    // otherwise it repeats `keys` as it stands.
+    std::deque<KeyState> keyScript;
+    KeyState keys{};
+
+    // Results of the system operations.
+    int questionAnswer = 0;        // SysQuestionBox: 1 Yes
+    int windowModeResult = 0;      // ChangeWindowMode
+    int initResult = 0;            // SysInit
+    int clearResult = 0;           // GfxClear
+    int readKeysResult = 0;        // InpReadKeys
+    int framesBeforeClose = -1;    // ProcessMessage returns -1 after this many calls (-1 never)
+    int processMessageCalls = 0;
+
+    // Loading: paths listed in failPaths fail; others get handles counting up from 100.
+    std::set<std::string> failPaths;
+    int nextHandle = 100;
+    std::map<std::string, int> loadedPaths;  // path -> first handle
+
+    // Sound: playing state by handle. SndPlay sets 1, SndStop 0; unknown handles and
+    // handles <= 0 report -1. Tests may set entries directly.
+    std::map<int, int> playing;
+    bool noSoundOutput = false;  // every SndIsPlaying answers -1
+
+    // Helpers for tests.
+    int Count(const std::string& op) const;
+    std::vector<FakeCall> CallsOf(const std::string& op) const;
+    std::vector<std::string> Ops() const;  // names of all calls in order
+    void PressKeys(std::initializer_list<int> down);  // queue one frame with these keys down
+    void Clear() { calls.clear(); }
+};
+
+extern FakePlatform fake;
+
+// Fresh fake (and fresh game state); call at the start of every test.
+void FakeReset();
