@@ -1,0 +1,17 @@
+#!/bin/bash
+# test.sh -- installs what is missing, builds everything and runs every test, then the unit and
+# platform tests again under AddressSanitizer and UndefinedBehaviorSanitizer
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh test
+jobs="$(nproc)"
+
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+cmake --build build-test -j"$jobs"
+ctest --test-dir build-test --output-on-failure -j1
+
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DHAROKA_SANITIZE=ON -DHAROKA_ASSETS=OFF > /dev/null
+cmake --build build-asan -j"$jobs"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure -j1
+echo "All tests passed."

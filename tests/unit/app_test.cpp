@@ -1,0 +1,259 @@
+// app_test.cpp -- start-up, the frame loop and the asset catalogue, through the fake platform
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/assets.h"
+#include "app/game_state.h"
+#include "app/run_game.h"
+#include "app/texts.h"
+#include "fake_platform.h"
+#include "platform/platform.h"
+
+namespace {
+
+// Index of the first call named `op` at or after `from`, or -1.
+int Find(const std::string& op, int from = 0) {
+    for (int i = from; i < static_cast<int>(fake.calls.size()); ++i) {
+        if (fake.calls[i].op == op) return i;
+    }
+    return -1;
+}
+
+class RunGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FakeReset();
+        fake.randomSource = [](int) { return 0; };
+        fake.framesBeforeClose = 0;
+    }
+};
+
+TEST_F(RunGameTest, StartUpRunsInOrderAndAsksForTheWindowMode) {
+    struct Case {
+        int answer;
+        int expectedWindowed;
+    };
+    for (Case c : {Case{0, 1}, Case{1, 0}, Case{-1, 1}}) {
+        SetUp();
+        fake.questionAnswer = c.answer;
+        EXPECT_EQ(RunGame(), 0);
+        const std::vector<std::string> ops = fake.Ops();
+        const std::vector<std::string> head(ops.begin(), ops.begin() + 7);
+        EXPECT_EQ(head, (std::vector<std::string>{"SysSetTitle", "SysSetLogOutput", "SysQuestionBox",
+                                                  "ChangeWindowMode", "SysInit", "GfxSetTarget",
+                                                  "GfxDrawText"}));
+        EXPECT_EQ(fake.calls[0].text, kTextWindowTitle);
+        EXPECT_EQ(fake.calls[1].args, std::vector<int>{0});
+        EXPECT_EQ(fake.calls[2].text, std::string(kTextQuestionCaption) + "|" + kTextQuestion);
+        EXPECT_EQ(fake.calls[3].args, std::vector<int>{c.expectedWindowed});
+        EXPECT_EQ(fake.calls[5].args, std::vector<int>{-2});
+        EXPECT_EQ(game.colorWhite, GfxMakeColor(255, 255, 255));
+        EXPECT_EQ(game.colorBlack, GfxMakeColor(0, 0, 0));
+    }
+}
+
+TEST_F(RunGameTest, InstructionsAreShownBeforeTheAssetsLoad) {
+    RunGame();
+    const std::vector<FakeCall> texts = fake.CallsOf("GfxDrawText");
+    ASSERT_EQ(texts.size(), 5u);
+    const int x[5] = {96, 96, 96, 96, 240};
+    const int y[5] = {160, 190, 220, 250, 444};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(texts[i].args, (std::vector<int>{x[i], y[i], game.colorWhite}));
+        EXPECT_EQ(texts[i].text, kTextInstructions[i]);
+    }
+    const int flip = Find("GfxFlip");
+    EXPECT_GT(flip, Find("GfxDrawText"));
+    EXPECT_GT(Find("GfxSetTransparentColor"), flip);  // LoadAssets comes after the flip
+    EXPECT_EQ(fake.Count("SysWaitMs"), 0);
+}
+
+TEST_F(RunGameTest, FailedStartUpEndsWithMinusOneAndNoShutdown) {
+    fake.windowModeResult = -1;
+    EXPECT_EQ(RunGame(), -1);
+    EXPECT_EQ(fake.Count("SysInit"), 0);
+    EXPECT_EQ(fake.Count("SysEnd"), 0);
+
+    SetUp();
+    fake.initResult = -1;
+    EXPECT_EQ(RunGame(), -1);
+    EXPECT_EQ(fake.Count("GfxSetTarget"), 0);
+    EXPECT_EQ(fake.Count("SysEnd"), 0);
+}
+
+TEST_F(RunGameTest, LoopEndsNormallyOnEveryStopCondition) {
+    struct Case {
+        const char* name;
+        int closeAfter;  // framesBeforeClose
+        int clear;
+        int readKeys;
+        int key;
+        int framesDrawn;  // GfxFlip calls after the instructions
+    };
+    const Case cases[] = {
+        {"window closed after 3 frames", 3, 0, 0, 0, 3},
+        {"clear fails", -1, -1, 0, 0, 0},
+        {"key read fails", -1, 0, -1, 0, 0},
+        {"Esc held", -1, 0, 0, kKeyEsc, 0},
+        {"F12 held", -1, 0, 0, kKeyF12, 0},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        fake.framesBeforeClose = c.closeAfter;
+        fake.clearResult = c.clear;
+        fake.readKeysResult = c.readKeys;
+        if (c.key) fake.keys[c.key] = 1;
+        EXPECT_EQ(RunGame(), 0) << c.name;
+        EXPECT_EQ(fake.Count("GfxFlip"), 1 + c.framesDrawn) << c.name;
+        EXPECT_EQ(fake.calls.back().op, "SysEnd") << c.name;
+        EXPECT_EQ(fake.Count("SysEnd"), 1) << c.name;
+    }
+}
+
+TEST_F(RunGameTest, QuitKeyActsBeforeTheSceneRuns) {
+    fake.framesBeforeClose = -1;
+    fake.keys[kKeyEsc] = 1;
+    RunGame();
+    const int read = Find("InpReadKeys");
+    ASSERT_GE(read, 0);
+    EXPECT_EQ(fake.calls[read + 1].op, "SysEnd");  // the prologue drew nothing
+    EXPECT_EQ(game.sceneEntered, 0);
+}
+
+TEST_F(RunGameTest, FrameOrderKeyCopyAndPacing) {
+    fake.framesBeforeClose = 2;
+    fake.PressKeys({kKeyZ});
+    fake.PressKeys({kKeyUp});
+    fake.clockStep = 5;
+    RunGame();
+    const int first = Find("ProcessMessage");
+    EXPECT_EQ(fake.calls[first + 1].op, "GfxClear");
+    EXPECT_EQ(fake.calls[first + 2].op, "InpReadKeys");
+    // After the last frame prevKeys holds that frame's keys.
+    EXPECT_EQ(game.prevKeys[kKeyUp], 1);
+    EXPECT_EQ(game.prevKeys[kKeyZ], 0);
+    // Each frame reads the clock once for its stamp, then polls until 17 ms have passed:
+    // with a clock that moves 5 ms per read that is 1 + 4 reads (5, 10, 15, 20).
+    EXPECT_EQ(fake.clockMs, 2 * 5 * 5);
+}
+
+TEST(UpdateSceneTest, UnknownSceneIdDoesNothing) {
+    FakeReset();
+    game.sceneId = 7;
+    EXPECT_EQ(UpdateScene(), 0);
+    EXPECT_TRUE(fake.calls.empty());
+}
+
+class LoadAssetsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FakeReset();
+        drawn = 0;
+        fake.randomSource = [this](int max) {
+            EXPECT_EQ(max, 5);
+            return (drawn++ * 7) % 6;
+        };
+    }
+    int drawn = 0;
+};
+
+TEST_F(LoadAssetsTest, StartsTheSceneMachineAndLoadsEverythingInOrder) {
+    game.sceneId = Credits;
+    game.sceneFrame = 9;
+    game.sceneEntered = 1;
+    LoadAssets();
+    EXPECT_EQ(game.sceneId, Prologue);
+    EXPECT_EQ(game.sceneFrame, 0);
+    EXPECT_EQ(game.sceneEntered, 0);
+    EXPECT_EQ(game.inputEnabled, 1);
+
+    ASSERT_EQ(fake.calls[0].op, "GfxSetTransparentColor");
+    EXPECT_EQ(fake.calls[0].args, (std::vector<int>{0, 0, 0}));
+
+    struct Load {
+        const char* op;
+        const char* path;
+        std::vector<int> args;
+    };
+    const std::vector<int> sheet = {4, 4, 1, 32, 32, 0};
+    const std::vector<int> sound = {3, -1};
+    const Load expected[] = {
+        {"SndLoad", "./snd/shot.wav", sound},
+        {"SndLoad", "./snd/dmg.wav", sound},
+        {"SndLoad", "./snd/item.wav", sound},
+        {"SndLoad", "./snd/hologhost.mp3", sound},
+        {"SndLoad", "./snd/heisa2.mp3", sound},
+        {"SndLoad", "./snd/kaihou.mp3", sound},
+        {"SndLoad", "./snd/starlight.mp3", sound},
+        {"GfxLoadImage", "./img/haroka.png", {0}},
+        {"GfxLoadImage", "./img/gameover.bmp", {0}},
+        {"GfxLoadImage", "./img/ready.bmp", {0}},
+        {"GfxLoadImage", "./img/gameend.png", {0}},
+        {"GfxLoadImage", "./img/bestend.png", {0}},
+        {"GfxLoadImageGrid", "./img/map.bmp", {6, 2, 3, 320, 240, 0}},
+        {"GfxLoadImage", "./img/hikari.bmp", {0}},
+        {"GfxLoadImageGrid", "./img/dentis2.bmp", sheet},
+        {"GfxLoadImageGrid", "./img/hatis.bmp", sheet},
+        {"GfxLoadImageGrid", "./img/kinokos.bmp", sheet},
+        {"GfxLoadImageGrid", "./img/slimes.bmp", sheet},
+        {"GfxLoadImageGrid", "./img/spiders.bmp", sheet},
+        {"GfxLoadImageGrid", "./img/bats.bmp", sheet},
+        {"GfxLoadImageGrid", "./img/snakes.bmp", sheet},
+        {"GfxLoadImageGrid", "./img/fires.bmp", sheet},
+        {"GfxLoadImageGrid", "./img/skulls.bmp", sheet},
+        {"GfxLoadImageGrid", "./img/dentis.bmp", sheet},
+        {"GfxLoadImageGrid", "./img/stars.bmp", sheet},
+        {"GfxLoadImageGrid", "./img/bombs.bmp", sheet},
+    };
+    const int loads = sizeof expected / sizeof expected[0];
+    for (int i = 0; i < loads; ++i) {
+        const FakeCall& call = fake.calls[1 + i];
+        EXPECT_EQ(call.op, expected[i].op) << i;
+        EXPECT_EQ(call.text, expected[i].path) << i;
+        EXPECT_EQ(call.args, expected[i].args) << expected[i].path;
+    }
+    EXPECT_EQ(fake.loadedPaths["./snd/shot.wav"], game.sndShot);
+    EXPECT_EQ(fake.loadedPaths["./snd/starlight.mp3"], game.bgmShield);
+    EXPECT_EQ(fake.loadedPaths["./img/haroka.png"], game.imgTitle);
+    EXPECT_EQ(fake.loadedPaths["./img/map.bmp"], game.imgWall[0]);
+    EXPECT_EQ(fake.loadedPaths["./img/skulls.bmp"], game.imgKind[Skull][0]);
+    EXPECT_EQ(fake.loadedPaths["./img/bombs.bmp"], game.imgBlast[0]);
+    EXPECT_EQ(fake.Count("SysRandom"), kWallRows);
+}
+
+TEST_F(LoadAssetsTest, EveryRowGetsAWallAndTheExitGetsTheLight) {
+    LoadAssets();
+    for (int r = 0; r < kWallRows; ++r) {
+        if (r == kExitRow) continue;
+        ASSERT_EQ(game.rowWall[r], game.imgWall[(r * 7) % 6]) << "row " << r;
+    }
+    EXPECT_EQ(game.rowWall[kExitRow], game.imgLight);
+    EXPECT_GT(game.imgLight, 0);
+}
+
+TEST_F(LoadAssetsTest, MissingFilesLeaveInvalidHandlesAndStartUpGoesOn) {
+    fake.failPaths = {"./img/map.bmp", "./img/hikari.bmp", "./snd/starlight.mp3", "./img/stars.bmp"};
+    LoadAssets();
+    EXPECT_EQ(game.bgmShield, -1);
+    EXPECT_EQ(game.imgLight, -1);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(game.imgStar[i], 0);
+    for (int r = 0; r < kWallRows; ++r) {
+        ASSERT_EQ(game.rowWall[r], r == kExitRow ? -1 : 0) << "row " << r;
+    }
+    EXPECT_GT(game.imgBlast[3], 0);  // later loads still happen
+}
+
+TEST(GameStateTest, ProgramStartValues) {
+    ResetGameState();
+    EXPECT_EQ(game.prologueX, 690);
+    EXPECT_EQ(game.escapeX, 690);
+    EXPECT_EQ(game.endingX, 690);
+    EXPECT_EQ(game.viewDepth, 0);
+    EXPECT_EQ(game.sceneId, Prologue);
+    EXPECT_EQ(sizeof game.rowWall / sizeof game.rowWall[0], 4020u);
+    EXPECT_EQ(sizeof game.caveObjects / sizeof game.caveObjects[0], 200u);
+}
+
+}  // namespace
