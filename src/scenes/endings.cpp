@@ -1,6 +1,90 @@
 // endings.cpp -- the ending tickers and the credits
+#include <cstring>
+
 #include "app/game_state.h"
+#include "app/texts.h"
+#include "platform/platform.h"
 #include "scenes/scenes.h"
 
-int UpdateEnding() { return 0; }
-int UpdateCredits() { return 0; }
+enum {
+    kFadeInFrames = 20,  // frames before Z is honoured; sceneFrame then rests at 21
+    kTickerY = 440,
+    kEntryWaitMs = 50,
+    kLineEvery = 4,      // a white line crosses the screen when endingX is a multiple of this
+};
+
+// Stops a piece of music only when it is sounding.
+static void StopIfPlaying(int sound) {
+    if (SndIsPlaying(sound) == 1) SndStop(sound);
+}
+
+// Silences every piece of music that may still be playing when the last scenes begin.
+static void StopAllMusic() {
+    StopIfPlaying(game.bgmCave);
+    StopIfPlaying(game.bgmShield);
+    StopIfPlaying(game.bgmEscape);
+}
+
+// The gate of both last scenes: Z ignored for 21 frames, then a fresh press ends the program.
+// Returns -1 to end the program, 0 to draw the frame.
+static int PassGate() {
+    if (game.sceneFrame > kFadeInFrames) {
+        game.inputEnabled = 1;
+        game.sceneFrame = kFadeInFrames;
+        if (KeyNewlyPressed(kKeyZ)) return -1;
+    } else if (game.inputEnabled != 0 && KeyNewlyPressed(kKeyZ)) {
+        return -1;
+    }
+    ++game.sceneFrame;
+    return 0;
+}
+
+// Ending entry work: the narration that the shields left choose, then the damage sound.
+static void EnterEnding() {
+    const int ending = game.stars >= 0 && game.stars < 3 ? game.stars : 0;
+    game.endingText[0] = '\0';
+    for (const char* sentence : kTextEndings[ending]) {
+        std::strncat(game.endingText, sentence,
+                     sizeof game.endingText - std::strlen(game.endingText) - 1);
+    }
+    StopAllMusic();
+    SysWaitMs(kEntryWaitMs);
+    SndPlay(game.sndDamage, PlayOnce, 1);
+    game.sceneEntered = 1;
+    game.inputEnabled = 0;
+}
+
+int UpdateEnding() {
+    if (game.sceneEntered == 0) EnterEnding();
+    if (PassGate() == -1) return -1;
+
+    GfxDrawBox(0, 0, kScreenWidth, kScreenHeight, game.colorBlack, 1);
+    if (game.endingX % kLineEvery == 0) {
+        const int y = SysRandom(kScreenHeight);
+        GfxDrawLine(0, y, kScreenWidth, y, game.colorWhite, 1);
+    }
+    GfxDrawText(game.endingX, kTickerY, game.colorWhite, game.endingText);
+
+    if (game.endingX > kTickerEndX) --game.endingX;
+    return 0;
+}
+
+int UpdateCredits() {
+    if (game.sceneEntered == 0) {
+        StopAllMusic();
+        SysWaitMs(kEntryWaitMs);
+        game.sceneEntered = 1;
+        game.inputEnabled = 0;
+    }
+    if (PassGate() == -1) return -1;
+
+    const int ink = game.colorBlack;
+    GfxDrawImageStretched(0, 0, kScreenWidth, kScreenHeight, game.imgBestEnd, 1);
+    GfxDrawText(384, 32, ink, "THANK YOU FOR YOUR ");
+    GfxDrawText(384, 64, ink, "      EXCELLENT PLAYING!!");
+    GfxDrawImage(512, 124, game.imgStar[0], 1);
+    GfxDrawText(548, 140, ink, kTextShields, game.stars);
+    GfxDrawText(512, 180, ink, "TIME %.2d:%.2d", game.clockMinutes, game.clockSeconds);
+    GfxDrawText(512, 220, ink, "  HP %.3d", game.hitPoints);
+    return 0;
+}

@@ -1,5 +1,74 @@
 // escape.cpp -- the way out of the cave and the choice of the ending
+#include <cstring>
+
 #include "app/game_state.h"
+#include "app/texts.h"
+#include "platform/platform.h"
 #include "scenes/scenes.h"
 
-int UpdateEscape() { return 0; }
+enum {
+    kFadeInFrames = 20,  // frames before Z is honoured; sceneFrame then rests at 21
+    kBlendBase = 55,     // blend amount is kBlendBase + kBlendStep * frame
+    kBlendStep = 10,
+    kTickerY = 440,
+    kEntryWaitMs = 50,
+};
+
+// Ticker position below which the scene hands over by itself, by shields left (0..2).
+static const int kAutoEndX[3] = {-100, -300, -500};
+
+// Stops a piece of music only when it is sounding.
+static void StopIfPlaying(int sound) {
+    if (SndIsPlaying(sound) == 1) SndStop(sound);
+}
+
+// Entry work: narration, clear record, escape music; the picture then fades in.
+static void EnterEscape() {
+    game.escapeText[0] = '\0';
+    for (const char* sentence : kTextEscape) {
+        std::strncat(game.escapeText, sentence,
+                     sizeof game.escapeText - std::strlen(game.escapeText) - 1);
+    }
+    WriteClearRecord();  // a record that cannot be written changes nothing on screen
+    StopIfPlaying(game.bgmCave);
+    StopIfPlaying(game.bgmShield);
+    SysWaitMs(kEntryWaitMs);
+    SndPlay(game.bgmEscape, PlayLoop, 1);
+    game.sceneEntered = 1;
+    game.inputEnabled = 0;
+}
+
+int UpdateEscape() {
+    if (game.sceneEntered == 0) EnterEscape();
+
+    int frame = game.sceneFrame;
+    bool testZ = game.inputEnabled != 0;
+    if (frame > kFadeInFrames) {
+        game.inputEnabled = 1;
+        frame = kFadeInFrames;
+        testZ = true;
+    }
+    if (testZ && KeyNewlyPressed(kKeyZ)) game.sceneId = Ending;
+
+    const int n = frame + 1;
+    game.sceneFrame = n;
+    // The blend mode stays set: the next frame's white box is drawn blended (grey), and the
+    // last scenes draw under it too.
+    GfxDrawBox(0, 0, kScreenWidth, kScreenHeight, game.colorWhite, 1);
+    GfxSetBlendMode(1, kBlendStep * n + kBlendBase);
+    GfxDrawImageStretched(0, 0, kScreenWidth, kScreenHeight, game.imgGameEnd, 1);
+    const int x = game.escapeX;
+    GfxDrawText(x, kTickerY, game.colorBlack, game.escapeText);
+
+    const int s = game.stars;
+    if (s >= 0 && s < 3 && x < kAutoEndX[s]) game.sceneId = Ending;
+    if (game.sceneId == Ending) {
+        game.sceneEntered = 0;
+        game.inputEnabled = 0;
+        game.sceneFrame = 0;
+        if (s == 3) game.sceneId = Credits;
+    }
+
+    if (game.escapeX > kTickerEndX) --game.escapeX;
+    return 0;
+}

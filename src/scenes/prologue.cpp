@@ -1,5 +1,63 @@
 // prologue.cpp -- the title picture with the prologue ticker; Z fades into the run
+#include <cstring>
+
 #include "app/game_state.h"
+#include "app/texts.h"
+#include "platform/platform.h"
 #include "scenes/scenes.h"
 
-int UpdatePrologue() { return 0; }
+enum {
+    kFadeFrames = 20,   // frames of the fade-out after Z; the one after them is black
+    kFadeStep = 10,     // brightness lost per fade frame
+    kTickerY = 440,     // baseline row of the ticker along the bottom
+    kHandOverWaitMs = 50,
+};
+
+// Stops a piece of music only when it is sounding.
+static void StopIfPlaying(int sound) {
+    if (SndIsPlaying(sound) == 1) SndStop(sound);
+}
+
+// Entry work: ticker back to the right edge, narration rebuilt, prologue music from the start.
+static void EnterPrologue() {
+    game.prologueX = kTickerStartX;
+    game.prologueText[0] = '\0';
+    for (const char* sentence : kTextPrologue) {
+        std::strncat(game.prologueText, sentence,
+                     sizeof game.prologueText - std::strlen(game.prologueText) - 1);
+    }
+    StopIfPlaying(game.bgmCave);
+    StopIfPlaying(game.bgmShield);
+    SndPlay(game.bgmPrologue, PlayLoop, 1);
+    game.sceneEntered = 1;
+}
+
+int UpdatePrologue() {
+    if (game.sceneEntered == 0) EnterPrologue();
+
+    if (game.inputEnabled == 0) {
+        ++game.sceneFrame;
+    } else if (KeyNewlyPressed(kKeyZ)) {
+        game.inputEnabled = 0;
+        ++game.sceneFrame;
+    }
+
+    if (game.sceneFrame > kFadeFrames) {
+        SndStop(game.bgmPrologue);
+        game.sceneFrame = 0;
+        game.sceneId = Ready;
+        game.sceneEntered = 0;
+        GfxDrawBox(0, 0, kScreenWidth, kScreenHeight, game.colorBlack, 1);
+        SysWaitMs(kHandOverWaitMs);
+        game.inputEnabled = 0;
+        return 0;
+    }
+
+    const int brightness = 255 - kFadeStep * game.sceneFrame;
+    GfxSetBrightness(brightness, brightness, brightness);
+    GfxDrawImageStretched(0, 0, kScreenWidth, kScreenHeight, game.imgTitle, 1);
+    GfxDrawText(game.prologueX, kTickerY, game.colorWhite, game.prologueText);
+
+    if (game.prologueX > kTickerEndX) --game.prologueX;
+    return 0;
+}
