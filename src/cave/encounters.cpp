@@ -1,6 +1,165 @@
 // encounters.cpp -- the row window: attacks, contacts, refresh and the exit
 #include "app/game_state.h"
 #include "cave/cave.h"
+#include "platform/platform.h"
 
-void ResetRowWindow() {}
-void UpdateEncounters() {}
+enum {
+    kShieldRows = 12,          // the shield attacks this many nearest rows
+    kContactSpeedLoss = 5,     // speed lost when running into a foe
+    kContactProgressLoss = 2,  // rowProgress lost when running into a foe
+    kHealAmount = 10,          // hit points given by a heal item
+    kMaxHitPoints = 100,
+    kFullDark = 30,            // darkSeconds after a Fire: the smallest view
+    kBatCreepDrawMax = 4,      // a Bat creeps when SysRandom(4) is 0
+    kBatCreepMinPos = 2,       // a Bat creeps only from this window position on
+};
+
+// Starts `sound` once from its beginning unless it is already sounding.
+static void PlayIfSilent(int sound) {
+    if (SndIsPlaying(sound) == 0) SndPlay(sound, PlayOnce, 1);
+}
+
+// Index of the first object on `row` that has not been removed, or -1.
+static int FindLiveObject(int row) {
+    for (int k = 0; k < kCaveObjectCount; ++k) {
+        const CaveObject& obj = game.caveObjects[k];
+        if (obj.row == row && obj.category != kCategoryNone) return k;
+    }
+    return -1;
+}
+
+// Index of the first object on `row`, removed or not, or -1.
+static int FindAnyObject(int row) {
+    for (int k = 0; k < kCaveObjectCount; ++k) {
+        if (game.caveObjects[k].row == row) return k;
+    }
+    return -1;
+}
+
+// One hit on object `k` standing at window position `pos`: damage, blast, sound.
+static void HitObject(int k, int pos) {
+    CaveObject& obj = game.caveObjects[k];
+    PlayIfSilent(game.sndShot);
+    obj.hitPoints -= 1;
+    if (obj.hitPoints <= 0) {
+        obj.category = kCategoryNone;
+    } else {
+        obj.hurt = 1;
+    }
+    for (BlastSlot& blast : game.blasts) {
+        if (blast.active == 0) {
+            blast.kind = obj.kind;
+            blast.frame = 0;
+            blast.windowPos = pos;
+            blast.active = 1;
+            break;
+        }
+    }
+    // Running blasts of the same kind jump to this hit.
+    for (BlastSlot& blast : game.blasts) {
+        if (blast.active != 0 && blast.kind == obj.kind) blast.windowPos = pos;
+    }
+}
+
+// The attack key hits the nearest occupied row; the shield hits every near occupied row.
+static void ResolveAttacks() {
+    bool armed = true;
+    for (int i = 0; i < game.viewDepth; ++i) {
+        const bool byKey = game.attackPressed != 0 && armed;
+        const bool byShield = game.shieldActive != 0 && i < kShieldRows;
+        if (!byKey && !byShield) continue;
+        const int k = FindLiveObject(game.playerRow + i);
+        if (k < 0) continue;
+        HitObject(k, i);
+        armed = false;
+    }
+    if (game.attackPressed != 0 && armed) game.darkSeconds += 1;  // a miss costs light
+}
+
+// What the player runs into on the nearest row, as the previous refresh saw it.
+static void ResolveContact() {
+    const RowSlot& slot = game.rowWindow[0];
+    if (slot.category == kCategoryNone) return;
+    CaveObject& obj = game.caveObjects[slot.objectIndex];
+    switch (slot.category) {
+    case kCategoryFoe:
+        game.hitPoints -= slot.damage;
+        game.speed -= kContactSpeedLoss;
+        if (game.speed < 0) game.speed = 0;
+        game.rowProgress -= kContactProgressLoss;
+        if (game.rowProgress < 0) game.rowProgress = 0;
+        game.damageFlash = 1;
+        game.damageFlashFrame = 0;
+        obj.category = kCategoryNone;
+        if (obj.kind == Spider) {
+            game.speed = 0;
+            game.speedTick = 0;
+            game.rowProgress = 0;
+        } else if (obj.kind == Fire) {
+            game.darkSeconds = kFullDark;
+        }
+        PlayIfSilent(game.sndDamage);
+        if (game.hitPoints <= 0) {
+            game.hitPoints = 0;
+            game.sceneId = GameOver;
+            game.inputEnabled = 0;
+            game.sceneFrame = 0;
+        }
+        break;
+    case kCategoryLight:
+        game.darkSeconds = 0;
+        obj.category = kCategoryNone;
+        PlayIfSilent(game.sndItem);
+        break;
+    case kCategoryHeal:
+        game.hitPoints += kHealAmount;
+        if (game.hitPoints > kMaxHitPoints) game.hitPoints = kMaxHitPoints;
+        obj.category = kCategoryNone;
+        PlayIfSilent(game.sndItem);
+        break;
+    default:
+        break;
+    }
+}
+
+// Fills the visible window positions from the cave, or hands over to the escape at the exit.
+static void RefreshWindow() {
+    for (int j = 0; j < game.viewDepth; ++j) {
+        RowSlot& slot = game.rowWindow[j];
+        slot.row = game.playerRow + j;
+        slot.wallImage = game.rowWall[slot.row];
+        slot.category = kCategoryNone;
+        if (game.rowWindow[0].row == kExitRow) {
+            game.sceneId = Escape;
+            game.sceneEntered = 0;
+            return;
+        }
+        const int k = FindAnyObject(slot.row);
+        if (k < 0) continue;
+        CaveObject& obj = game.caveObjects[k];
+        const int creep = SysRandom(kBatCreepDrawMax);
+        if (obj.kind == Bat && j >= kBatCreepMinPos && creep == 0) obj.row -= 1;
+        slot.objectIndex = k;
+        slot.damage = obj.damage;
+        slot.category = obj.category;
+    }
+}
+
+void ResetRowWindow() {
+    for (int j = 0; j < kWindowRows; ++j) {
+        RowSlot& slot = game.rowWindow[j];
+        slot.row = j;
+        slot.wallImage = game.rowWall[j];
+        slot.category = kCategoryNone;
+    }
+    for (BlastSlot& blast : game.blasts) {
+        blast.active = 0;
+        blast.kind = 0;
+    }
+}
+
+void UpdateEncounters() {
+    ResolveAttacks();
+    ResolveContact();
+    RefreshWindow();
+}
