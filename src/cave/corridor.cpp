@@ -1,5 +1,153 @@
 // corridor.cpp -- draws the cave rings, occupants, blasts, speed lines and hit flash
 #include "app/game_state.h"
 #include "cave/cave.h"
+#include "platform/platform.h"
 
-void DrawCorridor() {}
+enum {
+    kCentreX = 320,            // vanishing point
+    kCentreY = 240,
+    kRingUnitX = 32,           // ring half-width per step of scale
+    kRingUnitY = 24,           // ring half-height per step of scale
+    kFarRingGrowth = 32,       // the farthest ring is drawn larger on every side
+    kBrightnessStep = 10,      // brightness gained per ring nearer
+    kBlueLift = 5,             // blue sits this far above red and green
+    kSpriteUnit = 4,           // sprite half-size per step of scale
+    kHurtLastFrame = 3,        // hurt frames run 1, 2, 3, then back to 0
+    kBlastLastFrame = 3,       // blast frames 0..3 are drawn; the next visit frees it
+    kSpeedLines = 10,          // shield speed lines per frame
+    kStarHidden = 4,           // star frame that hides the icon; the cycle wraps after it
+    kFlashLastFrame = 4,       // the hit flash shows 5 black frames
+    kTintCutoffRow = 3980,     // from this nearest row on, no ring is tinted
+    kFullBrightness = 255,
+};
+
+// A tint band: rings beyond `ringAbove` lose one channel while the nearest row is below
+// `nearestBelow`.
+struct TintBand {
+    int ringAbove;
+    int nearestBelow;
+    int channel;  // 0 red, 1 green, 2 blue
+};
+
+// The deeper bands of the cave: no red, then no green, then no blue.
+static const TintBand kTintBands[3] = {
+    {1000, 2000, 0},
+    {2000, 3000, 1},
+    {3000, kExitRow, 2},
+};
+
+// Scale of ring or slot n: 20 for the nearest, 1 for the farthest.
+static int Scale(int n) { return kWindowRows - n; }
+
+// Untinted brightness of ring n: red and green; blue is kBlueLift higher.
+static int RingLevel(int n) { return kBrightnessStep * (game.viewDepth - n); }
+
+// Sets the brightness of ring n, with the tint band of its row.
+static void SetRingBrightness(int n) {
+    const int level = RingLevel(n);
+    int red = level;
+    int green = level;
+    int blue = level + kBlueLift;
+    int* channels[3] = {&red, &green, &blue};
+    const int ringRow = game.rowWindow[n].row;
+    const int nearestRow = game.rowWindow[0].row;
+    if (nearestRow < kTintCutoffRow) {
+        for (const TintBand& band : kTintBands) {
+            if (ringRow > band.ringAbove && nearestRow < band.nearestBelow) {
+                *channels[band.channel] = 0;
+                break;
+            }
+        }
+    }
+    GfxSetBrightness(red, green, blue);
+}
+
+// Draws the wall of ring n stretched into its rectangle; the farthest ring is enlarged.
+static void DrawRing(int n) {
+    const int s = Scale(n);
+    int x1 = kCentreX - kRingUnitX * s;
+    int y1 = kCentreY - kRingUnitY * s;
+    int x2 = kCentreX + kRingUnitX * s;
+    int y2 = kCentreY + kRingUnitY * s;
+    if (n == kWindowRows - 1) {
+        x1 -= kFarRingGrowth;
+        y1 -= kFarRingGrowth;
+        x2 += kFarRingGrowth;
+        y2 += kFarRingGrowth;
+    }
+    GfxDrawImageStretched(x1, y1, x2, y2, game.rowWindow[n].wallImage, 1);
+}
+
+// The occupant of slot i with its hurt frame, then the slot's first running blast.
+static void DrawSlot(int i) {
+    const int s = Scale(i);
+    const int level = RingLevel(i);
+    GfxSetBrightness(level, level, level + kBlueLift);
+
+    CaveObject& o = game.caveObjects[game.rowWindow[i].objectIndex];
+    int frame = 0;
+    if (o.hurt > 0) {
+        frame = o.hurt;
+        ++o.hurt;
+        if (o.hurt > kHurtLastFrame) o.hurt = 0;
+    }
+
+    const int cx = kCentreX + s * o.x;
+    const int cy = kCentreY + s * o.y;
+    const int half = kSpriteUnit * s;
+    const int x1 = cx - half;
+    const int y1 = cy - half;
+    const int x2 = cx + half;
+    const int y2 = cy + half;
+
+    const int category = game.rowWindow[i].category;
+    if (category == kCategoryFoe || category == kCategoryLight || category == kCategoryHeal) {
+        GfxDrawImageStretched(x1, y1, x2, y2, game.imgKind[o.kind][frame], 1);
+    }
+
+    for (BlastSlot& b : game.blasts) {
+        if (b.active == 0 || b.windowPos != i) continue;
+        if (b.frame > kBlastLastFrame) {
+            b.active = 0;
+        } else {
+            const int image = b.frame / 2;
+            GfxDrawImageStretched(x1, y1, x2, y2, game.imgKind[b.kind][image], 1);
+            GfxDrawImageStretched(x1, y1, x2, y2, game.imgBlast[image], 1);
+            ++b.frame;
+        }
+        break;
+    }
+}
+
+// Ten white lines running outwards from random points while the shield lasts.
+static void DrawSpeedLines() {
+    ++game.starFrame;
+    if (game.starFrame > kStarHidden) game.starFrame = 0;
+    for (int k = 0; k < kSpeedLines; ++k) {
+        const int x = SysRandom(kScreenWidth);
+        const int y = SysRandom(kScreenHeight);
+        GfxDrawLine(x, y, 2 * x - kCentreX, 2 * y - kCentreY, game.colorWhite, 1);
+    }
+}
+
+// The black screen after a contact, five frames long.
+static void DrawHitFlash() {
+    ++game.damageFlashFrame;
+    if (game.damageFlashFrame > kFlashLastFrame) {
+        game.damageFlashFrame = 0;
+        game.damageFlash = 0;
+    }
+    GfxDrawBox(0, 0, kScreenWidth, kScreenHeight, game.colorBlack, 1);
+}
+
+void DrawCorridor() {
+    const int depth = game.viewDepth;
+    for (int n = depth - 1; n >= 0; --n) {
+        SetRingBrightness(n);
+        DrawRing(n);
+    }
+    for (int i = depth - 1; i >= 0; --i) DrawSlot(i);
+    GfxSetBrightness(kFullBrightness, kFullBrightness, kFullBrightness);
+    if (game.shieldActive && game.sceneId == Playing) DrawSpeedLines();
+    if (game.damageFlash && game.sceneId == Playing) DrawHitFlash();
+}

@@ -1,5 +1,41 @@
 // hud.cpp -- the status panel over the corridor
 #include "app/game_state.h"
+#include "app/texts.h"
 #include "cave/cave.h"
+#include "platform/platform.h"
 
-void DrawHud() {}
+enum {
+    kStarX = 496,
+    kStarY = 20,
+    kShieldsX = 532,
+    kShieldsY = 36,
+    kBatteryX = 592,
+    kBatteryY = 28,
+    kClockX = 532,
+    kClockY = 76,
+    kHitPointsX = 532,
+    kHitPointsY = 106,
+    kStarHidden = 4,  // star frame at which the icon blinks out
+};
+
+// Battery icon for the light that is left: full at 20 rows, empty at 8.
+static int BatteryIcon() {
+    switch (game.viewDepth) {
+    case 20:
+        return 0;
+    case 16:
+        return 1;
+    case 12:
+        return 2;
+    default:
+        return 3;
+    }
+}
+
+void DrawHud() {
+    if (game.starFrame < kStarHidden) GfxDrawImage(kStarX, kStarY, game.imgStar[game.starFrame], 1);
+    GfxDrawText(kShieldsX, kShieldsY, game.colorWhite, kTextShields, game.stars);
+    GfxDrawImage(kBatteryX, kBatteryY, game.imgBattery[BatteryIcon()], 1);
+    GfxDrawText(kClockX, kClockY, game.colorWhite, "TIME %.2d:%.2d", game.clockMinutes, game.clockSeconds);
+    GfxDrawText(kHitPointsX, kHitPointsY, game.colorWhite, "    HP %.3d", game.hitPoints);
+}

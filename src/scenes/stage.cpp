@@ -1,6 +1,193 @@
 // stage.cpp -- the run: ready banner, play, game-over fade
 #include "app/game_state.h"
+#include "cave/cave.h"
+#include "platform/platform.h"
 #include "scenes/scenes.h"
 
-void StartRun() {}
-int UpdateStage() { return 0; }
+enum {
+    kFramesPerSecond = 60,
+    kSecondsPerMinute = 60,
+    kTimeLimitMinutes = 60,    // the run is lost when the clock reaches 60:00
+    kDarkLimitSeconds = 30,    // the light is out after this long
+    kTopSpeed = 16,
+    kUnitsPerRow = 16,         // rowProgress units that make one row
+    kSpeedStepFrames = 10,     // speedTick above this changes the speed by one step
+    kFullHitPoints = 100,
+    kFullStars = 3,
+    kFullViewDepth = 20,
+    kBannerX = 70,             // ready and game-over pictures
+    kBannerY = 190,
+    kFadeLastFrame = 20,       // ready and game-over sequences last 21 frames
+    kVeilStart = 55,           // opacity of the game-over veil in its first frame
+    kVeilStep = 10,            // and its rise per frame
+    kHandOverWaitMs = 50,
+    kFullBrightness = 255,
+    kOpaque = 255,             // blend amount of opaque drawing
+};
+
+// Light: the rows in view shrink by four every ten seconds of darkness.
+static void UpdateLight() {
+    game.viewDepth = kFullViewDepth;
+    if (game.darkSeconds >= 10) game.viewDepth = 16;
+    if (game.darkSeconds >= 20) game.viewDepth = 12;
+    if (game.darkSeconds >= kDarkLimitSeconds) {
+        game.viewDepth = 8;
+        game.darkSeconds = kDarkLimitSeconds;
+    }
+}
+
+// The run clock, counted only in play; every second of it also dims the light.
+static void UpdateClock() {
+    if (game.sceneId == Playing) ++game.clockFrames;
+    if (game.clockFrames >= kFramesPerSecond) {
+        ++game.clockSeconds;
+        ++game.darkSeconds;
+        game.clockFrames = 0;
+    }
+    if (game.clockSeconds >= kSecondsPerMinute) {
+        ++game.clockMinutes;
+        game.clockSeconds = 0;
+    }
+}
+
+// Up speeds up step by step, release lets it run down, Down stops; then the run along the rows.
+static void UpdateSpeed() {
+    const bool keysOn = game.inputEnabled == 1;
+    if (keysOn && KeyNewlyPressed(kKeyDown)) game.speed = 0;
+    if (keysOn && game.keys[kKeyUp] == 1) {
+        if (KeyNewlyPressed(kKeyUp)) {
+            ++game.speed;
+            game.speedTick = 1;
+        }
+        ++game.speedTick;
+        if (game.speedTick > kSpeedStepFrames) {
+            ++game.speed;
+            game.speedTick = 0;
+        }
+    } else {
+        if (keysOn && game.prevKeys[kKeyUp] == 1) game.speedTick = 1;
+        ++game.speedTick;
+        if (game.speedTick > kSpeedStepFrames) {
+            --game.speed;
+            game.speedTick = 0;
+        }
+    }
+    if (game.speed < 0) {
+        game.speed = 0;
+        game.speedTick = 0;
+    }
+    if (game.speed > kTopSpeed) game.speed = kTopSpeed;
+
+    game.rowProgress += game.speed;
+    if (game.rowProgress >= kUnitsPerRow) {
+        ++game.playerRow;
+        game.rowProgress = 0;
+    }
+}
+
+// X spends a star on a shield, which lasts as long as its music and keeps the light full.
+static void UpdateShield() {
+    if (game.inputEnabled == 1 && KeyNewlyPressed(kKeyX) && game.stars > 0 && game.shieldActive == 0) {
+        --game.stars;
+        game.shieldActive = 1;
+        game.starFrame = 0;
+        SndStop(game.bgmCave);
+        SndPlay(game.bgmShield, PlayOnce, 1);
+    }
+    if (game.shieldActive == 1) {
+        game.darkSeconds = 0;
+        if (SndIsPlaying(game.bgmShield) == 0) {
+            game.shieldActive = 0;
+            game.starFrame = 0;
+            SndPlay(game.bgmCave, PlayLoop, 1);
+        }
+    }
+}
+
+// Tab, or the clock reaching sixty minutes, loses the run.
+static void UpdateGiveUp() {
+    if (game.inputEnabled != 1) return;
+    if (!KeyNewlyPressed(kKeyTab) && game.clockMinutes < kTimeLimitMinutes) return;
+    SndPlay(game.sndDamage, PlayOnce, 1);
+    game.hitPoints = 0;
+    game.shieldActive = 0;
+    game.sceneId = GameOver;
+    game.inputEnabled = 0;
+    game.sceneFrame = 0;
+}
+
+// The ready picture for 21 frames, then the run begins. Returns true on the hand-over.
+static bool ShowReady() {
+    if (game.inputEnabled == 0) ++game.sceneFrame;
+    GfxSetBrightness(kFullBrightness, kFullBrightness, kFullBrightness);
+    GfxDrawImage(kBannerX, kBannerY, game.imgReady, 1);
+    if (game.sceneFrame > kFadeLastFrame) {
+        game.inputEnabled = 1;
+        game.sceneFrame = 0;
+        game.sceneId = Playing;
+        game.sceneEntered = 1;
+        return true;
+    }
+    return false;
+}
+
+// A black veil thickens over the frozen corridor under the game-over picture, then the prologue.
+static void ShowGameOver() {
+    if (game.inputEnabled == 0) {
+        GfxSetBlendMode(1, game.sceneFrame * kVeilStep + kVeilStart);
+        GfxDrawBox(0, 0, kScreenWidth, kScreenHeight, game.colorBlack, 1);
+        ++game.sceneFrame;
+    }
+    GfxSetBlendMode(0, kOpaque);
+    GfxSetBrightness(kFullBrightness, kFullBrightness, kFullBrightness);
+    GfxDrawImage(kBannerX, kBannerY, game.imgGameOver, 1);
+    if (game.sceneFrame > kFadeLastFrame) {
+        game.sceneFrame = 0;
+        game.sceneId = Prologue;
+        game.sceneEntered = 0;
+        GfxDrawBox(0, 0, kScreenWidth, kScreenHeight, game.colorBlack, 1);
+        SysWaitMs(kHandOverWaitMs);
+        game.inputEnabled = 1;
+    }
+}
+
+void StartRun() {
+    game.sceneEntered = 1;
+    game.viewDepth = kFullViewDepth;
+    game.playerRow = 0;
+    // A new run starts at the very beginning of row 0, not part-way into it.
+    game.rowProgress = 0;
+    game.speed = 0;
+    game.speedTick = 0;
+    game.clockMinutes = 0;
+    game.clockSeconds = 0;
+    game.clockFrames = 0;
+    game.hitPoints = kFullHitPoints;
+    game.darkSeconds = 0;
+    game.damageFlash = 0;
+    game.damageFlashFrame = 0;
+    game.shieldActive = 0;
+    game.starFrame = 0;
+    game.stars = kFullStars;
+    GenerateCave();
+    ResetRowWindow();
+}
+
+int UpdateStage() {
+    if (game.sceneEntered == 0) {
+        SndPlay(game.bgmCave, PlayLoop, 1);
+        StartRun();
+    }
+    UpdateClock();
+    UpdateLight();
+    UpdateSpeed();
+    UpdateShield();
+    UpdateGiveUp();
+    game.attackPressed = game.inputEnabled == 1 && KeyNewlyPressed(kKeyZ) ? 1 : 0;
+    if (game.sceneId == Playing) UpdateEncounters();
+    DrawCorridor();
+    DrawHud();
+    if (game.sceneId == Ready && ShowReady()) return 0;
+    if (game.sceneId == GameOver) ShowGameOver();
+    return 0;
+}
