@@ -1,0 +1,265 @@
+// platform_sdl_sys.cpp -- the window and its messages, start-up and shutdown, clock, random numbers
+//
+// "Inactive" means the window is hidden or minimised: ProcessMessage then waits, with every
+// sound paused, until it is shown again. (Input focus is not used: a window without a window
+// manager may never get it.) Only one copy runs per user: SysInit binds an abstract-namespace
+// Unix socket named after the user id and listens on it; the kernel releases it when the
+// process ends, however it ends. It is no file, so nothing can be planted or redirected in a
+// folder, and a name held by another user is not taken for a copy of ours.
+#include <langinfo.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <clocale>
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+
+#include "platform/platform.h"
+#include "platform/platform_sdl_internal.h"
+#include "platform/platform_sdl_test.h"
+
+enum {
+    kQuestionYes = 1,     // button id of Yes
+    kQuestionNo = 0,      // button id of No
+    kInactiveWaitMs = 100,
+};
+
+static char windowTitle[kTextBytes] = "";  // UTF-8
+static bool windowed = true;
+static SDL_Window* window = nullptr;
+static SDL_Renderer* renderer = nullptr;
+static bool closed = false;                // the window has been closed
+static int instanceSocket = -1;            // the single-copy lock while open
+static char instanceName[64] = "";         // its name; empty for the game's own
+static std::mt19937 randomEngine;
+
+// The box's text is drawn in the box's own process, which takes its locale from the
+// environment: under a locale that is not UTF-8 it would show no Japanese.
+static void EnsureUtf8Locale() {
+    std::setlocale(LC_CTYPE, "");
+    const char* codeset = nl_langinfo(CODESET);
+    if (codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0) return;
+    setenv("LC_ALL", "C.UTF-8", 1);
+    std::setlocale(LC_CTYPE, "");
+}
+
+void SysSetTitle(const char* title) {
+    SjisToUtf8(title, windowTitle, sizeof windowTitle);
+    if (window != nullptr) SDL_SetWindowTitle(window, windowTitle);
+}
+
+void SysSetLogOutput(int flag) {
+    // There is no log file; 0 also keeps SDL's own diagnostics quiet.
+    if (flag == 0) {
+        SDL_LogSetAllPriority(SDL_LOG_PRIORITY_CRITICAL);
+    } else {
+        SDL_LogResetPriorities();
+    }
+}
+
+int SysQuestionBox(const char* caption, const char* text) {
+    EnsureUtf8Locale();
+    char captionUtf8[kTextBytes];
+    char textUtf8[kTextBytes];
+    SjisToUtf8(caption, captionUtf8, sizeof captionUtf8);
+    SjisToUtf8(text, textUtf8, sizeof textUtf8);
+    const SDL_MessageBoxButtonData buttons[] = {
+        {0, kQuestionYes, "はい"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kQuestionNo, "いいえ"},
+    };
+    const SDL_MessageBoxData box = {
+        SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT,
+        nullptr, captionUtf8, textUtf8, SDL_arraysize(buttons), buttons, nullptr,
+    };
+    int answer = kQuestionNo;
+    if (SDL_ShowMessageBox(&box, &answer) != 0) return 0;
+    return answer == kQuestionYes ? 1 : 0;
+}
+
+int ChangeWindowMode(int windowMode) {
+    windowed = windowMode != 0;
+    if (window != nullptr) {
+        if (SDL_SetWindowFullscreen(window, windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return -1;
+        SDL_ShowCursor(windowed ? SDL_ENABLE : SDL_DISABLE);
+    }
+    return 0;
+}
+
+int SysGetWindow() {
+    return window != nullptr ? static_cast<int>(SDL_GetWindowID(window)) : 0;
+}
+
+// Binds and listens on the single-copy socket: its descriptor, kAnotherCopy when a copy run by
+// this user holds the name, or kNoLock when the name is held by something that is no copy of
+// ours (bound by another user, or not listening): such a planted name must not keep the game
+// from starting, so it starts without the lock.
+enum { kAnotherCopy = -1, kNoLock = -2 };
+
+static int TakeInstanceLock() {
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    // sun_path[0] stays 0: the abstract namespace.
+    const int length = instanceName[0] != '\0'
+                           ? std::snprintf(address.sun_path + 1, sizeof address.sun_path - 1, "%s", instanceName)
+                           : std::snprintf(address.sun_path + 1, sizeof address.sun_path - 1, "haroka-%u",
+                                           static_cast<unsigned>(getuid()));
+    const socklen_t size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
+    const sockaddr* name = reinterpret_cast<const sockaddr*>(&address);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return kNoLock;
+    if (bind(fd, name, size) == 0 && listen(fd, 1) == 0) return fd;
+    close(fd);
+    const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe < 0) return kNoLock;
+    ucred holder = {};
+    socklen_t holderSize = sizeof holder;
+    const bool ours = connect(probe, name, size) == 0 &&
+                      getsockopt(probe, SOL_SOCKET, SO_PEERCRED, &holder, &holderSize) == 0 &&
+                      holder.uid == getuid();
+    close(probe);
+    return ours ? kAnotherCopy : kNoLock;
+}
+
+// Starts video on a real display. SDL would otherwise fall back, silently, to a driver that
+// shows nothing; a driver named in SDL_VIDEODRIVER (the tests' dummy one) is taken as given.
+static int OpenVideo() {
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    if (chosen != nullptr && chosen[0] != '\0') return SDL_InitSubSystem(SDL_INIT_VIDEO);
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return 0;
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    if (wayland != nullptr && wayland[0] != '\0') {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "wayland", SDL_HINT_OVERRIDE);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return 0;
+    }
+    return -1;
+}
+
+// SDL's software renderer straight onto the window's own surface: it only copies (or, in full
+// screen, scales) one finished picture per frame, which costs 0.5 to 1.5 ms, where setting up
+// OpenGL without a graphics card takes 300 ms and 70 MB before the first frame. Where the
+// window has no surface of its own, any renderer SDL offers does the same work.
+static SDL_Renderer* CreateRenderer() {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
+    if (r != nullptr) return r;
+    SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    r = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (r == nullptr) r = SDL_CreateRenderer(window, -1, 0);
+    return r;
+}
+
+int SysInit() {
+    const int lock = TakeInstanceLock();
+    if (lock == kAnotherCopy) return -1;
+    if (window != nullptr) {
+        if (lock >= 0) close(lock);
+        return -1;
+    }
+    instanceSocket = lock;
+    closed = false;
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0 || OpenVideo() != 0) {
+        SysEnd();
+        return -1;
+    }
+    TextOpen();  // without the font the game runs on, without text
+    const Uint32 flags = SDL_WINDOW_HIDDEN | (windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    window = SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenW, kScreenH, flags);
+    if (window != nullptr) renderer = CreateRenderer();
+    if (renderer == nullptr || GfxOpen(renderer) != 0) {
+        SysEnd();
+        return -1;
+    }
+    // The 4:3 picture keeps its shape in full screen, with black bars.
+    SDL_RenderSetLogicalSize(renderer, kScreenW, kScreenH);
+    GfxFlip();
+    // Shown only now that the renderer exists, so that the window is mapped once.
+    SDL_ShowWindow(window);
+    if (!windowed) SDL_ShowCursor(SDL_DISABLE);
+    SDL_DisableScreenSaver();
+    SoundOpen();
+    const auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count();
+    randomEngine.seed(static_cast<std::mt19937::result_type>(now ^ (now >> 32)));
+    return 0;
+}
+
+int SysEnd() {
+    SoundClose();
+    GfxClose();
+    TextClose();
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
+    if (window != nullptr) SDL_DestroyWindow(window);
+    window = nullptr;
+    SDL_Quit();
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    if (instanceSocket >= 0) close(instanceSocket);
+    instanceSocket = -1;
+    closed = false;
+    return 0;
+}
+
+static void HandleEvent(const SDL_Event& e) {
+    if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
+        closed = true;
+    }
+}
+
+static void HandleEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(e);
+}
+
+static bool WindowInactive() {
+    return (SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+}
+
+int ProcessMessage() {
+    if (window == nullptr) return -1;
+    HandleEvents();
+    if (!closed && WindowInactive()) {
+        SoundPause(true);
+        while (!closed && WindowInactive()) {
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, kInactiveWaitMs)) {
+                HandleEvent(e);
+                HandleEvents();
+            }
+        }
+        SoundPause(false);
+    }
+    return closed ? -1 : 0;
+}
+
+int SysGetTimeMs() {
+    return static_cast<int>(SDL_GetTicks());
+}
+
+int SysWaitMs(int ms) {
+    const Uint64 start = SDL_GetTicks64();
+    for (;;) {
+        if (window != nullptr) HandleEvents();
+        if (closed) return -1;
+        if (SDL_GetTicks64() - start >= static_cast<Uint64>(ms < 0 ? 0 : ms)) return 0;
+        SDL_Delay(1);
+    }
+}
+
+int SysRandom(int max) {
+    if (max <= 0) return 0;
+    return std::uniform_int_distribution<int>(0, max)(randomEngine);
+}
+
+void SysTestSetInstanceName(const char* name) {
+    std::snprintf(instanceName, sizeof instanceName, "%s", name != nullptr ? name : "");
+}
+
+SDL_Window* SysTestWindow() {
+    return window;
+}

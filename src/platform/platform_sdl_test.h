@@ -1,0 +1,19 @@
+// platform_sdl_test.h -- hooks of the SDL layer for its own tests, never used by the game
+#pragma once
+
+#include <cstdint>
+
+// Colour 0xRRGGBB of the back buffer at (x, y); 0 outside the screen.
+std::uint32_t GfxTestPixel(int x, int y);
+// Number of glyphs in the text atlas.
+int TextTestGlyphCount();
+// Milliseconds the last SysInit spent building the text atlas.
+double TextTestAtlasMs();
+// Voices of a sound that are sounding now (0..3), -1 for an invalid handle.
+int SndTestVoicesPlaying(int handle);
+// 1 while sound output is paused (window inactive), 0 otherwise.
+int SndTestPaused();
+// Name of the single-copy lock used by later SysInit calls (tests use their own).
+void SysTestSetInstanceName(const char* name);
+// The SDL window, or nullptr.
+struct SDL_Window* SysTestWindow();

@@ -1,0 +1,614 @@
+// platform_sdl_test.cpp -- the SDL layer on SDL's dummy video and sound drivers, pixels read back
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/platform_sdl_internal.h"
+#include "platform/platform_sdl_test.h"
+
+namespace {
+
+typedef std::uint32_t u32;
+typedef std::function<u32(int x, int y)> PixelSource;
+
+const u32 kBackground = 0x010203;  // no test picture holds this colour
+
+u32 Rgb(int r, int g, int b) {
+    return static_cast<u32>(r) << 16 | static_cast<u32>(g) << 8 | static_cast<u32>(b);
+}
+
+std::string TempDir() {
+    static std::string dir;
+    if (dir.empty()) {
+        char pattern[] = "/tmp/haroka-platform-XXXXXX";
+        dir = mkdtemp(pattern);
+        std::atexit([] { std::filesystem::remove_all(dir); });
+    }
+    return dir;
+}
+
+std::string TempPath(const std::string& name) {
+    return TempDir() + "/" + name;
+}
+
+// The single-copy lock of this test process, apart from a game that may be running.
+std::string InstanceName() {
+    return "haroka-test-" + std::to_string(getpid());
+}
+
+// Opens the layer once for the tests that need it; a test that ends it leaves it closed.
+void EnsureInit() {
+    if (SysGetWindow() != 0) return;
+    SysTestSetInstanceName(InstanceName().c_str());
+    ASSERT_EQ(SysInit(), 0) << SDL_GetError();
+}
+
+void ResetDrawing() {
+    GfxSetBrightness(255, 255, 255);
+    GfxSetBlendMode(0, 0);
+    GfxClear();
+}
+
+void FillScreen(u32 rgb) {
+    GfxDrawBox(0, 0, kScreenW, kScreenH, static_cast<int>(rgb), 1);
+}
+
+std::vector<u32> Screen() {
+    std::vector<u32> pixels;
+    for (int y = 0; y < kScreenH; ++y) {
+        for (int x = 0; x < kScreenW; ++x) pixels.push_back(GfxTestPixel(x, y));
+    }
+    return pixels;
+}
+
+// Writes a w x h picture as PNG or BMP (32-bit with the given alpha when alpha >= 0).
+std::string SavePicture(const std::string& name, int w, int h, const PixelSource& pixel, bool png,
+                        int alpha = -1) {
+    const Uint32 format = alpha >= 0 ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
+    EXPECT_NE(s, nullptr);
+    for (int y = 0; y < h; ++y) {
+        u32* row = reinterpret_cast<u32*>(static_cast<unsigned char*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < w; ++x) row[x] = pixel(x, y) | (alpha >= 0 ? static_cast<u32>(alpha) << 24 : 0xFF000000u);
+    }
+    const std::string path = TempPath(name);
+    EXPECT_EQ(png ? IMG_SavePNG(s, path.c_str()) : SDL_SaveBMP(s, path.c_str()), 0) << SDL_GetError();
+    SDL_FreeSurface(s);
+    return path;
+}
+
+void WriteFile(const std::string& path, const std::vector<unsigned char>& bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+}
+
+// A mono 16-bit 22050 Hz tone of the given length as a WAV file.
+std::string WriteWav(const std::string& name, int ms) {
+    const int rate = 22050, samples = rate * ms / 1000, dataBytes = samples * 2;
+    std::vector<unsigned char> b;
+    auto put32 = [&b](u32 v) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>(v >> (8 * i))); };
+    auto put16 = [&b](u32 v) { for (int i = 0; i < 2; ++i) b.push_back(static_cast<unsigned char>(v >> (8 * i))); };
+    auto tag = [&b](const char* t) { b.insert(b.end(), t, t + 4); };
+    tag("RIFF"); put32(36 + dataBytes); tag("WAVE");
+    tag("fmt "); put32(16); put16(1); put16(1); put32(rate); put32(rate * 2); put16(2); put16(16);
+    tag("data"); put32(dataBytes);
+    for (int i = 0; i < samples; ++i) put16(static_cast<u32>((i / 25) % 2 ? 8000 : -8000) & 0xFFFF);
+    const std::string path = TempPath(name);
+    WriteFile(path, b);
+    return path;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(Drawing, ColourKeyIsPureBlackFixedAtLoadAndBrightnessScalesEachChannel) {
+    EnsureInit();
+    ResetDrawing();
+    GfxSetTransparentColor(0, 0, 0);
+    const u32 row[6] = {0, Rgb(200, 100, 50), Rgb(1, 0, 0), 0, Rgb(255, 255, 255), Rgb(10, 20, 30)};
+    const int image = GfxLoadImage(SavePicture("key.bmp", 6, 1, [&](int x, int) { return row[x]; }, false).c_str(), 0);
+    ASSERT_GT(image, 0);
+    GfxSetTransparentColor(200, 100, 50);  // too late for the picture already loaded
+
+    FillScreen(kBackground);
+    GfxSetBrightness(128, 255, 64);
+    GfxDrawImage(2, 2, image, 1);
+    GfxDrawImage(2, 3, image, 0);
+    const u32 keyed[6] = {kBackground, Rgb(100, 100, 12), 0, kBackground, Rgb(128, 255, 64), Rgb(5, 20, 7)};
+    const u32 opaque[6] = {0, Rgb(100, 100, 12), 0, 0, Rgb(128, 255, 64), Rgb(5, 20, 7)};
+    for (int x = 0; x < 6; ++x) {
+        EXPECT_EQ(GfxTestPixel(2 + x, 2), keyed[x]) << "keyed x=" << x;
+        EXPECT_EQ(GfxTestPixel(2 + x, 3), opaque[x]) << "opaque x=" << x;
+    }
+    EXPECT_EQ(GfxTestPixel(1, 2), kBackground);
+    EXPECT_EQ(GfxTestPixel(8, 2), kBackground);
+
+    // Brightness stays set across frames and applies to boxes as well.
+    GfxFlip();
+    GfxClear();
+    GfxDrawBox(0, 0, 2, 2, GfxMakeColor(255, 200, 100), 1);
+    EXPECT_EQ(GfxTestPixel(1, 1), Rgb(128, 200, 25));
+    ResetDrawing();
+    GfxSetTransparentColor(0, 0, 0);
+}
+
+TEST(Drawing, BlendAmountIsClampedAndStaysSetAcrossFrames) {
+    EnsureInit();
+    const u32 old = Rgb(0, 40, 200), drawn = Rgb(200, 100, 0);
+    const struct {
+        int amount;
+        u32 expected;  // old + (new - old) * clamped amount / 255, per channel
+    } cases[] = {
+        {265, drawn}, {255, drawn}, {128, Rgb(100, 70, 100)}, {1, Rgb(0, 40, 200)}, {0, old}, {-10, old},
+    };
+    for (const auto& c : cases) {
+        ResetDrawing();
+        FillScreen(old);
+        GfxSetBlendMode(1, c.amount);
+        GfxDrawBox(10, 10, 20, 20, static_cast<int>(drawn), 1);
+        EXPECT_EQ(GfxTestPixel(15, 15), c.expected) << "box, amount " << c.amount;
+        GfxDrawLine(0, 30, 50, 30, static_cast<int>(drawn), 1);
+        EXPECT_EQ(GfxTestPixel(25, 30), c.expected) << "line, amount " << c.amount;
+        // The mode stays set for the next frame: the same box over black.
+        GfxFlip();
+        GfxClear();
+        GfxDrawBox(0, 0, 1, 1, static_cast<int>(drawn), 1);
+        const int a = std::clamp(c.amount, 0, 255);
+        EXPECT_EQ(GfxTestPixel(0, 0), Rgb(200 * a / 255, 100 * a / 255, 0)) << "next frame, amount " << c.amount;
+    }
+    ResetDrawing();
+}
+
+TEST(Drawing, StretchedPictureMatchesCentreSamplingEvenFarOffScreen) {
+    EnsureInit();
+    const int w = 320, h = 240;
+    // Distinct colours, with black (the key) scattered so that rows split into many runs.
+    auto pattern = [](int x, int y) -> u32 {
+        if ((x * 3 + y) % 11 == 0 || (x > 100 && x < 140)) return 0;
+        return Rgb(x & 255, y & 255, 128 | ((x * y) & 127));
+    };
+    const int image = GfxLoadImage(SavePicture("stretch.png", w, h, pattern, true).c_str(), 0);
+    ASSERT_GT(image, 0);
+    const struct {
+        int x1, y1, x2, y2;
+    } rects[] = {
+        {-500, -300, 780, 660},    // 1280 x 960 around the screen
+        {-1100, -700, 180, 260},   // 1280 x 960, only its bottom-right corner on screen
+        {300, 200, 1580, 1160},    // 1280 x 960, only its top-left corner on screen
+        {-961, -720, 1600, 1201},  // 2561 x 1921
+        {0, 0, 640, 480},          // the title pictures' case
+        {10, 20, 113, 71},         // shrunk
+        {600, 450, 603, 452},      // tiny
+    };
+    for (const auto& r : rects) {
+        for (int transparent = 0; transparent <= 1; ++transparent) {
+            ResetDrawing();
+            FillScreen(kBackground);
+            GfxDrawImageStretched(r.x1, r.y1, r.x2, r.y2, image, transparent);
+            const long long W = r.x2 - r.x1, H = r.y2 - r.y1;
+            int wrong = 0;
+            for (int y = 0; y < kScreenH; ++y) {
+                for (int x = 0; x < kScreenW; ++x) {
+                    u32 expected = kBackground;
+                    if (x >= r.x1 && x < r.x2 && y >= r.y1 && y < r.y2) {
+                        const int sx = static_cast<int>(((2LL * (x - r.x1) + 1) * w) / (2 * W));
+                        const int sy = static_cast<int>(((2LL * (y - r.y1) + 1) * h) / (2 * H));
+                        const u32 source = pattern(sx, sy);
+                        if (source != 0 || transparent == 0) expected = source;
+                    }
+                    if (GfxTestPixel(x, y) != expected && wrong++ < 3) {
+                        ADD_FAILURE() << "rect " << r.x1 << "," << r.y1 << "-" << r.x2 << "," << r.y2
+                                      << " transparent " << transparent << " at " << x << "," << y << ": "
+                                      << std::hex << GfxTestPixel(x, y) << " expected " << expected;
+                    }
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+    // A reversed or empty rectangle draws nothing.
+    ResetDrawing();
+    GfxDrawImageStretched(100, 100, 50, 50, image, 1);
+    GfxDrawImageStretched(100, 100, 100, 200, image, 1);
+    EXPECT_EQ(Screen(), std::vector<u32>(kScreenW * kScreenH, 0));
+}
+
+TEST(Drawing, LinesStopBeforeTheirEndAndClipFarOffEnds) {
+    EnsureInit();
+    const u32 white = 0xFFFFFF;
+    ResetDrawing();
+    GfxDrawLine(5, 5, 5, 5, static_cast<int>(white), 1);
+    EXPECT_EQ(Screen(), std::vector<u32>(kScreenW * kScreenH, 0)) << "ends coincide";
+
+    GfxDrawLine(0, 0, 4, 4, static_cast<int>(white), 1);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(GfxTestPixel(i, i), white) << i;
+    EXPECT_EQ(GfxTestPixel(4, 4), 0u);
+
+    GfxDrawLine(-2000000000, 10, 2000000000, 10, static_cast<int>(white), 1);
+    GfxDrawLine(7, 2000000000, 7, -2000000000, static_cast<int>(white), 1);
+    for (int x = 0; x < kScreenW; ++x) ASSERT_EQ(GfxTestPixel(x, 10), white) << x;
+    for (int y = 0; y < kScreenH; ++y) ASSERT_EQ(GfxTestPixel(7, y), white) << y;
+    GfxClear();
+    GfxDrawLine(-2000000000, -2000000000, 2000000000, 2000000000, static_cast<int>(white), 1);
+    for (int i = 0; i < kScreenH; ++i) ASSERT_EQ(GfxTestPixel(i, i), white) << i;
+    ResetDrawing();
+}
+
+TEST(Loading, GridCellsRunRowByRowAndATooSmallPictureLeavesHandlesUntouched) {
+    EnsureInit();
+    ResetDrawing();
+    auto cellColour = [](int x, int y) { return Rgb(10 + x / 32, 20 + y / 32, 30); };
+    const std::string small = SavePicture("small.bmp", 100, 32, cellColour, false);
+    int handles[6] = {7, 7, 7, 7, 7, 7};
+    EXPECT_EQ(GfxLoadImageGrid(small.c_str(), 4, 4, 1, 32, 32, handles, 0), -1);
+    EXPECT_EQ(GfxLoadImageGrid(TempPath("missing.bmp").c_str(), 4, 4, 1, 32, 32, handles, 0), -1);
+    EXPECT_EQ(GfxLoadImageGrid(small.c_str(), 6, 2, 3, 32, 32, handles, 0), -1);
+    for (int h : handles) EXPECT_EQ(h, 7);
+
+    const std::string sheet = SavePicture("sheet.bmp", 64, 96, cellColour, false);
+    ASSERT_EQ(GfxLoadImageGrid(sheet.c_str(), 6, 2, 3, 32, 32, handles, 0), 0);
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_GT(handles[i], 0);
+        GfxClear();
+        GfxDrawImage(0, 0, handles[i], 1);
+        EXPECT_EQ(GfxTestPixel(0, 0), Rgb(10 + i % 2, 20 + i / 2, 30)) << "cell " << i;
+        EXPECT_EQ(GfxTestPixel(31, 31), Rgb(10 + i % 2, 20 + i / 2, 30)) << "cell " << i;
+        EXPECT_EQ(GfxTestPixel(32, 0), 0u) << "cell " << i << " is 32 wide";
+    }
+}
+
+TEST(Loading, PicturesAreKnownByContentAndOnlyTheirColourChannelsCount) {
+    EnsureInit();
+    auto red = [](int, int) { return Rgb(255, 0, 0); };
+    const struct {
+        std::string path;
+        bool loads;
+    } cases[] = {
+        {SavePicture("png-named.bmp", 2, 2, red, true), true},
+        {SavePicture("bmp-named.png", 2, 2, red, false), true},
+        {SavePicture("alpha0.bmp", 2, 2, red, false, 0), true},  // fourth byte 0: still red
+        {SavePicture("alpha7.bmp", 2, 2, red, false, 7), true},
+        {TempPath("missing.png"), false},
+    };
+    for (const auto& c : cases) {
+        ResetDrawing();
+        const int image = GfxLoadImage(c.path.c_str(), 0);
+        EXPECT_EQ(image > 0, c.loads) << c.path;
+        GfxDrawImage(0, 0, image, 1);
+        EXPECT_EQ(GfxTestPixel(1, 1), c.loads ? Rgb(255, 0, 0) : 0u) << c.path;
+    }
+    const std::string text = TempPath("text.png");
+    WriteFile(text, std::vector<unsigned char>(64, 'x'));
+    EXPECT_EQ(GfxLoadImage(text.c_str(), 0), -1);
+    // A GIF's content is no PNG or BMP, whatever its name says.
+    const std::string gif = TempPath("gif.bmp");
+    WriteFile(gif, {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, ',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 'D', 1, 0, ';'});
+    EXPECT_EQ(GfxLoadImage(gif.c_str(), 0), -1);
+}
+
+TEST(Loading, PicturesOver4096AreRefusedFromTheirHeader) {
+    EnsureInit();
+    auto grey = [](int, int) { return Rgb(9, 9, 9); };
+    EXPECT_GT(GfxLoadImage(SavePicture("wide4096.png", 4096, 1, grey, true).c_str(), 0), 0);
+    EXPECT_EQ(GfxLoadImage(SavePicture("wide4097.png", 4097, 1, grey, true).c_str(), 0), -1);
+    EXPECT_EQ(GfxLoadImage(SavePicture("tall4097.bmp", 1, 4097, grey, false).c_str(), 0), -1);
+
+    // Headers alone that claim 20000 x 20000: refused before any decoder allocates for them.
+    std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                      0, 0, 0x4E, 0x20, 0, 0, 0x4E, 0x20, 8, 2, 0, 0, 0, 0, 0, 0, 0};
+    std::vector<unsigned char> bmp = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0,
+                                      0x20, 0x4E, 0, 0, 0x20, 0x4E, 0, 0, 1, 0, 24, 0};
+    bmp.resize(54, 0);
+    WriteFile(TempPath("huge.png"), png);
+    WriteFile(TempPath("huge.bmp"), bmp);
+    const Uint64 start = SDL_GetTicks64();
+    EXPECT_EQ(GfxLoadImage(TempPath("huge.png").c_str(), 0), -1);
+    EXPECT_EQ(GfxLoadImage(TempPath("huge.bmp").c_str(), 0), -1);
+    std::printf("two 20000 x 20000 headers refused in %llu ms\n",
+                static_cast<unsigned long long>(SDL_GetTicks64() - start));
+}
+
+// Shift-JIS test strings as bytes.
+const char kSjisA[] = "A";
+const char kSjisHalfKatakanaA[] = "\xB1";    // ｱ
+const char kSjisBackslash[] = "\x5C";
+const char kSjisFullA[] = "\x82\x60";        // Ａ
+const char kSjisHiraganaA[] = "\x82\xA0";    // あ
+const char kSjisTimes[] = "\x81\x7E";        // ×
+const char kSjisUpArrow[] = "\x81\xAA";      // ↑
+
+TEST(Text, CodePage932DecodesAsTheGameExpects) {
+    const struct {
+        const char* sjis;
+        std::vector<u32> codes;
+        std::vector<int> bytes;
+    } cases[] = {
+        {kSjisBackslash, {0x5C}, {1}},        // a backslash, not a yen sign
+        {"\x7E", {0x7E}, {1}},
+        {kSjisHalfKatakanaA, {0xFF71}, {1}},
+        {kSjisHiraganaA, {0x3042}, {2}},
+        {kSjisTimes, {0xD7}, {2}},
+        {"\x81\x60", {0xFF5E}, {2}},          // wave dash as code page 932 maps it
+        {"\x87\x40", {0x2460}, {2}},          // circled digit one
+        {"\x82\x20" "A", {0, 0x20, 0x41}, {1, 1, 1}},  // a lead byte without its trail
+        {"A\x82", {0x41, 0}, {1, 1}},
+    };
+    for (const auto& c : cases) {
+        u32 codes[8];
+        std::uint8_t bytes[8];
+        const int n = SjisDecode(c.sjis, codes, bytes, 8);
+        EXPECT_EQ(std::vector<u32>(codes, codes + n), c.codes) << c.sjis;
+        EXPECT_EQ(std::vector<int>(bytes, bytes + n), c.bytes) << c.sjis;
+    }
+    char utf8[32];
+    SjisToUtf8("\x83\x6E\x83\x8D\x83\x4A", utf8, sizeof utf8);
+    EXPECT_STREQ(utf8, "ハロカ");
+    SjisToUtf8("\x83\x6E\x83\x8D\x83\x4A", utf8, 7);  // cut at a character boundary
+    EXPECT_STREQ(utf8, "ハロ");
+}
+
+// Ink of the screen region [x, x + w) x [y, y + h): true where a pixel is not black.
+std::vector<bool> Ink(int x, int y, int w, int h) {
+    std::vector<bool> ink;
+    for (int j = y; j < y + h; ++j) {
+        for (int i = x; i < x + w; ++i) ink.push_back(GfxTestPixel(i, j) != 0);
+    }
+    return ink;
+}
+
+TEST(Text, HalfWidthAdvancesEightAndFullWidthSixteenPixels) {
+    EnsureInit();
+    ASSERT_GT(TextTestGlyphCount(), 7000);
+    const int x0 = 100, y0 = 200, white = GfxMakeColor(255, 255, 255);
+    const std::vector<std::string> chars = {kSjisA, kSjisHalfKatakanaA, kSjisBackslash, kSjisFullA,
+                                            kSjisHiraganaA, kSjisTimes, kSjisUpArrow, kSjisA};
+    // Each character alone, in a cell of 8 px per byte: ink only inside its cell, solid white.
+    ResetDrawing();
+    int cellX = x0;
+    std::string line;
+    for (const std::string& c : chars) {
+        const int advance = 8 * static_cast<int>(c.size());
+        GfxClear();
+        GfxDrawText(cellX, y0, white, "%s", c.c_str());
+        int inkInCell = 0, inkOutside = 0;
+        for (int y = y0 - 20; y < y0 + 40; ++y) {
+            for (int x = cellX - 20; x < cellX + 40; ++x) {
+                const u32 p = GfxTestPixel(x, y);
+                if (p == 0) continue;
+                EXPECT_EQ(p, 0xFFFFFFu) << "not anti-aliased";
+                const bool inside = x >= cellX && x < cellX + advance && y >= y0 && y < y0 + 16;
+                (inside ? inkInCell : inkOutside) += 1;
+            }
+        }
+        EXPECT_GT(inkInCell, 3) << "character " << line.size();
+        EXPECT_EQ(inkOutside, 0) << "character " << line.size();
+        cellX += advance;
+        line += c;
+    }
+    // The whole line equals the characters drawn one by one at those cells.
+    GfxClear();
+    cellX = x0;
+    for (const std::string& c : chars) {
+        GfxDrawText(cellX, y0, white, "%s", c.c_str());
+        cellX += 8 * static_cast<int>(c.size());
+    }
+    const std::vector<bool> oneByOne = Ink(x0 - 8, y0, cellX - x0 + 16, 18);
+    GfxClear();
+    GfxDrawText(x0, y0, white, "%s", line.c_str());
+    EXPECT_EQ(Ink(x0 - 8, y0, cellX - x0 + 16, 18), oneByOne);
+
+    // printf-style formatting, and a text longer than the buffer is cut, not overrun.
+    GfxClear();
+    GfxDrawText(x0, y0, white, "%d:%s", 42, "Z");
+    const std::vector<bool> formatted = Ink(x0, y0, 40, 18);
+    GfxClear();
+    GfxDrawText(x0, y0, white, "42:Z");
+    EXPECT_EQ(Ink(x0, y0, 40, 18), formatted);
+    GfxDrawText(-3000, 0, white, "%s", std::string(5000, 'W').c_str());
+    ResetDrawing();
+}
+
+TEST(Sound, EachPlayTakesTheNextOfThreeVoices) {
+    EnsureInit();
+    const int sound = SndLoad(WriteWav("long.wav", 2000).c_str(), 3, -1);
+    ASSERT_GT(sound, 0);
+    EXPECT_EQ(SndIsPlaying(sound), 0);
+    const int voicesAfter[4] = {1, 2, 3, 3};
+    for (int play = 0; play < 4; ++play) {
+        EXPECT_EQ(SndPlay(sound, PlayOnce, 1), 0);
+        EXPECT_EQ(SndTestVoicesPlaying(sound), voicesAfter[play]) << "play " << play;
+    }
+    EXPECT_EQ(SndIsPlaying(sound), 1);
+    SndStop(sound);
+    EXPECT_EQ(SndTestVoicesPlaying(sound), 0);
+    EXPECT_EQ(SndIsPlaying(sound), 0);
+
+    // Once ends by itself (the silent output keeps real time); a loop goes on.
+    const int shortSound = SndLoad(WriteWav("short.wav", 100).c_str(), 3, -1);
+    ASSERT_GT(shortSound, 0);
+    SndPlay(shortSound, PlayOnce, 1);
+    SndPlay(sound, PlayLoop, 1);
+    for (int waited = 0; waited < 3000 && SndIsPlaying(shortSound) == 1; waited += 10) SDL_Delay(10);
+    EXPECT_EQ(SndIsPlaying(shortSound), 0);
+    const int looped = SndLoad(WriteWav("loop.wav", 50).c_str(), 3, -1);
+    SndPlay(looped, PlayLoop, 1);
+    SDL_Delay(300);
+    EXPECT_EQ(SndIsPlaying(looped), 1);
+    SndStop(looped);
+    SndStop(sound);
+    EXPECT_EQ(SndLoad(TempPath("missing.wav").c_str(), 3, -1), -1);
+}
+
+// Run by ctest a second time with an audio driver that cannot open.
+TEST(Sound, FallbackOutputStillPlays) {
+    EnsureInit();
+    const int sound = SndLoad(WriteWav("fallback.wav", 100).c_str(), 3, -1);
+    ASSERT_GT(sound, 0);
+    EXPECT_EQ(SndIsPlaying(sound), 0);
+    EXPECT_EQ(SndPlay(sound, PlayOnce, 1), 0);
+    EXPECT_EQ(SndIsPlaying(sound), 1);
+    SndStop(sound);
+}
+
+TEST(Handles, InvalidHandlesAreIgnored) {
+    EnsureInit();
+    ResetDrawing();
+    FillScreen(kBackground);
+    const std::vector<u32> before = Screen();
+    for (int handle : {-1, 0, 511, 512, 513, 100000}) {
+        EXPECT_EQ(SndIsPlaying(handle), -1) << handle;
+        SndPlay(handle, PlayLoop, 1);
+        SndStop(handle);
+        EXPECT_EQ(SndTestVoicesPlaying(handle), -1) << handle;
+        GfxDrawImage(0, 0, handle, 1);
+        GfxDrawImageStretched(0, 0, 640, 480, handle, 0);
+    }
+    EXPECT_EQ(Screen(), before);
+    int untouched[2] = {5, 5};
+    EXPECT_EQ(GfxLoadImageGrid(nullptr, 2, 2, 1, 8, 8, untouched, 0), -1);
+    EXPECT_EQ(untouched[0], 5);
+    EXPECT_EQ(GfxLoadImage(nullptr, 0), -1);
+    ResetDrawing();
+}
+
+TEST(System, RandomIsUniformOverZeroToMaxInclusive) {
+    EXPECT_EQ(SysRandom(0), 0);
+    int counts[7] = {};
+    for (int i = 0; i < 6000; ++i) {
+        const int r = SysRandom(5);
+        ASSERT_GE(r, 0);
+        ASSERT_LE(r, 5);
+        ++counts[r];
+    }
+    for (int v = 0; v <= 5; ++v) {
+        EXPECT_GT(counts[v], 800) << v;
+        EXPECT_LT(counts[v], 1200) << v;
+    }
+}
+
+TEST(Input, KeysMapToDirectInputScanCodes) {
+    const struct {
+        SDL_Scancode scancode;
+        int dik;
+    } cases[] = {
+        {SDL_SCANCODE_ESCAPE, 0x01}, {SDL_SCANCODE_1, 0x02},  {SDL_SCANCODE_0, 0x0B},
+        {SDL_SCANCODE_TAB, 0x0F},    {SDL_SCANCODE_Q, 0x10},  {SDL_SCANCODE_RETURN, 0x1C},
+        {SDL_SCANCODE_Z, 0x2C},      {SDL_SCANCODE_X, 0x2D},  {SDL_SCANCODE_SPACE, 0x39},
+        {SDL_SCANCODE_F1, 0x3B},     {SDL_SCANCODE_F12, 0x58}, {SDL_SCANCODE_UP, 0xC8},
+        {SDL_SCANCODE_DOWN, 0xD0},   {SDL_SCANCODE_LEFT, 0xCB}, {SDL_SCANCODE_RIGHT, 0xCD},
+        {SDL_SCANCODE_KP_ENTER, 0x9C}, {SDL_SCANCODE_RCTRL, 0x9D}, {SDL_SCANCODE_DELETE, 0xD3},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DikFromScancode(c.scancode), c.dik) << c.scancode;
+    EnsureInit();
+    unsigned char keys[256];
+    keys[0x2C] = 1;
+    EXPECT_EQ(InpReadKeys(keys), 0);
+    for (int i = 0; i < 256; ++i) EXPECT_EQ(keys[i], 0) << i;
+}
+
+// Another process of this test binary tries SysInit under the same lock name: 1 if it was
+// refused, 0 if it started. It ends without SysEnd, as a killed copy would.
+int SysInitInAnotherProcess() {
+    char self[4096] = {};
+    if (readlink("/proc/self/exe", self, sizeof self - 1) <= 0) return -1;
+    const std::string command = "HAROKA_TEST_LOCK_NAME=" + InstanceName() + " " + self +
+                                " --gtest_filter=Window.StartInAnotherProcess >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) && WEXITSTATUS(status) == 3 ? 1 : WIFEXITED(status) && WEXITSTATUS(status) == 4 ? 0 : -1;
+}
+
+TEST(Window, StartInAnotherProcess) {
+    const char* name = std::getenv("HAROKA_TEST_LOCK_NAME");
+    if (name == nullptr) GTEST_SKIP() << "run by SysInitInAnotherProcess";
+    SysTestSetInstanceName(name);
+    std::_Exit(SysInit() == -1 ? 3 : 4);
+}
+
+// While hidden, ProcessMessage waits with sound paused; the timer shows the window again.
+Uint32 ShowWindowLater(Uint32, void* pausedSeen) {
+    *static_cast<int*>(pausedSeen) = SndTestPaused();
+    SDL_ShowWindow(SysTestWindow());
+    return 0;
+}
+
+TEST(Window, WaitsWhileHiddenEndsWhenClosedAndAllowsOneCopy) {
+    EnsureInit();
+    SysEnd();
+    const auto startInit = std::chrono::steady_clock::now();
+    SysInit();
+    std::printf("SysInit took %lld ms, the atlas of %d glyphs %.0f ms\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                           std::chrono::steady_clock::now() - startInit).count()),
+                TextTestGlyphCount(), TextTestAtlasMs());
+    ASSERT_NE(SysGetWindow(), 0);
+    EXPECT_EQ(SysInitInAnotherProcess(), 1) << "a second copy is refused";
+    EXPECT_EQ(SysInit(), -1) << "and so is a second start in this one";
+    EXPECT_EQ(ProcessMessage(), 0);
+
+    const int music = SndLoad(WriteWav("music.wav", 2000).c_str(), 3, -1);
+    SndPlay(music, PlayLoop, 1);
+    int pausedSeen = -1;
+    SDL_HideWindow(SysTestWindow());
+    ASSERT_NE(SDL_AddTimer(300, ShowWindowLater, &pausedSeen), 0);
+    EXPECT_EQ(ProcessMessage(), 0);
+    EXPECT_EQ(pausedSeen, 1) << "sound paused while hidden";
+    EXPECT_EQ(SndTestPaused(), 0);
+    EXPECT_EQ(SndIsPlaying(music), 1);
+
+    SDL_Event quit = {};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    const Uint64 start = SDL_GetTicks64();
+    EXPECT_EQ(SysWaitMs(20000), -1);
+    EXPECT_LT(SDL_GetTicks64() - start, 10000u) << "returns once closed";
+    EXPECT_EQ(ProcessMessage(), -1);
+    EXPECT_EQ(ProcessMessage(), -1);
+
+    SysEnd();
+    EXPECT_EQ(SysGetWindow(), 0);
+    EXPECT_EQ(SysInitInAnotherProcess(), 0) << "the lock went with the first copy";
+    EXPECT_EQ(SysInit(), 0) << "and with a copy that ended without SysEnd";
+    EXPECT_EQ(ProcessMessage(), 0);
+    SysEnd();
+
+    // A name planted by something that is no copy of the game (bound, not listening) does not
+    // keep the game from starting.
+    const int planted = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    const int length = std::snprintf(address.sun_path + 1, sizeof address.sun_path - 1, "%s", InstanceName().c_str());
+    ASSERT_EQ(bind(planted, reinterpret_cast<const sockaddr*>(&address),
+                   static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length)), 0);
+    EXPECT_EQ(SysInit(), 0);
+    SysEnd();
+    close(planted);
+}
+
+// Run by ctest with no display and no video driver named.
+TEST(Window, NoDisplayRefusesToStart) {
+    if (SDL_getenv("DISPLAY") != nullptr || SDL_getenv("SDL_VIDEODRIVER") != nullptr) {
+        GTEST_SKIP() << "needs an environment without a display";
+    }
+    SysTestSetInstanceName(InstanceName().c_str());
+    EXPECT_EQ(SysInit(), -1);
+    EXPECT_EQ(SysGetWindow(), 0);
+}
+
+}  // namespace
