@@ -1,0 +1,68 @@
+// main.cpp -- the asset generator: writes every picture and sound of the game from tools/ sources
+//
+// Usage: haroka_assets SOURCES_DIR GAME_DIR
+// reads SOURCES_DIR/art, SOURCES_DIR/music and SOURCES_DIR/sfx and writes GAME_DIR/img and
+// GAME_DIR/snd. The same sources always give the same bytes.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "pictures.h"
+#include "sound_files.h"
+#include "synth.h"
+
+namespace fs = std::filesystem;
+
+// A music score and the file it becomes.
+struct SoundJob {
+    const char* source;  // under the sources folder
+    const char* file;    // under the game folder
+};
+
+static const SoundJob kMusic[] = {
+    {"music/hologhost.txt", "snd/hologhost.mp3"},  // the cave
+    {"music/heisa2.txt", "snd/heisa2.mp3"},        // the prologue
+    {"music/kaihou.txt", "snd/kaihou.mp3"},        // the escape
+    {"music/starlight.txt", "snd/starlight.mp3"},  // the shield, played once
+};
+
+static const SoundJob kEffects[] = {
+    {"sfx/shot.txt", "snd/shot.wav"},  // an attack that hits
+    {"sfx/dmg.txt", "snd/dmg.wav"},    // being hurt
+    {"sfx/item.txt", "snd/item.wav"},  // picking up an item
+};
+
+static void Report(const SoundJob& job, const Rendering& r) {
+    std::printf("%-18s %7.3f s  peak %6.1f dB  average %6.1f dB%s\n", job.file,
+                static_cast<double>(r.samples.size()) / kSampleRate, r.peakDb, r.rmsDb, r.loops ? "  loops" : "");
+}
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s SOURCES_DIR GAME_DIR\n", argv[0]);
+        return 2;
+    }
+    const std::string src = argv[1], out = argv[2];
+    std::error_code ec;
+    fs::create_directories(out + "/img", ec);
+    fs::create_directories(out + "/snd", ec);
+    if (ec) {
+        std::fprintf(stderr, "%s: cannot make the img and snd folders\n", out.c_str());
+        return 1;
+    }
+    PictureDirs dirs{src + "/art", out + "/img"};
+    bool ok = MakeSheets(dirs) && MakeCaveWalls(dirs) && MakeBanners(dirs) && MakeScreens(dirs);
+    for (const SoundJob& job : kMusic) {
+        if (!ok) break;
+        Rendering r = RenderScore(src + "/" + job.source);
+        Report(job, r);
+        ok = SaveMp3(r.samples, out + "/" + job.file);
+    }
+    for (const SoundJob& job : kEffects) {
+        if (!ok) break;
+        Rendering r = RenderScore(src + "/" + job.source);
+        Report(job, r);
+        ok = SaveWav(r.samples, out + "/" + job.file);
+    }
+    return ok ? 0 : 1;
+}
