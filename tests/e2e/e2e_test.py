@@ -1,0 +1,239 @@
+"""e2e_test.py -- the real game in a virtual X server, driven by real key events.
+
+Run from the build directory (the binary is game/haroka beside the generated img/ and snd/).
+Screenshots of every scene are kept in artifacts/e2e/ of the build directory.
+"""
+import os
+import shutil
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
+
+ARTIFACTS = os.path.join(os.getcwd(), "artifacts", "e2e")
+RECORD = "クリアデータ.txt"
+STATUS_FAILED = 255  # exit status -1
+
+
+def shot(game, name):
+    os.makedirs(ARTIFACTS, exist_ok=True)
+    return game.screenshot(os.path.join(ARTIFACTS, name + ".png"))
+
+
+class E2E(unittest.TestCase):
+    def setUp(self):
+        self.display = harness.Display()
+        self.games = []
+
+    def tearDown(self):
+        for game in self.games:
+            game.kill()
+            shutil.rmtree(game.workdir, ignore_errors=True)
+        self.display.close()
+
+    def launch(self, with_assets=True, env_extra=None):
+        game = harness.Game(self.display, harness.make_workdir(with_assets), env_extra)
+        self.games.append(game)
+        return game
+
+    def test_start_title_and_quit_keys(self):
+        for quit_key in ("Escape", "F12"):
+            game = self.launch()
+            game.start()
+            self.assertEqual(game.geometry(), (640, 480))
+            self.assertIn("ハロカ", game.title())
+            time.sleep(0.5)
+            first = shot(game, "title-1")
+            time.sleep(0.5)
+            second = shot(game, "title-2")
+            # The title picture fills the screen; the ticker moves along the bottom strip.
+            self.assertGreater(first.mean(0, 0, 640, 400), 10)
+            self.assertGreater(first.differs(second), 20, "the prologue ticker did not move")
+            game.key(quit_key)
+            self.assertEqual(game.wait(), 0)
+
+    def test_second_copy_and_no_display(self):
+        first = self.launch()
+        first.start()
+        second = self.launch()
+        second.answer_box("Return")
+        self.assertEqual(second.wait(), STATUS_FAILED)
+        self.assertIsNotNone(first.window)
+        first.key("Escape")
+        self.assertEqual(first.wait(), 0)
+
+        alone = self.launch(env_extra={"DISPLAY": ""})
+        self.assertEqual(alone.wait(), STATUS_FAILED)
+
+    def test_ready_play_and_give_up(self):
+        game = self.launch()
+        game.start()
+        game.key("z")
+        time.sleep(0.45)  # the fade (21 frames) and the first ready frames
+        ready = shot(game, "ready")
+        time.sleep(0.6)
+        game.key_down("Up")
+        time.sleep(1.5)
+        moving_a = shot(game, "playing-1")
+        time.sleep(0.5)
+        moving_b = shot(game, "playing-2")
+        game.key_up("Up")
+        self.assertGreater(moving_a.differs(moving_b), 1000, "the corridor did not change while running")
+        self.assertGreater(ready.differs(moving_a), 1000)
+        game.key("Tab")
+        time.sleep(0.15)
+        over = shot(game, "game-over")
+        time.sleep(1.0)
+        back = shot(game, "title-again")
+        self.assertGreater(over.differs(back), 1000)
+        # Back on the title: the picture is bright again.
+        self.assertGreater(back.mean(0, 0, 640, 400), 10)
+        game.key("Escape")
+        self.assertEqual(game.wait(), 0)
+
+    def test_without_assets_runs_silent_with_texts(self):
+        game = self.launch(with_assets=False)
+        game.start()
+        time.sleep(1.0)
+        picture = shot(game, "no-assets")
+        # Nothing but the white prologue ticker along y 440..456.
+        self.assertEqual(picture.mean(0, 0, 640, 430), 0)
+        self.assertGreater(picture.mean(0, 440, 640, 456), 1)
+        game.key("Escape")
+        self.assertEqual(game.wait(), 0)
+
+    def test_installed_game(self):
+        prefix = tempfile.mkdtemp(prefix="haroka-prefix-")
+        harness.run(["cmake", "--install", os.getcwd(), "--prefix", prefix], timeout=60)
+        with open(os.path.join(prefix, "share", "applications", "haroka.desktop")) as f:
+            entry = f.read()
+        data = os.path.join(prefix, "share", "haroka")
+        self.assertIn("Path=" + data + "\n", entry)
+        self.assertIn("Exec=" + os.path.join(prefix, "libexec", "haroka", "haroka") + "\n", entry)
+        # Started from anywhere through the launcher, it finds its pictures.
+        game = harness.Game(self.display, tempfile.mkdtemp(), binary=os.path.join(prefix, "bin", "haroka"))
+        self.games.append(game)
+        game.start()
+        time.sleep(0.5)
+        title = shot(game, "installed-title")
+        self.assertGreater(title.mean(0, 0, 640, 400), 10)
+        game.key("Escape")
+        self.assertEqual(game.wait(), 0)
+        shutil.rmtree(prefix)
+
+    def play_to_exit(self, game, spend_shields, limit=900):
+        """Plays until the clear record appears: Up held, Z pressed every 4 frames (67 ms), and
+        either Down every 200 frames (keeping all shields: slower, so every foe is struck in
+        time) or X every 500 frames (spending the shields at top speed). A lost run returns to
+        the title, where the same Z presses start the next run. Measured over the game logic,
+        both ways reach the exit in about 98 runs of 100."""
+        record = os.path.join(game.workdir, RECORD)
+        start = time.time()
+        tap = ["keydown", "z", "sleep", "0.034", "keyup", "z", "sleep", "0.033"]
+        game.key_down("Up")
+        chains = 0
+        while not os.path.exists(record):
+            self.assertIsNone(game.proc.poll(), "the game ended during play")
+            self.assertLess(time.time() - start, limit, "the scripted player never reached the exit")
+            chains += 1  # one chain is five presses, about 20 frames
+            chain = tap * 5
+            if spend_shields and chains % 25 == 0:
+                chain = ["keydown", "x", "sleep", "0.034", "keyup", "x"] + chain
+            if not spend_shields and chains % 10 == 0:
+                chain = ["keydown", "Down", "sleep", "0.034", "keyup", "Down"] + chain
+            harness.run(["xdotool"] + chain, env=self.display.env, timeout=30, check=False)
+        game.key_up("Up")
+        return time.time() - start
+
+    def test_memory_steady_during_play(self):
+        """Plays (and loses, and plays again) for HAROKA_SOAK_SECONDS (180 by default; the
+        benchmark command runs ten minutes): resident memory after the first minute does not
+        grow."""
+        seconds = int(os.environ.get("HAROKA_SOAK_SECONDS", "180"))
+        game = self.launch()
+        game.start()
+        tap = ["keydown", "z", "sleep", "0.034", "keyup", "z", "sleep", "0.033"]
+        game.key_down("Up")
+        start = time.time()
+        samples = []
+        chains = 0
+        while time.time() - start < seconds:
+            self.assertIsNone(game.proc.poll(), "the game ended during play")
+            chains += 1
+            chain = tap * 5
+            if chains % 25 == 0:
+                chain = ["keydown", "x", "sleep", "0.034", "keyup", "x"] + chain
+            if chains % 200 == 0:
+                chain = ["keydown", "Tab", "sleep", "0.034", "keyup", "Tab"] + chain  # lose a run now and then
+            harness.run(["xdotool"] + chain, env=self.display.env, timeout=30, check=False)
+            elapsed = time.time() - start
+            if elapsed >= 60 and (not samples or elapsed - samples[-1][0] >= 30):
+                samples.append((elapsed, game.rss_kb()))
+        game.key_up("Up")
+        print("resident memory (s, KiB):", samples)
+        baseline = samples[0][1]
+        for elapsed, rss in samples:
+            self.assertLessEqual(rss, baseline + 512, "resident memory grew to %d KiB at %d s" % (rss, elapsed))
+        game.key("Escape")
+        self.assertEqual(game.wait(), 0)
+
+    def read_record(self, game):
+        with open(os.path.join(game.workdir, RECORD), "rb") as f:
+            data = f.read()
+        self.assertTrue(data.endswith(b"\r\n"))
+        self.assertNotIn(b"\n", data.replace(b"\r\n", b""))
+        lines = data.split(b"\r\n")[:-1]
+        self.assertEqual(len(lines), 6)
+        self.assertEqual(lines[4], b"")
+        self.assertEqual(lines[5], b"THANK YOU FOR YOUR PLAYING!!")
+        return lines
+
+    def check_time_and_hp(self, lines, elapsed):
+        minutes, seconds = (int(v) for v in lines[2][len("　TIME ".encode("cp932")):].split(b":"))
+        played = minutes * 60 + seconds
+        self.assertGreaterEqual(played, 4000 // 60, "a run to the exit takes at least 4000 frames")
+        self.assertLessEqual(played, elapsed + 1)
+        hp = int(lines[3][len("　HP ".encode("cp932")):])
+        self.assertTrue(0 <= hp <= 100)
+
+    def test_full_game_keeping_every_shield(self):
+        game = self.launch()
+        game.start()
+        elapsed = self.play_to_exit(game, spend_shields=False)
+        time.sleep(0.6)
+        escape = shot(game, "escape")
+        self.assertGreater(escape.mean(0, 0, 640, 400), 60, "the escape picture is light")
+        lines = self.read_record(game)
+        self.assertEqual(lines[0], "クリアデータ -- BEST END --".encode("cp932"))
+        self.assertEqual(lines[1], "　Ｓ × 3".encode("cp932"))
+        self.check_time_and_hp(lines, elapsed)
+        game.key("z")
+        time.sleep(0.6)
+        credits = shot(game, "credits")
+        self.assertGreater(escape.differs(credits), 1000)
+        game.key("z")
+        self.assertEqual(game.wait(), 0)
+
+    def test_full_game_spending_every_shield(self):
+        game = self.launch()
+        game.start()
+        elapsed = self.play_to_exit(game, spend_shields=True)
+        lines = self.read_record(game)
+        self.assertEqual(lines[0], "クリアデータ -- BAD END --".encode("cp932"))
+        self.assertEqual(lines[1], "　Ｓ × 0".encode("cp932"))
+        self.check_time_and_hp(lines, elapsed)
+        time.sleep(0.6)
+        game.key("z")  # frame 22 or later of the escape: on to the bad ending
+        time.sleep(1.0)
+        ending = shot(game, "bad-ending")
+        self.assertLess(ending.mean(0, 0, 640, 430), 10, "the ending is a black screen")
+        self.assertGreater(ending.mean(0, 440, 640, 456), 1, "with its white ticker")
+        game.key("z")
+        self.assertEqual(game.wait(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,165 @@
+// soak_test.cpp -- a million frames of random play over the fake platform, checking the record
+//
+// A biased random player (Z on the story screens, Up held and Z tapped in runs, now and then X,
+// Down or Tab) plays the whole road again and again; after every frame the game record must
+// hold its invariants. The number of runs that reached each scene is printed.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "app/assets.h"
+#include "app/game_state.h"
+#include "app/run_game.h"
+#include "fake_platform.h"
+
+namespace {
+
+const long kFrames = 1000000;
+const int kShieldFrames = 600;  // the fake's shield music lasts ten seconds
+const int kEffectFrames = 20;
+
+struct Soak {
+    std::mt19937 rng{20261213};
+    int shieldPlaying = 0;  // frames the shield music has played
+    long reached[7] = {};   // runs (program lives) that reached each scene
+    bool seen[7] = {};
+    long programs = 0;
+    long runs = 0;  // runs started (entries into Ready)
+    long frames = 0;
+
+    bool Chance(int percent) { return static_cast<int>(rng() % 100) < percent; }
+
+    void StartProgram() {
+        for (int s = 0; s < 7; ++s) reached[s] += seen[s];
+        std::memset(seen, 0, sizeof seen);
+        ++programs;
+        ResetGameState();
+        game.colorWhite = GfxMakeColorForSoak(255);
+        game.colorBlack = GfxMakeColorForSoak(0);
+        LoadAssets();
+    }
+
+    static int GfxMakeColorForSoak(int v) { return (v << 16) | (v << 8) | v; }
+
+    void ChooseKeys(KeyState& keys) {
+        keys.fill(0);
+        switch (game.sceneId) {
+        case Prologue:
+        case Escape:
+        case Ending:
+        case Credits:
+            keys[kKeyZ] = Chance(game.sceneId == Prologue ? 5 : 1);
+            break;
+        default:
+            keys[kKeyUp] = Chance(97);
+            keys[kKeyZ] = Chance(45);
+            keys[kKeyX] = programs % 2 == 0 && Chance(1);  // every other life keeps its shields
+            keys[kKeyDown] = Chance(1);
+            keys[kKeyTab] = rng() % 20000 == 0;
+            break;
+        }
+    }
+
+    // The fake's sounds never end by themselves: end them after a plausible time.
+    void AgeSounds() {
+        if (fake.playing[game.bgmShield] == 1) {
+            if (++shieldPlaying >= kShieldFrames) fake.playing[game.bgmShield] = 0;
+        } else {
+            shieldPlaying = 0;
+        }
+        for (int h : {game.sndShot, game.sndDamage, game.sndItem}) {
+            if (fake.playing[h] == 1 && Chance(100 / kEffectFrames)) fake.playing[h] = 0;
+        }
+    }
+
+    // Returns a description of the first broken invariant, or an empty string.
+    // `ranStage`: the frame ran the stage (it drew the corridor).
+    std::string Check(bool ranStage) const {
+        const GameState& g = game;
+        if (g.sceneId < Prologue || g.sceneId > Credits) return "sceneId";
+        if (g.stars < 0 || g.stars > 3) return "stars";
+        if (g.hitPoints < 0 || g.hitPoints > 100) return "hitPoints";
+        const bool stage = ranStage;
+        if (stage && g.viewDepth != 20 && g.viewDepth != 16 && g.viewDepth != 12 && g.viewDepth != 8)
+            return "viewDepth";
+        if (stage) {
+            if (g.speed < 0 || g.speed > 16) return "speed";
+            if (g.rowProgress < 0 || g.rowProgress > 15) return "rowProgress";
+            if (g.darkSeconds < 0 || g.darkSeconds > 31) return "darkSeconds";
+            if (g.starFrame < 0 || g.starFrame > 4) return "starFrame";
+            if (g.damageFlashFrame < 0 || g.damageFlashFrame > 4) return "damageFlashFrame";
+            if (g.playerRow < 0) return "playerRow";
+            if (g.sceneId == Playing && g.playerRow > kExitRow) return "playerRow beyond the exit";
+            for (const RowSlot& slot : g.rowWindow) {
+                if (slot.objectIndex < 0 || slot.objectIndex >= kCaveObjectCount) return "objectIndex";
+                if (slot.category < 0 || slot.category > 3) return "slot category";
+            }
+            for (const BlastSlot& b : g.blasts) {
+                if (b.active && (b.windowPos < 0 || b.windowPos >= kWindowRows)) return "blast windowPos";
+                if (b.active && (b.kind < 0 || b.kind >= kKindCount)) return "blast kind";
+                if (b.frame < 0 || b.frame > 4) return "blast frame";
+            }
+            for (const CaveObject& o : g.caveObjects) {
+                if (o.row == kNoRow) continue;
+                if (o.kind < 0 || o.kind >= kKindCount) return "object kind";
+                if (o.hurt < 0 || o.hurt > 3) return "object hurt";
+                if (o.category < 0 || o.category > 3) return "object category";
+            }
+        }
+        if (g.sceneFrame < 0 || g.sceneFrame > 21) return "sceneFrame";
+        if (g.prologueX < kTickerEndX || g.escapeX < kTickerEndX || g.endingX < kTickerEndX) return "ticker";
+        return std::string();
+    }
+};
+
+TEST(Soak, MillionFramesKeepTheRecordSound) {
+    char dir[] = "/tmp/haroka-soak-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    char oldDir[4096];
+    ASSERT_NE(getcwd(oldDir, sizeof oldDir), nullptr);
+    ASSERT_EQ(chdir(dir), 0);  // the clear record is written here
+
+    FakeReset();
+    fake.recordCalls = false;
+    fake.recordRandom = false;
+    Soak soak;
+    fake.randomSource = [&soak](int max) { return static_cast<int>(soak.rng() % (max + 1)); };
+    soak.StartProgram();
+
+    KeyState keys{};
+    for (long frame = 0; frame < kFrames; ++frame) {
+        soak.ChooseKeys(keys);
+        std::memcpy(game.keys, keys.data(), sizeof game.keys);
+        soak.seen[game.sceneId] = true;
+        soak.runs += game.sceneId == Ready && game.sceneEntered == 0;
+        const bool ranStage = game.sceneId == Ready || game.sceneId == Playing || game.sceneId == GameOver;
+        const int result = UpdateScene();
+        std::memcpy(game.prevKeys, game.keys, sizeof game.prevKeys);
+        const std::string broken = soak.Check(ranStage);
+        ASSERT_TRUE(broken.empty()) << "frame " << frame << ": " << broken << " (scene " << game.sceneId
+                                    << ")";
+        soak.AgeSounds();
+        if (result == -1) soak.StartProgram();
+    }
+    soak.StartProgram();
+
+    const char* names[7] = {"Prologue", "Ready", "Playing", "GameOver", "Escape", "Ending", "Credits"};
+    std::printf("soak: %ld frames, %ld runs, %ld program lives (title to the last screen)\n", kFrames,
+                soak.runs, soak.programs - 1);
+    for (int s = 0; s < 7; ++s) std::printf("  reached %-9s in %ld lives\n", names[s], soak.reached[s]);
+    EXPECT_GT(soak.reached[Escape], 0) << "the random player never reached the exit";
+    EXPECT_GT(soak.reached[GameOver], 0);
+    EXPECT_GT(soak.reached[Ending], 0);
+    EXPECT_GT(soak.reached[Credits], 0);
+
+    std::remove("クリアデータ.txt");
+    ASSERT_EQ(chdir(oldDir), 0);
+    rmdir(dir);
+}
+
+}  // namespace
