@@ -1,9 +1,8 @@
 // endings.cpp -- the ending tickers and the credits
-#include <cstring>
-
 #include "app/game_state.h"
 #include "app/texts.h"
 #include "platform/platform.h"
+#include "scenes/scene_common.h"
 #include "scenes/scenes.h"
 
 enum {
@@ -12,11 +11,6 @@ enum {
     kEntryWaitMs = 50,
     kLineEvery = 4,      // a white line crosses the screen when endingX is a multiple of this
 };
-
-// Stops a piece of music only when it is sounding.
-static void StopIfPlaying(int sound) {
-    if (SndIsPlaying(sound) == 1) SndStop(sound);
-}
 
 // Silences every piece of music that may still be playing when the last scenes begin.
 static void StopAllMusic() {
@@ -42,11 +36,7 @@ static int PassGate() {
 // Ending entry work: the narration that the shields left choose, then the damage sound.
 static void EnterEnding() {
     const int ending = game.stars >= 0 && game.stars < 3 ? game.stars : 0;
-    game.endingText[0] = '\0';
-    for (const char* sentence : kTextEndings[ending]) {
-        std::strncat(game.endingText, sentence,
-                     sizeof game.endingText - std::strlen(game.endingText) - 1);
-    }
+    BuildNarration(game.endingText, kTextEndings[ending]);
     StopAllMusic();
     SysWaitMs(kEntryWaitMs);
     SndPlay(game.sndDamage, PlayOnce, 1);

@@ -1,9 +1,8 @@
 // escape.cpp -- the way out of the cave and the choice of the ending
-#include <cstring>
-
 #include "app/game_state.h"
 #include "app/texts.h"
 #include "platform/platform.h"
+#include "scenes/scene_common.h"
 #include "scenes/scenes.h"
 
 enum {
@@ -17,18 +16,9 @@ enum {
 // Ticker position below which the scene hands over by itself, by shields left (0..2).
 static const int kAutoEndX[3] = {-100, -300, -500};
 
-// Stops a piece of music only when it is sounding.
-static void StopIfPlaying(int sound) {
-    if (SndIsPlaying(sound) == 1) SndStop(sound);
-}
-
 // Entry work: narration, clear record, escape music; the picture then fades in.
 static void EnterEscape() {
-    game.escapeText[0] = '\0';
-    for (const char* sentence : kTextEscape) {
-        std::strncat(game.escapeText, sentence,
-                     sizeof game.escapeText - std::strlen(game.escapeText) - 1);
-    }
+    BuildNarration(game.escapeText, kTextEscape);
     WriteClearRecord();  // a record that cannot be written changes nothing on screen
     StopIfPlaying(game.bgmCave);
     StopIfPlaying(game.bgmShield);

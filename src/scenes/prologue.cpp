@@ -1,9 +1,8 @@
 // prologue.cpp -- the title picture with the prologue ticker; Z fades into the run
-#include <cstring>
-
 #include "app/game_state.h"
 #include "app/texts.h"
 #include "platform/platform.h"
+#include "scenes/scene_common.h"
 #include "scenes/scenes.h"
 
 enum {
@@ -13,19 +12,10 @@ enum {
     kHandOverWaitMs = 50,
 };
 
-// Stops a piece of music only when it is sounding.
-static void StopIfPlaying(int sound) {
-    if (SndIsPlaying(sound) == 1) SndStop(sound);
-}
-
 // Entry work: ticker back to the right edge, narration rebuilt, prologue music from the start.
 static void EnterPrologue() {
     game.prologueX = kTickerStartX;
-    game.prologueText[0] = '\0';
-    for (const char* sentence : kTextPrologue) {
-        std::strncat(game.prologueText, sentence,
-                     sizeof game.prologueText - std::strlen(game.prologueText) - 1);
-    }
+    BuildNarration(game.prologueText, kTextPrologue);
     StopIfPlaying(game.bgmCave);
     StopIfPlaying(game.bgmShield);
     SndPlay(game.bgmPrologue, PlayLoop, 1);

@@ -4,7 +4,6 @@
 // Down or Tab) plays the whole road again and again; after every frame the game record must
 // hold its invariants. The number of runs that reached each scene is printed.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +15,7 @@
 #include "app/game_state.h"
 #include "app/run_game.h"
 #include "fake_platform.h"
+#include "scratch_dir.h"
 
 namespace {
 
@@ -118,11 +118,8 @@ struct Soak {
 };
 
 TEST(Soak, MillionFramesKeepTheRecordSound) {
-    char dir[] = "/tmp/haroka-soak-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    char oldDir[4096];
-    ASSERT_NE(getcwd(oldDir, sizeof oldDir), nullptr);
-    ASSERT_EQ(chdir(dir), 0);  // the clear record is written here
+    ScratchDir scratch("haroka-soak");  // the clear record is written here
+    ASSERT_TRUE(scratch.ok());
 
     FakeReset();
     fake.recordCalls = false;
@@ -156,10 +153,6 @@ TEST(Soak, MillionFramesKeepTheRecordSound) {
     EXPECT_GT(soak.reached[GameOver], 0);
     EXPECT_GT(soak.reached[Ending], 0);
     EXPECT_GT(soak.reached[Credits], 0);
-
-    std::remove("クリアデータ.txt");
-    ASSERT_EQ(chdir(oldDir), 0);
-    rmdir(dir);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "app/game_state.h"
 #include "app/texts.h"
 #include "fake_platform.h"
+#include "scratch_dir.h"
 #include "scenes/scenes.h"
 
 namespace fs = std::filesystem;
@@ -46,16 +47,7 @@ class ClearRecordTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FakeReset();
-        home_ = fs::current_path();
-        char pattern[] = "/tmp/clear_record_test.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        scratch_ = pattern;
-        fs::current_path(scratch_);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::current_path(home_, ignored);
-        if (!scratch_.empty()) fs::remove_all(scratch_, ignored);
+        ASSERT_TRUE(scratch_.ok());
     }
     void SetRun(int stars, int minutes, int seconds, int hitPoints) {
         game.stars = stars;
@@ -71,8 +63,7 @@ protected:
         return result;
     }
 
-    fs::path home_;
-    fs::path scratch_;
+    ScratchDir scratch_{"clear_record_test"};  // the working directory of the test
 };
 
 // 2 shields, 7 minutes 5 seconds, 64 hit points.

@@ -12,6 +12,7 @@
 #include "app/game_state.h"
 #include "app/texts.h"
 #include "fake_platform.h"
+#include "scratch_dir.h"
 #include "platform/platform.h"
 #include "scenes/scenes.h"
 
@@ -43,20 +44,10 @@ protected:
         game.inputEnabled = 1;
         game.stars = 2;
         game.hitPoints = 64;
-        home_ = fs::current_path();
-        char pattern[] = "/tmp/escape_test.XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        scratch_ = pattern;
-        fs::current_path(scratch_);
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::current_path(home_, ignored);
-        if (!scratch_.empty()) fs::remove_all(scratch_, ignored);
+        ASSERT_TRUE(scratch_.ok());
     }
 
-    fs::path home_;
-    fs::path scratch_;
+    ScratchDir scratch_{"escape_test"};  // the working directory of the test
 };
 
 // One frame as the main loop runs it; the calls of that frame alone are left in fake.calls.
@@ -100,8 +91,8 @@ TEST_F(EscapeTest, RunsTheSameWhenTheRecordCannotBeWritten) {
     Frame(false);
     const std::vector<FakeCall> written = fake.calls;
 
-    TearDown();
     SetUp();
+    fs::remove(kClearRecordFileName);
     fs::create_directory(kClearRecordFileName);
     ::testing::internal::CaptureStdout();
     Frame(false);

@@ -1,0 +1,17 @@
+// scene_common.cpp -- small steps that several scenes share
+#include "scenes/scene_common.h"
+
+#include <cstring>
+
+#include "platform/platform.h"
+
+void StopIfPlaying(int sound) {
+    if (SndIsPlaying(sound) == 1) SndStop(sound);
+}
+
+void BuildNarration(char (&buffer)[kTextBufferSize], const char* const (&sentences)[3]) {
+    buffer[0] = '\0';
+    for (const char* sentence : sentences) {
+        std::strncat(buffer, sentence, sizeof buffer - std::strlen(buffer) - 1);
+    }
+}

@@ -1,0 +1,11 @@
+// scene_common.h -- small steps that several scenes share
+#pragma once
+
+#include "app/game_state.h"
+
+// Stops a piece of music only when it is sounding.
+void StopIfPlaying(int sound);
+
+// Builds a ticker narration: the buffer emptied, then the three sentences appended in order,
+// each by a copy bounded by the buffer.
+void BuildNarration(char (&buffer)[kTextBufferSize], const char* const (&sentences)[3]);
