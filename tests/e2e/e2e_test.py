@@ -83,6 +83,20 @@ class E2E(unittest.TestCase):
         game.key_up("Up")
         self.assertGreater(moving_a.differs(moving_b), 1000, "the corridor did not change while running")
         self.assertGreater(ready.differs(moving_a), 1000)
+        # Stop, then attack the empty dark thirty-five times: every miss costs a second of light,
+        # so the view falls to 8 rows and the nearest ring is drawn at 80 instead of 200.
+        game.key("Down")
+        harness.run(["xdotool"] + ["keydown", "z", "sleep", "0.034", "keyup", "z", "sleep", "0.033"] * 35,
+                    env=self.display.env, timeout=30)
+        time.sleep(0.2)
+        dark = shot(game, "playing-dark")
+        light_corner = moving_b.mean(0, 300, 100, 480)
+        dark_corner = dark.mean(0, 300, 100, 480)
+        self.assertLess(dark_corner, 0.6 * light_corner, "the nearest ring did not darken")
+        game.key("x")
+        time.sleep(0.3)
+        shield = shot(game, "playing-shield")
+        self.assertGreater(shield.mean(0, 300, 100, 480), 1.5 * dark_corner, "the shield brings the light back")
         game.key("Tab")
         time.sleep(0.15)
         over = shot(game, "game-over")
