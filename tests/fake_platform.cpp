@@ -44,6 +44,7 @@ void FakePlatform::PressKeys(std::initializer_list<int> down) {
 }
 
 static int Record(const char* op, std::vector<int> args, std::string text = std::string()) {
+    if (!fake.recordCalls) return 0;
     fake.calls.push_back(FakeCall{op, std::move(args), std::move(text)});
     return 0;
 }

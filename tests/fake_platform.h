@@ -23,6 +23,7 @@ typedef std::array<std::uint8_t, 256> KeyState;
 
 struct FakePlatform {
     std::vector<FakeCall> calls;
+    bool recordCalls = true;  // switch off for long soaks: nothing is recorded at all
 
     // Random numbers: served from `randoms` in order; when it runs dry, `randomSource` is
     // asked if set, otherwise the test fails loudly (too many draws) and 0 is returned.
