@@ -4,6 +4,11 @@
 // into one streaming texture that SDL scales to the window. Pictures are decoded at load time
 // into the same pixel format, with the runs of opaque pixels of each row listed, so that a
 // keyed draw touches only the pixels it shows.
+//
+// Opaque keyed picture draws (the corridor's twenty rings and its sprites) are not painted at
+// once: they are queued and composited nearest first when anything else draws, reads or
+// presents the buffer, each pixel written only by the last draw that covers it. The picture
+// is the same as painting them far to near, without painting the screen eight times over.
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
@@ -45,6 +50,21 @@ static SDL_Texture* texture = nullptr;
 static u32 colourKey = 0;                 // key of pictures loaded from now on
 static int brightR = 255, brightG = 255, brightB = 255;
 static int blendAmount = 255;             // 255 for mode 0
+
+enum { kMaxPending = 128 };  // queued draws before they are composited
+
+// An opaque keyed picture draw waiting to be composited.
+struct PendingDraw {
+    const Picture* picture;
+    std::int64_t x1, y1, w, h;  // the destination rectangle
+    Shader shader;
+};
+
+static PendingDraw pending[kMaxPending];
+static int pendingCount = 0;
+static std::uint8_t covered[kScreenW * kScreenH];  // written by a nearer queued draw
+static std::int64_t openLeft[kScreenH];            // each row's uncovered pixels lie in
+static std::int64_t openRight[kScreenH];           // [openLeft, openRight)
 
 static i64 FloorDiv(i64 n, i64 d) {  // d > 0
     return n >= 0 ? n / d : -((-n + d - 1) / d);
@@ -148,7 +168,76 @@ static void DrawPicture(const Picture& p, i64 x1, i64 y1, i64 W, i64 H, bool key
     }
 }
 
+// Composites one queued draw behind everything queued after it: only pixels that no nearer
+// draw has covered are written.
+static void CompositeBehind(const PendingDraw& d) {
+    const Picture& p = *d.picture;
+    const i64 left = std::max<i64>(d.x1, 0), right = std::min<i64>(d.x1 + d.w, kScreenW);
+    const i64 top = std::max<i64>(d.y1, 0), bottom = std::min<i64>(d.y1 + d.h, kScreenH);
+    if (left >= right || top >= bottom) return;
+    const i64 w = p.w, h = p.h, W = d.w, H = d.h;
+    const i64 den = 2 * W;
+    const i64 stepQ = (2 * w) / den, stepR = (2 * w) % den;
+    const bool plain = IsPlain(d.shader);
+    for (i64 dy = top; dy < bottom; ++dy) {
+        i64& open0 = openLeft[dy];
+        i64& open1 = openRight[dy];
+        if (open0 >= open1) continue;
+        const i64 sy = ((2 * (dy - d.y1) + 1) * h) / (2 * H);
+        const u32* src = &p.pixels[sy * w];
+        u32* dstRow = &screen[dy * kScreenW];
+        std::uint8_t* maskRow = &covered[dy * kScreenW];
+        for (u32 run = p.rowRuns[sy]; run < p.rowRuns[sy + 1]; ++run) {
+            const i64 start = p.runs[2 * run], end = p.runs[2 * run + 1];
+            const i64 from = std::max({left, open0, d.x1 + CeilDiv(2 * start * W - w, 2 * w)});
+            const i64 to = std::min({right, open1, d.x1 + CeilDiv(2 * end * W - w, 2 * w)});
+            if (from >= to) continue;
+            const i64 num = (2 * (from - d.x1) + 1) * w;
+            i64 sx = num / den, rem = num % den;
+            for (i64 x = from; x < to; ++x) {
+                if (maskRow[x] == 0) {
+                    maskRow[x] = 1;
+                    dstRow[x] = plain ? src[sx] : Shade(d.shader, 0, src[sx]);
+                }
+                sx += stepQ;
+                rem += stepR;
+                if (rem >= den) {
+                    rem -= den;
+                    ++sx;
+                }
+            }
+        }
+        while (open0 < open1 && maskRow[open0] != 0) ++open0;
+        while (open1 > open0 && maskRow[open1 - 1] != 0) --open1;
+    }
+}
+
+// Paints every queued draw: nearest first, each pixel once.
+static void FlushPending() {
+    if (pendingCount == 0) return;
+    std::memset(covered, 0, sizeof covered);
+    for (int y = 0; y < kScreenH; ++y) {
+        openLeft[y] = 0;
+        openRight[y] = kScreenW;
+    }
+    for (int i = pendingCount - 1; i >= 0; --i) CompositeBehind(pending[i]);
+    pendingCount = 0;
+}
+
+// Draws a picture now, or queues it when it is keyed and opaque.
+static void DrawOrQueue(const Picture& p, i64 x1, i64 y1, i64 W, i64 H, bool keyed) {
+    if (!keyed || blendAmount != 255) {
+        FlushPending();
+        DrawPicture(p, x1, y1, W, H, keyed);
+        return;
+    }
+    if (W <= 0 || H <= 0) return;
+    if (pendingCount == kMaxPending) FlushPending();
+    pending[pendingCount++] = PendingDraw{&p, x1, y1, W, H, CurrentShader()};
+}
+
 void GfxFillSpan(i64 x, int y, i64 length, u32 rgb) {
+    FlushPending();
     if (y < 0 || y >= kScreenH || length <= 0 || blendAmount == 0) return;
     const i64 from = std::max<i64>(x, 0), to = std::min<i64>(x + length, kScreenW);
     const Shader shader = CurrentShader();
@@ -160,6 +249,7 @@ void GfxFillSpan(i64 x, int y, i64 length, u32 rgb) {
     }
 }
 
+// Callers flush the queued draws first.
 static void PutPixel(i64 x, i64 y, u32 rgb, const Shader& s) {
     if (x < 0 || x >= kScreenW || y < 0 || y >= kScreenH) return;
     u32& px = screen[y * kScreenW + x];
@@ -270,6 +360,7 @@ void GfxClose() {
     if (texture != nullptr) SDL_DestroyTexture(texture);
     texture = nullptr;
     renderer = nullptr;
+    pendingCount = 0;
     for (Picture& p : pictures) p = Picture();
     colourKey = 0;
     brightR = brightG = brightB = 255;
@@ -287,11 +378,13 @@ int GfxMakeColor(int r, int g, int b) {
 }
 
 int GfxClear() {
+    pendingCount = 0;  // whatever they would have painted is cleared anyway
     std::memset(screen, 0, sizeof screen);
     return 0;
 }
 
 int GfxFlip() {
+    FlushPending();
     if (texture == nullptr) return -1;
     if (SDL_UpdateTexture(texture, nullptr, screen, kScreenW * sizeof(u32)) != 0) return -1;
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
@@ -341,14 +434,14 @@ int GfxLoadImageGrid(const char* path, int count, int columns, int rows, int wid
 int GfxDrawImage(int x, int y, int image, int transparent) {
     const Picture* p = FindPicture(image);
     if (p == nullptr) return -1;
-    DrawPicture(*p, x, y, p->w, p->h, transparent != 0);
+    DrawOrQueue(*p, x, y, p->w, p->h, transparent != 0);
     return 0;
 }
 
 int GfxDrawImageStretched(int x1, int y1, int x2, int y2, int image, int transparent) {
     const Picture* p = FindPicture(image);
     if (p == nullptr) return -1;
-    DrawPicture(*p, x1, y1, static_cast<i64>(x2) - x1, static_cast<i64>(y2) - y1, transparent != 0);
+    DrawOrQueue(*p, x1, y1, static_cast<i64>(x2) - x1, static_cast<i64>(y2) - y1, transparent != 0);
     return 0;
 }
 
@@ -358,6 +451,7 @@ int GfxDrawLine(int x1, int y1, int x2, int y2, int color, int) {
     const i64 dx = static_cast<i64>(x2) - x1, dy = static_cast<i64>(y2) - y1;
     if (dx == 0 && dy == 0) return 0;
     if (blendAmount == 0) return 0;
+    FlushPending();
     const bool alongX = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
     const i64 steps = alongX ? (dx < 0 ? -dx : dx) : (dy < 0 ? -dy : dy);
     const i64 major0 = alongX ? x1 : y1;
@@ -427,5 +521,6 @@ int GfxSetBrightness(int r, int g, int b) {
 
 u32 GfxTestPixel(int x, int y) {
     if (x < 0 || x >= kScreenW || y < 0 || y >= kScreenH) return 0;
+    FlushPending();
     return screen[y * kScreenW + x];
 }

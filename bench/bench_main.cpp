@@ -1,0 +1,597 @@
+// bench_main.cpp -- times the real game over the SDL layer and prints the figures, asserting none
+//
+// Run it with the generated img/ and snd/ in the working directory and a display in DISPLAY
+// (scripts/bench.sh does both). In order: start-up to the first frame, the heaviest stage frame
+// (update plus draw), the present in the window, heap allocations over 10,000 frames of play,
+// the present in a full-screen window, and peak memory. SDL itself is called only to read the
+// window's size and to time the present once without the wait for the next refresh.
+#include <SDL2/SDL.h>
+#include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "app/assets.h"
+#include "app/game_state.h"
+#include "app/run_game.h"
+#include "app/texts.h"
+#include "heap_counter.h"
+#include "platform/platform.h"
+#include "platform/platform_sdl_test.h"
+#include "scenes/scenes.h"
+
+enum {
+    kHeavyFrames = 10000,      // heaviest frames timed, half with the hit flash
+    kPresentFrames = 2000,     // presents timed without the refresh wait
+    kPacedPresentFrames = 300, // presents timed as the game makes them
+    kPlayFrames = 10000,       // frames of play whose allocations are counted
+    kGiveUpRow = 3900,         // the scripted player gives up here, short of the exit
+    kShieldEveryFrames = 900,  // and spends a shield this often
+    kFullScreenWaitMs = 3000,  // time allowed for the window manager to go full screen
+    kSitesShown = 8,
+    kFrameMs = 17,             // the frame loop's pacing after each present
+    kFullViewDepth = 20,
+    kTopSpeed = 16,
+    kFullHitPoints = 100,
+    kFoeHitPoints = 1000000,   // hits never clear a row of the heavy frame
+};
+
+// Nearest rows of the heavy frame: one short of the tinted depths, then one in each tint band.
+static const int kHeavyRows[4] = {500, 1500, 2500, 3500};
+// Every kind of foe; the shield's hits spread their blasts over as many slots as kinds.
+static const int kFoeKinds[7] = {Kinoko, Slime, Spider, Bat, Snake, Fire, Skull};
+
+static bool quick = false;        // --quick: a tenth of the frames, for trying the program out
+static bool showSites = false;    // --sites: print the call stacks of counted allocations
+static bool fullScreen = true;    // --no-fullscreen skips the full-screen part
+static GameState loaded;          // the record as start-up left it, with every asset handle
+
+static double NowMs() {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+static int Frames(int n) { return quick ? std::max(n / 10, 10) : n; }
+
+// Peak resident memory of the process so far, in MB.
+static double PeakRssMb() {
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// Milliseconds since the process started, from the kernel's start time (10 ms steps).
+static double MsSinceProcessStart() {
+    FILE* f = std::fopen("/proc/self/stat", "r");
+    if (f == nullptr) return -1;
+    char buffer[1024];
+    const size_t got = std::fread(buffer, 1, sizeof buffer - 1, f);
+    std::fclose(f);
+    buffer[got] = '\0';
+    // Field 22, counted after the command name's closing parenthesis (field 2).
+    const char* p = std::strrchr(buffer, ')');
+    if (p == nullptr) return -1;
+    int field = 2;
+    while (*p != '\0' && field < 22) {
+        if (*p++ == ' ') ++field;
+    }
+    const double startTicks = std::strtod(p, nullptr);
+    timespec boot;
+    clock_gettime(CLOCK_BOOTTIME, &boot);
+    const double nowMs = static_cast<double>(boot.tv_sec) * 1e3 + static_cast<double>(boot.tv_nsec) / 1e6;
+    return nowMs - startTicks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// Milliseconds since the launch stamp that scripts/bench.sh passes (wall clock, ns), or -1.
+static double MsSinceLaunchStamp() {
+    const char* stamp = std::getenv("HAROKA_BENCH_LAUNCH_NS");
+    if (stamp == nullptr || stamp[0] == '\0') return -1;
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    const double launchNs = std::strtod(stamp, nullptr);
+    return (static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec) - launchNs) / 1e6;
+}
+
+// --- Statistics ---
+
+// Durations in ms, with room made before timing starts.
+struct Samples {
+    std::vector<double> ms;
+};
+
+static void Reserve(Samples& s, int n) { s.ms.reserve(static_cast<size_t>(n)); }
+
+// The value below which `fraction` of the samples lie (nearest rank).
+static double Percentile(std::vector<double> sorted, double fraction) {
+    if (sorted.empty()) return 0;
+    std::sort(sorted.begin(), sorted.end());
+    size_t rank = static_cast<size_t>(fraction * static_cast<double>(sorted.size()) + 0.999999);
+    rank = std::clamp<size_t>(rank, 1, sorted.size());
+    return sorted[rank - 1];
+}
+
+static void PrintRow(const char* label, const Samples& s) {
+    if (s.ms.empty()) return;
+    double max = 0;
+    for (double v : s.ms) max = std::max(max, v);
+    std::printf("  %-44s %8.3f %8.3f %8.3f %7zu\n", label, Percentile(s.ms, 0.5), Percentile(s.ms, 0.99), max,
+                s.ms.size());
+}
+
+static void PrintHeader() {
+    std::printf("  %-44s %8s %8s %8s %7s\n", "(ms)", "median", "p99", "max", "frames");
+}
+
+// --- Start-up ---
+
+// How long start-up took, in ms.
+struct StartUpTimes {
+    double sinceLaunch;   // from the launch stamp, or -1
+    double sinceStart;    // from the kernel's process start time
+    double sinceMain;     // from main()
+    double sysInit;
+    double atlas;         // of which the font atlas
+    double instructions;
+    double assets;
+    double firstFrame;
+    double peakRssMb;     // peak resident memory at the first frame
+};
+
+// Opens the window (windowed or full screen), shows the instructions, loads every asset and
+// runs the first frame, as the game does but for the question box; -1 when the platform failed.
+static int StartGame(bool windowed, double mainMs, StartUpTimes* times) {
+    SysSetTitle(kTextWindowTitle);
+    SysSetLogOutput(0);
+    if (ChangeWindowMode(windowed ? 1 : 0) != 0) return -1;
+    const double t0 = NowMs();
+    if (SysInit() == -1) return -1;
+    const double t1 = NowMs();
+    GfxSetTarget(kBackBuffer);
+    game.colorWhite = GfxMakeColor(255, 255, 255);
+    game.colorBlack = GfxMakeColor(0, 0, 0);
+    DrawInstructions();
+    GfxFlip();
+    const double t2 = NowMs();
+    LoadAssets();
+    const double t3 = NowMs();
+    // The first frame, as the frame loop makes it: the title picture with all assets loaded.
+    ProcessMessage();
+    GfxClear();
+    InpReadKeys(game.keys);
+    UpdateScene();
+    std::memcpy(game.prevKeys, game.keys, sizeof game.prevKeys);
+    GfxFlip();
+    const double t4 = NowMs();
+    if (times != nullptr) {
+        times->sinceLaunch = MsSinceLaunchStamp();
+        times->sinceStart = MsSinceProcessStart();
+        times->sinceMain = t4 - mainMs;
+        times->sysInit = t1 - t0;
+        times->atlas = TextTestAtlasMs();
+        times->instructions = t2 - t1;
+        times->assets = t3 - t2;
+        times->firstFrame = t4 - t3;
+        times->peakRssMb = PeakRssMb();
+    }
+    return 0;
+}
+
+static void PrintStartUp(const StartUpTimes& t) {
+    std::printf("\nStart-up to the first frame with all assets (windowed; no question box)\n");
+    if (t.sinceLaunch >= 0) {
+        std::printf("  process launch to first frame   %8.1f ms  (target: under 1000 ms)\n", t.sinceLaunch);
+    }
+    std::printf("  process start to first frame    %8.1f ms  (kernel start time, in 10 ms steps)\n", t.sinceStart);
+    std::printf("  main() to first frame           %8.1f ms, of which:\n", t.sinceMain);
+    std::printf("    SysInit                       %8.1f ms  (font atlas %.1f ms)\n", t.sysInit, t.atlas);
+    std::printf("    instructions drawn and shown  %8.1f ms\n", t.instructions);
+    std::printf("    LoadAssets                    %8.1f ms\n", t.assets);
+    std::printf("    first frame and its present   %8.1f ms\n", t.firstFrame);
+    std::printf("  peak resident memory by then    %8.1f MB\n", t.peakRssMb);
+}
+
+// --- The heaviest stage frame ---
+
+// Puts the record into the heaviest frame of play: light full (20 rows), a shield running
+// (speed lines, hits on the 12 nearest rows), a foe on every one of the 20 rows in view, all 10
+// blasts running, and, with `flash`, the black hit flash. Without the flash the nearest row was
+// empty at the last refresh, so that no contact starts one; the refresh fills it again.
+static void SetUpHeavyFrame(int variant, bool flash) {
+    std::memcpy(&game, &loaded, sizeof game);
+    game.sceneId = Playing;
+    game.sceneEntered = 1;
+    game.inputEnabled = 1;
+    game.sceneFrame = 0;
+    game.viewDepth = kFullViewDepth;
+    game.playerRow = kHeavyRows[variant % 4];
+    game.rowProgress = 0;
+    game.speed = kTopSpeed;
+    game.speedTick = 0;
+    game.hitPoints = kFullHitPoints;
+    game.clockMinutes = 12;
+    game.clockSeconds = 34;
+    game.clockFrames = 0;
+    game.darkSeconds = 0;
+    game.shieldActive = 1;
+    game.starFrame = variant % 4;
+    game.stars = 2;
+    game.damageFlash = flash ? 1 : 0;
+    game.damageFlashFrame = 0;
+    std::memset(game.keys, 0, sizeof game.keys);
+    std::memset(game.prevKeys, 0, sizeof game.prevKeys);
+    game.keys[kKeyUp] = 1;  // Up held: the run goes on at top speed
+    game.prevKeys[kKeyUp] = 1;
+
+    // Foes on the rows in view and the next two, which the run reaches in this frame.
+    for (int k = 0; k < kCaveObjectCount; ++k) {
+        CaveObject& o = game.caveObjects[k];
+        o = CaveObject{};
+        o.row = kNoRow;
+    }
+    for (int k = 0; k < kWindowRows + 2; ++k) {
+        CaveObject& o = game.caveObjects[k];
+        o.row = game.playerRow + k;
+        o.x = (k * 7 + variant * 5) % 25 - 12;
+        o.y = (k * 5 + variant * 3) % 17 - 8;
+        o.damage = 0;            // contacts cost no hit points: the run never ends
+        o.hitPoints = kFoeHitPoints;
+        o.category = kCategoryFoe;
+        o.kind = kFoeKinds[(k + variant) % 7];
+        o.hurt = (k + variant) % 4;
+    }
+    for (int j = 0; j < kWindowRows; ++j) {
+        RowSlot& slot = game.rowWindow[j];
+        slot.row = game.playerRow + j;
+        slot.wallImage = game.rowWall[slot.row];
+        slot.objectIndex = j;
+        slot.damage = 0;
+        slot.category = kCategoryFoe;
+    }
+    if (!flash) game.rowWindow[0].category = kCategoryNone;
+    for (int b = 0; b < kBlastCount; ++b) {
+        BlastSlot& blast = game.blasts[b];
+        blast.active = 1;
+        blast.kind = kFoeKinds[b % 7];
+        blast.frame = (b + variant) % 4;
+        blast.windowPos = (b * 2 + variant) % kWindowRows;
+    }
+    // The shield lasts as long as its music: keep it sounding.
+    if (SndIsPlaying(game.bgmShield) == 0) SndPlay(game.bgmShield, PlayOnce, 1);
+}
+
+// True when the frame just drawn was as heavy as set up: still in play at full depth with the
+// shield, a foe on every row in view, blasts running, and the flash as asked.
+static bool FrameWasHeavy(bool flash) {
+    if (game.sceneId != Playing || game.viewDepth != kFullViewDepth || game.shieldActive != 1) return false;
+    for (const RowSlot& slot : game.rowWindow) {
+        if (slot.category != kCategoryFoe) return false;
+    }
+    int blasts = 0;
+    for (const BlastSlot& b : game.blasts) blasts += b.active;
+    if (blasts == 0) return false;
+    // The flash clears its flag only after its fifth frame, so a flash frame leaves it set.
+    return (game.damageFlash == 1) == flash;
+}
+
+static void BenchHeavyFrames() {
+    const int frames = Frames(kHeavyFrames);
+    Samples scene[2], withClear, all;
+    for (Samples& s : scene) Reserve(s, frames);
+    Reserve(withClear, frames);
+    Reserve(all, frames);
+    int heavy = 0;
+    for (int i = 0; i < frames; ++i) {
+        const bool flash = (i & 1) != 0;
+        // Every frame starts again from the heavy state: the contact, the blasts freeing
+        // themselves and the run moving on would otherwise lighten the following frames.
+        SetUpHeavyFrame(i / 2, flash);
+        const double t0 = NowMs();
+        GfxClear();
+        const double t1 = NowMs();
+        UpdateStage();
+        const double t2 = NowMs();
+        std::memcpy(game.prevKeys, game.keys, sizeof game.prevKeys);
+        scene[flash].ms.push_back(t2 - t1);
+        all.ms.push_back(t2 - t1);
+        withClear.ms.push_back(t2 - t0);
+        if (FrameWasHeavy(flash)) ++heavy;
+    }
+    std::printf("\nHeaviest stage frame at 640 x 480: depth 20, shield with speed lines, a foe in all 20 slots,\n"
+                "all 10 blasts running; update plus draw (UpdateStage in Playing, Up held), state set up\n"
+                "again before every frame; no present, no pacing wait\n");
+    PrintHeader();
+    PrintRow("UpdateStage, flash off", scene[0]);
+    PrintRow("UpdateStage, flash on", scene[1]);
+    PrintRow("UpdateStage, both", all);
+    PrintRow("GfxClear + UpdateStage, both", withClear);
+    std::printf("  target: median 2 ms or less, p99 4 ms or less\n");
+    std::printf("  frames that stayed as heavy as set up: %d of %d\n", heavy, frames);
+}
+
+// --- The present ---
+
+// The game's renderer, for switching SDL's wait for the next refresh off and on again.
+static SDL_Renderer* GameRenderer() {
+    SDL_Window* w = SysTestWindow();
+    return w != nullptr ? SDL_GetRenderer(w) : nullptr;
+}
+
+// One whole frame of the heaviest kind as the loop makes it, without the pacing wait; adds
+// the present's time and the frame's to the samples.
+static void TimedFrame(int i, Samples& present, Samples& frame) {
+    SetUpHeavyFrame(i / 2, (i & 1) != 0);
+    const double t0 = NowMs();
+    ProcessMessage();
+    GfxClear();
+    UpdateStage();
+    std::memcpy(game.prevKeys, game.keys, sizeof game.prevKeys);
+    const double t1 = NowMs();
+    GfxFlip();
+    const double t2 = NowMs();
+    present.ms.push_back(t2 - t1);
+    frame.ms.push_back(t2 - t0);
+}
+
+static void BenchPresent(const char* title) {
+    SDL_Window* window = SysTestWindow();
+    int w = 0, h = 0, outW = 0, outH = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    SDL_Renderer* renderer = GameRenderer();
+    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    const int pictureW = std::min(outW, outH * 4 / 3);
+    const int pictureH = pictureW * 3 / 4;
+    SDL_RendererInfo info = {};
+    SDL_GetRendererInfo(renderer, &info);
+    std::printf("\nPresent (GfxFlip), %s: window %d x %d, picture %d x %d, renderer %s\n", title, w, h, pictureW,
+                pictureH, info.name);
+    PrintHeader();
+
+    const int frames = Frames(kPresentFrames);
+    Samples present, frame;
+    Reserve(present, frames);
+    Reserve(frame, frames);
+    const bool vsyncOff = SDL_RenderSetVSync(renderer, 0) == 0;
+    for (int i = 0; i < frames; ++i) TimedFrame(i, present, frame);
+    SDL_RenderSetVSync(renderer, 1);
+    if (vsyncOff) {
+        PrintRow("GfxFlip, its own work (refresh wait off)", present);
+        PrintRow("whole heaviest frame without the waits", frame);
+    }
+
+    const int paced = Frames(kPacedPresentFrames);
+    Samples pacedPresent, pacedFrame;
+    Reserve(pacedPresent, paced);
+    Reserve(pacedFrame, paced);
+    for (int i = 0; i < paced; ++i) {
+        TimedFrame(i, pacedPresent, pacedFrame);
+        // The loop's pacing: 17 ms after the stamp taken before the present.
+        const double stamp = NowMs() - pacedPresent.ms.back();
+        while (NowMs() - stamp < kFrameMs) {
+        }
+    }
+    PrintRow("GfxFlip as the game calls it (paced, vsync)", pacedPresent);
+    if (!vsyncOff) std::printf("  (the renderer's refresh wait cannot be switched off here)\n");
+}
+
+// --- Heap allocations in play ---
+
+// Keys of the scripted player for frame `i`: Up held, Z tapped every other frame (it starts
+// the run from the title and attacks), X now and then for a shield, Tab short of the exit.
+static void ScriptKeys(int i) {
+    game.keys[kKeyUp] = 1;
+    game.keys[kKeyZ] = (i & 1) != 0 ? 1 : 0;
+    game.keys[kKeyX] = i % kShieldEveryFrames == 100 ? 1 : 0;
+    game.keys[kKeyTab] = game.sceneId == Playing && game.playerRow >= kGiveUpRow ? 1 : 0;
+}
+
+static void AddTally(HeapTally& sum, const HeapTally& before, const HeapTally& after) {
+    for (int p = 0; p < kPhaseCount; ++p) {
+        sum.calls[p] += after.calls[p] - before.calls[p];
+        sum.bytes[p] += after.bytes[p] - before.bytes[p];
+        sum.newCalls[p] += after.newCalls[p] - before.newCalls[p];
+    }
+}
+
+static long TotalCalls(const HeapTally& t) {
+    long n = 0;
+    for (int p = 1; p < kPhaseCount; ++p) n += t.calls[p];
+    return n;
+}
+
+static void PrintTally(const char* label, const HeapTally& t, int frames) {
+    const long total = TotalCalls(t);
+    long bytes = 0, news = 0;
+    for (int p = 1; p < kPhaseCount; ++p) {
+        bytes += t.bytes[p];
+        news += t.newCalls[p];
+    }
+    std::printf("  %s: %ld allocations in %d frames = %.3f per frame (%ld bytes; %ld through operator new)\n",
+                label, total, frames, frames > 0 ? static_cast<double>(total) / frames : 0.0, bytes, news);
+    if (total > 0) {
+        std::printf("    ProcessMessage %ld, GfxClear %ld, InpReadKeys %ld, UpdateScene %ld, GfxFlip %ld\n",
+                    t.calls[kPhaseMessages], t.calls[kPhaseClear], t.calls[kPhaseKeys], t.calls[kPhaseScene],
+                    t.calls[kPhaseFlip]);
+    }
+}
+
+// Plays from the title through as many runs as it takes to count kPlayFrames frames of play,
+// each frame as the loop makes it but without the pacing wait and the refresh wait.
+static void BenchAllocations() {
+    std::printf("\nA scripted game, every frame as the loop makes it but without the pacing and refresh waits:\n"
+                "heap allocations per frame (malloc and operator new replaced in this program), frame times\n");
+    if (!HeapCountingAvailable()) {
+        std::printf("  not counted: this build uses the sanitizers' allocator\n");
+        return;
+    }
+    std::memcpy(&game, &loaded, sizeof game);
+    SDL_Renderer* renderer = GameRenderer();
+    SDL_RenderSetVSync(renderer, 0);
+    const int target = Frames(kPlayFrames);
+    HeapTally play = {}, other = {};
+    int playFrames = 0, otherFrames = 0, runs = 0, frame = 0;
+    Samples playScene, playWhole;
+    Reserve(playScene, target);
+    Reserve(playWhole, target);
+    const double start = NowMs();
+    HeapReset();
+    HeapRecordSites(showSites);
+    while (playFrames < target && NowMs() - start < 600000.0) {
+        const int scene = game.sceneId;
+        if (scene == Ready && game.sceneEntered == 0) ++runs;
+        const HeapTally before = HeapRead();
+        const double t0 = NowMs();
+        HeapSetPhase(kPhaseMessages);
+        ProcessMessage();
+        HeapSetPhase(kPhaseClear);
+        GfxClear();
+        HeapSetPhase(kPhaseKeys);
+        InpReadKeys(game.keys);
+        HeapSetPhase(kPhaseOutside);
+        ScriptKeys(frame++);
+        HeapSetPhase(kPhaseScene);
+        const double t1 = NowMs();
+        UpdateScene();
+        const double t2 = NowMs();
+        HeapSetPhase(kPhaseOutside);
+        std::memcpy(game.prevKeys, game.keys, sizeof game.prevKeys);
+        HeapSetPhase(kPhaseFlip);
+        GfxFlip();
+        HeapSetPhase(kPhaseOutside);
+        const double t3 = NowMs();
+        const HeapTally after = HeapRead();
+        if (scene == Playing) {
+            AddTally(play, before, after);
+            ++playFrames;
+            playScene.ms.push_back(t2 - t1);
+            playWhole.ms.push_back(t3 - t0);
+        } else {
+            AddTally(other, before, after);
+            ++otherFrames;
+        }
+    }
+    HeapRecordSites(false);
+    SDL_RenderSetVSync(renderer, 1);
+    const HeapTally end = HeapRead();
+    std::printf("  %d runs started from the title (Up held, Z tapped, X now and then, Tab at row %d), %.1f s\n",
+                runs, kGiveUpRow, (NowMs() - start) / 1000.0);
+    PrintTally("frames of play (Playing)", play, playFrames);
+    PrintTally("title, ready and game-over frames", other, otherFrames);
+    std::printf("  allocations on other threads meanwhile (sound mixing, SDL): %ld\n", end.otherThreads);
+    std::printf("  the same frames of play, timed:\n");
+    PrintHeader();
+    PrintRow("UpdateScene in play", playScene);
+    PrintRow("whole frame without the waits", playWhole);
+    if (showSites && TotalCalls(play) + TotalCalls(other) > 0) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "Call stacks of the counted allocations:\n");
+        HeapPrintSites(kSitesShown);
+    }
+}
+
+// --- Full screen ---
+
+// Restarts the platform full screen and waits for the window manager to size the window.
+static bool StartFullScreen() {
+    SysEnd();
+    ResetGameState();
+    if (StartGame(false, NowMs(), nullptr) != 0) {
+        std::printf("\n(the platform did not start full screen)\n");
+        return false;
+    }
+    std::memcpy(&loaded, &game, sizeof game);
+    SDL_DisplayMode desktop = {};
+    SDL_GetDesktopDisplayMode(0, &desktop);
+    const double start = NowMs();
+    int w = 0, h = 0;
+    while (NowMs() - start < kFullScreenWaitMs) {
+        ProcessMessage();
+        GfxFlip();
+        SDL_GetWindowSize(SysTestWindow(), &w, &h);
+        if (w == desktop.w && h == desktop.h) break;
+    }
+    if (w != desktop.w || h != desktop.h) {
+        std::printf("\n(full screen asked for, but the window stayed %d x %d on a %d x %d screen: no window manager?)\n",
+                    w, h, desktop.w, desktop.h);
+    }
+    return true;
+}
+
+// --- Machine ---
+
+static void PrintMachine() {
+    char model[256] = "unknown";
+    FILE* f = std::fopen("/proc/cpuinfo", "r");
+    if (f != nullptr) {
+        char line[512];
+        while (std::fgets(line, sizeof line, f) != nullptr) {
+            if (std::strncmp(line, "model name", 10) == 0) {
+                const char* colon = std::strchr(line, ':');
+                if (colon != nullptr) std::snprintf(model, sizeof model, "%s", colon + 2);
+                model[std::strcspn(model, "\n")] = '\0';
+                break;
+            }
+        }
+        std::fclose(f);
+    }
+    double load[3] = {};
+    getloadavg(load, 3);
+    SDL_DisplayMode desktop = {};
+    SDL_GetDesktopDisplayMode(0, &desktop);
+    std::printf("Machine: %s, %ld cores; load average %.2f %.2f %.2f\n", model, sysconf(_SC_NPROCESSORS_ONLN),
+                load[0], load[1], load[2]);
+    const char* audio = SDL_GetCurrentAudioDriver();
+    std::printf("Display %s (%s driver, screen %d x %d at %d Hz), sound: %s\n",
+                std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "?", SDL_GetCurrentVideoDriver(),
+                desktop.w, desktop.h, desktop.refresh_rate, audio != nullptr ? audio : "none");
+}
+
+int main(int argc, char** argv) {
+    const double mainMs = NowMs();
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--quick") == 0) {
+            quick = true;
+        } else if (std::strcmp(argv[i], "--sites") == 0) {
+            showSites = true;
+        } else if (std::strcmp(argv[i], "--no-fullscreen") == 0) {
+            fullScreen = false;
+        } else {
+            std::fprintf(stderr, "usage: %s [--quick] [--sites] [--no-fullscreen]\n", argv[0]);
+            return 2;
+        }
+    }
+    // A name of our own for the single-copy lock, so that a game running meanwhile does not
+    // stop the benchmark (nor the benchmark the game).
+    char lockName[64];
+    std::snprintf(lockName, sizeof lockName, "haroka-bench-%d", static_cast<int>(getpid()));
+    SysTestSetInstanceName(lockName);
+    if (access("img", F_OK) != 0 || access("snd", F_OK) != 0) {
+        std::fprintf(stderr, "warning: no img/ or snd/ in the working directory: the assets are missing\n");
+    }
+    StartUpTimes startUp = {};
+    if (StartGame(true, mainMs, &startUp) != 0) {
+        std::fprintf(stderr, "the platform did not start (no display?)\n");
+        return 1;
+    }
+    std::memcpy(&loaded, &game, sizeof game);
+    HeapSetMainThread();
+    PrintMachine();
+    PrintStartUp(startUp);
+    BenchHeavyFrames();
+    BenchPresent("640 x 480 window");
+    BenchAllocations();
+    if (fullScreen && StartFullScreen()) {
+        BenchPresent("full screen");
+    }
+    SysEnd();
+    double load[3] = {};
+    getloadavg(load, 3);
+    std::printf("\nPeak resident memory (ru_maxrss): %.1f MB\n", PeakRssMb());
+    std::printf("Load average at the end: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+    return 0;
+}
