@@ -1,0 +1,133 @@
+// game_driver.cpp -- starts the real platform as the game does and plays the game with scripted keys
+#include "game_driver.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "app/game_state.h"
+#include "app/run_game.h"
+#include "app/texts.h"
+#include "platform/platform.h"
+#include "platform/platform_sdl_internal.h"
+#include "platform/platform_sdl_test.h"
+
+namespace {
+
+// Frames of play are few: every frame of the run draws the whole corridor, the costliest
+// picture of the game.
+const int kShieldFrame = 1;  // first run: frame of play at which X spends a shield
+const int kGiveUpFrame = 3;  // first run: frame of play at which Tab gives up
+const int kCarryFrame = 1;   // second run: frame of play at which the player is carried
+const int kCarryRows = 3;    // rows short of the exit the player is carried to, at top speed
+const int kTopSpeed = 16;
+
+const char* SceneName(int scene) {
+    switch (scene) {
+    case Prologue: return "Prologue";
+    case Ready: return "Ready";
+    case Playing: return "Playing";
+    case GameOver: return "GameOver";
+    case Escape: return "Escape";
+    case Ending: return "Ending";
+    case Credits: return "Credits";
+    default: return "?";
+    }
+}
+
+// The second run skips the long way: the player runs at top speed kCarryRows short of the
+// exit, and those rows hold nothing that could end the run.
+void CarryToExit() {
+    game.playerRow = kExitRow - kCarryRows;
+    game.rowProgress = 0;
+    game.speed = kTopSpeed;
+    for (CaveObject& obj : game.caveObjects) {
+        if (obj.row >= game.playerRow && obj.row <= kExitRow) obj.category = kCategoryNone;
+    }
+}
+
+}  // namespace
+
+const char kFullRoad[] = "Prologue Ready Playing GameOver Prologue Ready Playing Escape Credits";
+
+void UseHeadlessPlatform() {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const std::string lock = "haroka-hostile-" + std::to_string(getpid());
+    SysTestSetInstanceName(lock.c_str());
+}
+
+// What start-up does after SysInit, up to the assets.
+static void ShowInstructions() {
+    GfxSetTarget(kBackBuffer);
+    game.colorWhite = GfxMakeColor(255, 255, 255);
+    game.colorBlack = GfxMakeColor(0, 0, 0);
+    DrawInstructions();
+    GfxFlip();
+}
+
+bool StartPlatform() {
+    SysSetTitle(kTextWindowTitle);
+    SysSetLogOutput(0);
+    ChangeWindowMode(1);
+    if (SysInit() != 0) return false;
+    ShowInstructions();
+    return true;
+}
+
+void StopPlatform() {
+    SysEnd();
+}
+
+void RestartPicturesAndSounds() {
+    ResetGameState();
+    SoundClose();
+    GfxClose();
+    GfxOpen(SDL_GetRenderer(SysTestWindow()));
+    SoundOpen();
+    ShowInstructions();
+}
+
+Road PlayScriptedGame(int maxFrames) {
+    Road road;
+    road.scenes = SceneName(game.sceneId);
+    int scene = game.sceneId;
+    int sceneFrames = 0;  // frames since the scene last changed
+    int runs = 0;         // runs begun
+    while (road.frames < maxFrames) {
+        GfxClear();
+        std::memset(game.keys, 0, sizeof game.keys);
+        const bool tap = sceneFrames % 2 == 0;  // a key pressed every other frame
+        switch (game.sceneId) {
+        case Prologue:
+        case Escape:
+        case Ending:
+        case Credits:
+            game.keys[kKeyZ] = tap;
+            break;
+        case Playing:
+            game.keys[kKeyUp] = 1;
+            game.keys[kKeyZ] = tap;
+            if (runs == 1 && sceneFrames == kShieldFrame) game.keys[kKeyX] = 1;
+            if (runs == 1 && sceneFrames == kGiveUpFrame) game.keys[kKeyTab] = 1;
+            if (runs == 2 && sceneFrames == kCarryFrame) CarryToExit();
+            break;
+        default:
+            break;
+        }
+        road.result = UpdateScene();
+        std::memcpy(game.prevKeys, game.keys, sizeof game.prevKeys);
+        GfxFlip();
+        ++road.frames;
+        if (road.result == -1) break;
+        ++sceneFrames;
+        if (game.sceneId != scene) {
+            scene = game.sceneId;
+            sceneFrames = 0;
+            if (scene == Playing) ++runs;
+            road.scenes += std::string(" ") + SceneName(scene);
+        }
+    }
+    return road;
+}
