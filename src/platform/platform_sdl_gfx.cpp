@@ -25,8 +25,9 @@ typedef std::uint32_t u32;
 
 enum {
     kMaxPictures = 512,     // handle table size (the game loads about 60)
-    kMaxPictureSide = 4096, // larger pictures are refused from their header
+    kMaxPictureSide = 2048, // larger pictures are refused from their header (the game's largest is 640 x 720)
     kHeaderBytes = 26,      // enough of a PNG or BMP file to read its size
+    kMaxPictureFileBytes = 64 << 20,
 };
 
 // One loaded picture or grid cell.
@@ -267,11 +268,11 @@ static u32 ReadLe32(const unsigned char* b) {
 }
 
 // Decodes a PNG or BMP file, recognised by its first bytes, into a 32-bit surface without
-// alpha. The size is read from the header first: a picture over 4096 x 4096 is refused
+// alpha. The size is read from the header first: a picture over 2048 x 2048 is refused
 // before any decoder sees it. nullptr on failure.
 static SDL_Surface* DecodePicture(const char* path) {
     if (path == nullptr) return nullptr;
-    SDL_RWops* rw = SDL_RWFromFile(path, "rb");
+    SDL_RWops* rw = OpenAssetFile(path, kMaxPictureFileBytes);
     if (rw == nullptr) return nullptr;
     unsigned char head[kHeaderBytes] = {};
     const size_t got = SDL_RWread(rw, head, 1, sizeof head);

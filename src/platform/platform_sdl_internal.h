@@ -17,6 +17,12 @@ enum {
     kTextBytes = 1024,  // formatted text, terminator included
 };
 
+// --- Files (platform_sdl_sys.cpp) ---
+// Opens an asset file for reading only when it is a regular file of at most maxBytes: a
+// folder, a pipe or a device under an asset's name is refused at once instead of blocking or
+// feeding the decoder without end. nullptr otherwise.
+SDL_RWops* OpenAssetFile(const char* path, std::int64_t maxBytes);
+
 // --- Graphics (platform_sdl_gfx.cpp) ---
 int GfxOpen(SDL_Renderer* renderer);  // creates the streaming texture; -1 on failure
 void GfxClose();                      // releases the texture and every picture, resets the state

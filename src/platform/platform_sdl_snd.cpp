@@ -15,6 +15,7 @@ enum {
     kMaxVoices = 3,   // channels per sound
     kRate = 44100,
     kChunkFrames = 1024,
+    kMaxSoundFileBytes = 32 << 20,  // the longest piece of music is about 1 MB
 };
 
 // One loaded sound.
@@ -94,7 +95,7 @@ int SndLoad(const char* path, int voices, int) {
         }
     }
     if (slot == nullptr) return -1;
-    SDL_RWops* rw = SDL_RWFromFile(path, "rb");
+    SDL_RWops* rw = OpenAssetFile(path, kMaxSoundFileBytes);
     if (rw == nullptr) return -1;
     Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
     if (chunk == nullptr) return -1;

@@ -7,7 +7,9 @@
 // process ends, however it ends. It is no file, so nothing can be planted or redirected in a
 // folder, and a name held by another user is not taken for a copy of ours.
 #include <langinfo.h>
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -46,6 +48,27 @@ static void EnsureUtf8Locale() {
     if (codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0) return;
     setenv("LC_ALL", "C.UTF-8", 1);
     std::setlocale(LC_CTYPE, "");
+}
+
+SDL_RWops* OpenAssetFile(const char* path, std::int64_t maxBytes) {
+    if (path == nullptr) return nullptr;
+    // O_NONBLOCK: opening a pipe must not wait for a writer; the type is checked on the open
+    // file itself, so nothing can be swapped in between.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat info = {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maxBytes) {
+        close(fd);
+        return nullptr;
+    }
+    FILE* file = fdopen(fd, "rb");
+    if (file == nullptr) {
+        close(fd);
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromFP(file, SDL_TRUE);
+    if (rw == nullptr) std::fclose(file);
+    return rw;
 }
 
 void SysSetTitle(const char* title) {

@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -233,12 +234,12 @@ Bytes HugePng() {
     return Png(kHugeSide, kHugeSide, Bytes(4 * (1 + 3 * kHugeSide), 0));
 }
 
-// The largest picture the game takes, 4096 x 4096, its pixels alternating between the colour
+// The largest picture the game takes, 2048 x 2048, its pixels alternating between the colour
 // key and white: the most runs of a picture that size, in 80 KB of PNG. Made once.
 const Bytes& LargestPng() {
     static Bytes png;
     if (png.empty()) {
-        const int side = 4096;
+        const int side = 2048;
         Bytes rows;
         rows.reserve(static_cast<std::size_t>(side) * (1 + 3 * side));
         for (int y = 0; y < side; ++y) {
@@ -368,6 +369,18 @@ const Hostile kHostiles[] = {
          fs::remove(t);
          fs::create_directory(t);
      }},
+    // A pipe with no writer would block the open for ever; a device would feed the decoder
+    // without end. Neither is a file: both are refused at once.
+    {"pipe_of_that_name", {kAbsent, kAbsent, kAbsent, kAbsent}, false, Always,
+     [](const AssetFile&, const fs::path& t, const fs::path&, std::uint32_t) {
+         fs::remove(t);
+         ASSERT_EQ(mkfifo(t.c_str(), 0600), 0);
+     }},
+    {"link_to_dev_zero", {kAbsent, kAbsent, kAbsent, kAbsent}, false, Always,
+     [](const AssetFile&, const fs::path& t, const fs::path&, std::uint32_t) {
+         fs::remove(t);
+         fs::create_symlink("/dev/zero", t);
+     }},
     // Pictures are known by their content, not their names.
     {"png_renamed_bmp", {kAbsent, kLoaded, kAbsent, kAbsent}, true,
      [](const AssetFile& a) { return a.format == kBmp; },
@@ -387,7 +400,7 @@ const Hostile kHostiles[] = {
     {"bmp_header_30000x30000", {kAbsent, kAbsent, kAbsent, kAbsent}, false, IsPicture,
      [](const AssetFile&, const fs::path& t, const fs::path&, std::uint32_t) { WriteBytes(t, HugeBmp()); }},
     // Within the size the loader takes, but the largest and the busiest: how long it takes.
-    {"png_4096x4096_checkered", {kEither, kAbsent, kAbsent, kAbsent}, false,
+    {"png_2048x2048_checkered", {kEither, kAbsent, kAbsent, kAbsent}, false,
      [](const AssetFile& a) { return a.format == kPng; },
      [](const AssetFile&, const fs::path& t, const fs::path&, std::uint32_t) { WriteBytes(t, LargestPng()); }},
     // Only the colour channels count: the fourth byte neither refuses the picture nor shows.

@@ -303,12 +303,12 @@ TEST(Loading, PicturesAreKnownByContentAndOnlyTheirColourChannelsCount) {
     EXPECT_EQ(GfxLoadImage(gif.c_str(), 0), -1);
 }
 
-TEST(Loading, PicturesOver4096AreRefusedFromTheirHeader) {
+TEST(Loading, PicturesOver2048AreRefusedFromTheirHeader) {
     EnsureInit();
     auto grey = [](int, int) { return Rgb(9, 9, 9); };
-    EXPECT_GT(GfxLoadImage(SavePicture("wide4096.png", 4096, 1, grey, true).c_str(), 0), 0);
-    EXPECT_EQ(GfxLoadImage(SavePicture("wide4097.png", 4097, 1, grey, true).c_str(), 0), -1);
-    EXPECT_EQ(GfxLoadImage(SavePicture("tall4097.bmp", 1, 4097, grey, false).c_str(), 0), -1);
+    EXPECT_GT(GfxLoadImage(SavePicture("wide2048.png", 2048, 1, grey, true).c_str(), 0), 0);
+    EXPECT_EQ(GfxLoadImage(SavePicture("wide2049.png", 2049, 1, grey, true).c_str(), 0), -1);
+    EXPECT_EQ(GfxLoadImage(SavePicture("tall2049.bmp", 1, 2049, grey, false).c_str(), 0), -1);
 
     // Headers alone that claim 20000 x 20000: refused before any decoder allocates for them.
     std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
