@@ -35,9 +35,7 @@ enum {
     kFullScreenWaitMs = 3000,  // time allowed for the window manager to go full screen
     kSitesShown = 8,
     kFrameMs = 17,             // the frame loop's pacing after each present
-    kFullViewDepth = 20,
     kTopSpeed = 16,
-    kFullHitPoints = 100,
     kFoeHitPoints = 1000000,   // hits never clear a row of the heavy frame
 };
 
@@ -213,7 +211,7 @@ static void SetUpHeavyFrame(int variant, bool flash) {
     game.rowProgress = 0;
     game.speed = kTopSpeed;
     game.speedTick = 0;
-    game.hitPoints = kFullHitPoints;
+    game.hitPoints = kMaxHitPoints;
     game.clockMinutes = 12;
     game.clockSeconds = 34;
     game.clockFrames = 0;

@@ -22,6 +22,15 @@ enum {
     kTickerEndX = -3000,     // and come to rest here
 };
 
+// Limits of the run shared by the stage, the encounters and the status panel.
+enum {
+    kMaxHitPoints = 100,     // hit points at the start of a run, and their cap
+    kMaxStars = 3,           // shields at the start of a run
+    kFullViewDepth = 20,     // rows in view in full light
+    kDarkLimitSeconds = 30,  // darkSeconds at which the light is out (view depth 8)
+    kStarHidden = 4,         // star icon frame that hides it; the blinking cycle wraps after it
+};
+
 // Keyboard scan codes (DirectInput numbering) that the game reads.
 enum {
     kKeyEsc = 0x01,

@@ -47,6 +47,7 @@ const char* const kTextEndings[3][3] = {
 };
 
 const char kTextShields[] = "× %.1d";
+const char kTextClock[] = "TIME %.2d:%.2d";
 const char kTextClearTitle[] = "クリアデータ";
 const char kTextClearShields[] = "　Ｓ × %.1d";
 const char kTextClearTime[] = "　TIME %.2d:%.2d";

@@ -11,7 +11,8 @@ extern const char* const kTextInstructions[5];  // the five instruction lines, t
 extern const char* const kTextPrologue[3];  // prologue narration, three sentences
 extern const char* const kTextEscape[3];    // escape narration, three sentences
 extern const char* const kTextEndings[3][3];  // by stars 0..2: bad, normal, good endings
-extern const char kTextShields[];           // "× %.1d" shields format
+extern const char kTextShields[];           // "× %.1d" shields format (panel and credits)
+extern const char kTextClock[];             // "TIME %.2d:%.2d" run clock format (panel and credits)
 extern const char kTextClearTitle[];        // "クリアデータ" opening of the clear record
 extern const char kTextClearShields[];      // clear record shields line format
 extern const char kTextClearTime[];         // clear record time line format

@@ -15,7 +15,6 @@ enum {
     kHurtLastFrame = 3,        // hurt frames run 1, 2, 3, then back to 0
     kBlastLastFrame = 3,       // blast frames 0..3 are drawn; the next visit frees it
     kSpeedLines = 10,          // shield speed lines per frame
-    kStarHidden = 4,           // star frame that hides the icon; the cycle wraps after it
     kFlashLastFrame = 4,       // the hit flash shows 5 black frames
     kTintCutoffRow = 3980,     // from this nearest row on, no ring is tinted
     kFullBrightness = 255,

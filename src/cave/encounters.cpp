@@ -8,8 +8,6 @@ enum {
     kContactSpeedLoss = 5,     // speed lost when running into a foe
     kContactProgressLoss = 2,  // rowProgress lost when running into a foe
     kHealAmount = 10,          // hit points given by a heal item
-    kMaxHitPoints = 100,
-    kFullDark = 30,            // darkSeconds after a Fire: the smallest view
     kBatCreepDrawMax = 4,      // a Bat creeps when SysRandom(4) is 0
     kBatCreepMinPos = 2,       // a Bat creeps only from this window position on
 };
@@ -96,7 +94,7 @@ static void ResolveContact() {
             game.speedTick = 0;
             game.rowProgress = 0;
         } else if (obj.kind == Fire) {
-            game.darkSeconds = kFullDark;
+            game.darkSeconds = kDarkLimitSeconds;  // a Fire puts the light out
         }
         PlayIfSilent(game.sndDamage);
         if (game.hitPoints <= 0) {

@@ -15,7 +15,6 @@ enum {
     kClockY = 76,
     kHitPointsX = 532,
     kHitPointsY = 106,
-    kStarHidden = 4,  // star frame at which the icon blinks out
 };
 
 // Battery icon for the light that is left: full at 20 rows, empty at 8.
@@ -36,6 +35,6 @@ void DrawHud() {
     if (game.starFrame < kStarHidden) GfxDrawImage(kStarX, kStarY, game.imgStar[game.starFrame], 1);
     GfxDrawText(kShieldsX, kShieldsY, game.colorWhite, kTextShields, game.stars);
     GfxDrawImage(kBatteryX, kBatteryY, game.imgBattery[BatteryIcon()], 1);
-    GfxDrawText(kClockX, kClockY, game.colorWhite, "TIME %.2d:%.2d", game.clockMinutes, game.clockSeconds);
+    GfxDrawText(kClockX, kClockY, game.colorWhite, kTextClock, game.clockMinutes, game.clockSeconds);
     GfxDrawText(kHitPointsX, kHitPointsY, game.colorWhite, "    HP %.3d", game.hitPoints);
 }

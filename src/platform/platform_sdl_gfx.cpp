@@ -103,6 +103,24 @@ static Picture* FindPicture(int handle) {
     return p->w > 0 ? p : nullptr;
 }
 
+// Where one run of source columns [start, end) lands on a destination row: the destination
+// columns [from, to), limited to [lo, hi), of a picture w wide drawn W wide at x1, and the
+// source column of `from` as sx plus rem over 2W. Destination pixel d (counted from x1) shows
+// source pixel floor((2d + 1) * w / 2W), the one under its centre.
+struct Span {
+    i64 from, to, sx, rem;
+};
+
+static Span MapRun(i64 start, i64 end, i64 x1, i64 W, i64 w, i64 lo, i64 hi) {
+    Span span;
+    span.from = std::max(lo, x1 + CeilDiv(2 * start * W - w, 2 * w));
+    span.to = std::min(hi, x1 + CeilDiv(2 * end * W - w, 2 * w));
+    const i64 num = (2 * (span.from - x1) + 1) * w;
+    span.sx = num / (2 * W);
+    span.rem = num % (2 * W);
+    return span;
+}
+
 // Copies `count` destination pixels from one source row. The source column of the first
 // pixel is sx with remainder rem over den; each step adds stepQ columns and stepR remainder.
 template <bool kPlain>
@@ -124,9 +142,8 @@ static void CopyRow(u32* dst, const u32* src, i64 count, i64 sx, i64 rem, i64 st
 }
 
 // Draws picture p scaled to the rectangle at (x1, y1) of size W x H, clipped to the screen.
-// Destination pixel d (counted from the rectangle's edge) shows source pixel
-// floor((2d + 1) * w / 2W): the source pixel under the destination pixel's centre, computed
-// from the whole rectangle, so a rectangle far larger than the screen has no seam or drift.
+// Sampling follows MapRun, computed from the whole rectangle, so a rectangle far larger than
+// the screen has no seam or drift.
 static void DrawPicture(const Picture& p, i64 x1, i64 y1, i64 W, i64 H, bool keyed) {
     if (W <= 0 || H <= 0 || blendAmount == 0) return;
     const i64 left = std::max<i64>(x1, 0), right = std::min<i64>(x1 + W, kScreenW);
@@ -151,16 +168,13 @@ static void DrawPicture(const Picture& p, i64 x1, i64 y1, i64 W, i64 H, bool key
                 end = p.runs[2 * runIndex + 1];
                 ++runIndex;
             }
-            // Destination columns whose source column lies in [start, end).
-            const i64 from = std::max(left, x1 + CeilDiv(2 * start * W - w, 2 * w));
-            const i64 to = std::min(right, x1 + CeilDiv(2 * end * W - w, 2 * w));
-            if (from < to) {
-                const i64 num = (2 * (from - x1) + 1) * w;
+            const Span span = MapRun(start, end, x1, W, w, left, right);
+            if (span.from < span.to) {
                 if (plain) {
-                    CopyRow<true>(dstRow + from, src, to - from, num / den, num % den, stepQ, stepR,
-                                  den, shader);
+                    CopyRow<true>(dstRow + span.from, src, span.to - span.from, span.sx, span.rem, stepQ,
+                                  stepR, den, shader);
                 } else {
-                    CopyRow<false>(dstRow + from, src, to - from, num / den, num % den, stepQ,
+                    CopyRow<false>(dstRow + span.from, src, span.to - span.from, span.sx, span.rem, stepQ,
                                    stepR, den, shader);
                 }
             }
@@ -189,13 +203,10 @@ static void CompositeBehind(const PendingDraw& d) {
         u32* dstRow = &screen[dy * kScreenW];
         std::uint8_t* maskRow = &covered[dy * kScreenW];
         for (u32 run = p.rowRuns[sy]; run < p.rowRuns[sy + 1]; ++run) {
-            const i64 start = p.runs[2 * run], end = p.runs[2 * run + 1];
-            const i64 from = std::max({left, open0, d.x1 + CeilDiv(2 * start * W - w, 2 * w)});
-            const i64 to = std::min({right, open1, d.x1 + CeilDiv(2 * end * W - w, 2 * w)});
-            if (from >= to) continue;
-            const i64 num = (2 * (from - d.x1) + 1) * w;
-            i64 sx = num / den, rem = num % den;
-            for (i64 x = from; x < to; ++x) {
+            const Span span = MapRun(p.runs[2 * run], p.runs[2 * run + 1], d.x1, W, w, std::max(left, open0),
+                                     std::min(right, open1));
+            i64 sx = span.sx, rem = span.rem;
+            for (i64 x = span.from; x < span.to; ++x) {
                 if (maskRow[x] == 0) {
                     maskRow[x] = 1;
                     dstRow[x] = plain ? src[sx] : Shade(d.shader, 0, src[sx]);

@@ -74,7 +74,7 @@ int UpdateCredits() {
     GfxDrawText(384, 64, ink, "      EXCELLENT PLAYING!!");
     GfxDrawImage(512, 124, game.imgStar[0], 1);
     GfxDrawText(548, 140, ink, kTextShields, game.stars);
-    GfxDrawText(512, 180, ink, "TIME %.2d:%.2d", game.clockMinutes, game.clockSeconds);
+    GfxDrawText(512, 180, ink, kTextClock, game.clockMinutes, game.clockSeconds);
     GfxDrawText(512, 220, ink, "  HP %.3d", game.hitPoints);
     return 0;
 }

@@ -8,13 +8,9 @@ enum {
     kFramesPerSecond = 60,
     kSecondsPerMinute = 60,
     kTimeLimitMinutes = 60,    // the run is lost when the clock reaches 60:00
-    kDarkLimitSeconds = 30,    // the light is out after this long
     kTopSpeed = 16,
     kUnitsPerRow = 16,         // rowProgress units that make one row
     kSpeedStepFrames = 10,     // speedTick above this changes the speed by one step
-    kFullHitPoints = 100,
-    kFullStars = 3,
-    kFullViewDepth = 20,
     kBannerX = 70,             // ready and game-over pictures
     kBannerY = 190,
     kFadeLastFrame = 20,       // ready and game-over sequences last 21 frames
@@ -162,13 +158,13 @@ void StartRun() {
     game.clockMinutes = 0;
     game.clockSeconds = 0;
     game.clockFrames = 0;
-    game.hitPoints = kFullHitPoints;
+    game.hitPoints = kMaxHitPoints;
     game.darkSeconds = 0;
     game.damageFlash = 0;
     game.damageFlashFrame = 0;
     game.shieldActive = 0;
     game.starFrame = 0;
-    game.stars = kFullStars;
+    game.stars = kMaxStars;
     GenerateCave();
     ResetRowWindow();
 }
