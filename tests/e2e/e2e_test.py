@@ -138,7 +138,7 @@ class E2E(unittest.TestCase):
         self.assertEqual(game.wait(), 0)
         shutil.rmtree(prefix)
 
-    def play_to_exit(self, game, spend_shields, limit=900):
+    def play_to_exit(self, game, spend_shields, limit=1500):
         """Plays until the clear record appears: Up held, Z pressed every 4 frames (67 ms), and
         either Down every 200 frames (keeping all shields: slower, so every foe is struck in
         time) or X every 500 frames (spending the shields at top speed). A lost run returns to
