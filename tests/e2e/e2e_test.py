@@ -174,14 +174,19 @@ class E2E(unittest.TestCase):
         start = time.time()
         samples = []
         chains = 0
+        gave_up = start
         while time.time() - start < seconds:
             self.assertIsNone(game.proc.poll(), "the game ended during play")
             chains += 1
             chain = tap * 5
             if chains % 25 == 0:
                 chain = ["keydown", "x", "sleep", "0.034", "keyup", "x"] + chain
-            if chains % 200 == 0:
-                chain = ["keydown", "Tab", "sleep", "0.034", "keyup", "Tab"] + chain  # lose a run now and then
+            if time.time() - gave_up >= 20:
+                # Give the run up every 20 s. Tab counts only in play, so a run lasts at most
+                # 40 s (2400 frames), never the 4000 frames it takes to reach the exit, whose
+                # last screen would end the game.
+                chain = ["keydown", "Tab", "sleep", "0.034", "keyup", "Tab"] + chain
+                gave_up = time.time()
             harness.run(["xdotool"] + chain, env=self.display.env, timeout=30, check=False)
             elapsed = time.time() - start
             if elapsed >= 60 and (not samples or elapsed - samples[-1][0] >= 30):
