@@ -9,7 +9,6 @@ enum {
     kFadeFrames = 20,   // frames of the fade-out after Z; the one after them is black
     kFadeStep = 10,     // brightness lost per fade frame
     kTickerY = 440,     // baseline row of the ticker along the bottom
-    kHandOverWaitMs = 50,
 };
 
 // Entry work: ticker back to the right edge, narration rebuilt, prologue music from the start.
@@ -34,12 +33,7 @@ int UpdatePrologue() {
 
     if (game.sceneFrame > kFadeFrames) {
         SndStop(game.bgmPrologue);
-        game.sceneFrame = 0;
-        game.sceneId = Ready;
-        game.sceneEntered = 0;
-        GfxDrawBox(0, 0, kScreenWidth, kScreenHeight, game.colorBlack, 1);
-        SysWaitMs(kHandOverWaitMs);
-        game.inputEnabled = 0;
+        HandOverThroughBlack(Ready, 0);
         return 0;
     }
 

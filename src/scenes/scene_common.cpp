@@ -9,6 +9,16 @@ void StopIfPlaying(int sound) {
     if (SndIsPlaying(sound) == 1) SndStop(sound);
 }
 
+void HandOverThroughBlack(SceneId next, int inputEnabled) {
+    constexpr int kHandOverWaitMs = 50;
+    game.sceneFrame = 0;
+    game.sceneId = next;
+    game.sceneEntered = 0;
+    GfxDrawBox(0, 0, kScreenWidth, kScreenHeight, game.colorBlack, 1);
+    SysWaitMs(kHandOverWaitMs);
+    game.inputEnabled = inputEnabled;
+}
+
 void BuildNarration(char (&buffer)[kTextBufferSize], const char* const (&sentences)[3]) {
     buffer[0] = '\0';
     for (const char* sentence : sentences) {

@@ -2,6 +2,7 @@
 #include "app/game_state.h"
 #include "cave/cave.h"
 #include "platform/platform.h"
+#include "scenes/scene_common.h"
 #include "scenes/scenes.h"
 
 enum {
@@ -16,7 +17,6 @@ enum {
     kFadeLastFrame = 20,       // ready and game-over sequences last 21 frames
     kVeilStart = 55,           // opacity of the game-over veil in its first frame
     kVeilStep = 10,            // and its rise per frame
-    kHandOverWaitMs = 50,
     kFullBrightness = 255,
     kOpaque = 255,             // blend amount of opaque drawing
 };
@@ -138,12 +138,7 @@ static void ShowGameOver() {
     GfxSetBrightness(kFullBrightness, kFullBrightness, kFullBrightness);
     GfxDrawImage(kBannerX, kBannerY, game.imgGameOver, 1);
     if (game.sceneFrame > kFadeLastFrame) {
-        game.sceneFrame = 0;
-        game.sceneId = Prologue;
-        game.sceneEntered = 0;
-        GfxDrawBox(0, 0, kScreenWidth, kScreenHeight, game.colorBlack, 1);
-        SysWaitMs(kHandOverWaitMs);
-        game.inputEnabled = 1;
+        HandOverThroughBlack(Prologue, 1);
     }
 }
 

@@ -138,6 +138,15 @@ class E2E(unittest.TestCase):
         self.assertEqual(game.wait(), 0)
         shutil.rmtree(prefix)
 
+    def attack_chain(self, *first):
+        """Presses the keys named in first, in order, then Z five times, one press every 4
+        frames: about 20 frames in all."""
+        chain = []
+        for key in first:
+            chain += ["keydown", key, "sleep", "0.034", "keyup", key]
+        chain += ["keydown", "z", "sleep", "0.034", "keyup", "z", "sleep", "0.033"] * 5
+        harness.run(["xdotool"] + chain, env=self.display.env, timeout=30, check=False)
+
     def play_to_exit(self, game, spend_shields, limit=1500):
         """Plays until the clear record appears: Up held, Z pressed every 4 frames (67 ms), and
         either Down every 200 frames (keeping all shields: slower, so every foe is struck in
@@ -146,19 +155,18 @@ class E2E(unittest.TestCase):
         both ways reach the exit in about 98 runs of 100."""
         record = os.path.join(game.workdir, RECORD)
         start = time.time()
-        tap = ["keydown", "z", "sleep", "0.034", "keyup", "z", "sleep", "0.033"]
         game.key_down("Up")
         chains = 0
         while not os.path.exists(record):
             self.assertIsNone(game.proc.poll(), "the game ended during play")
             self.assertLess(time.time() - start, limit, "the scripted player never reached the exit")
-            chains += 1  # one chain is five presses, about 20 frames
-            chain = tap * 5
+            chains += 1
+            first = []
             if spend_shields and chains % 25 == 0:
-                chain = ["keydown", "x", "sleep", "0.034", "keyup", "x"] + chain
+                first.append("x")
             if not spend_shields and chains % 10 == 0:
-                chain = ["keydown", "Down", "sleep", "0.034", "keyup", "Down"] + chain
-            harness.run(["xdotool"] + chain, env=self.display.env, timeout=30, check=False)
+                first.append("Down")
+            self.attack_chain(*first)
         game.key_up("Up")
         return time.time() - start
 
@@ -169,7 +177,6 @@ class E2E(unittest.TestCase):
         seconds = int(os.environ.get("HAROKA_SOAK_SECONDS", "180"))
         game = self.launch()
         game.start()
-        tap = ["keydown", "z", "sleep", "0.034", "keyup", "z", "sleep", "0.033"]
         game.key_down("Up")
         start = time.time()
         samples = []
@@ -178,16 +185,16 @@ class E2E(unittest.TestCase):
         while time.time() - start < seconds:
             self.assertIsNone(game.proc.poll(), "the game ended during play")
             chains += 1
-            chain = tap * 5
-            if chains % 25 == 0:
-                chain = ["keydown", "x", "sleep", "0.034", "keyup", "x"] + chain
+            first = []
             if time.time() - gave_up >= 20:
                 # Give the run up every 20 s. Tab counts only in play, so a run lasts at most
                 # 40 s (2400 frames), never the 4000 frames it takes to reach the exit, whose
                 # last screen would end the game.
-                chain = ["keydown", "Tab", "sleep", "0.034", "keyup", "Tab"] + chain
+                first.append("Tab")
                 gave_up = time.time()
-            harness.run(["xdotool"] + chain, env=self.display.env, timeout=30, check=False)
+            if chains % 25 == 0:
+                first.append("x")
+            self.attack_chain(*first)
             elapsed = time.time() - start
             if elapsed >= 60 and (not samples or elapsed - samples[-1][0] >= 30):
                 samples.append((elapsed, game.rss_kb()))
