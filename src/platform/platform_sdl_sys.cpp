@@ -22,6 +22,7 @@
 #include <random>
 
 #include "platform/platform.h"
+#include "platform/platform_launch.h"
 #include "platform/platform_sdl_internal.h"
 #include "platform/platform_sdl_test.h"
 
@@ -39,6 +40,7 @@ static bool closed = false;                // the window has been closed
 static int instanceSocket = -1;            // the single-copy lock while open
 static char instanceName[64] = "";         // its name; empty for the game's own
 static std::mt19937 randomEngine;
+static int presetAnswer = -1;             // the question box's answer from the command line
 
 // The box's text is drawn in the box's own process, which takes its locale from the
 // environment: under a locale that is not UTF-8 it would show no Japanese.
@@ -85,7 +87,12 @@ void SysSetLogOutput(int flag) {
     }
 }
 
+void SysPresetAnswer(int answer) {
+    presetAnswer = answer < 0 ? -1 : (answer == 1 ? 1 : 0);
+}
+
 int SysQuestionBox(const char* caption, const char* text) {
+    if (presetAnswer >= 0) return presetAnswer;
     EnsureUtf8Locale();
     char captionUtf8[kTextBytes];
     char textUtf8[kTextBytes];

@@ -1,0 +1,77 @@
+// command_line.cpp -- reads the game's options: window choice, journal, help and version
+#include "app/command_line.h"
+
+#include <cstdio>
+#include <cstring>
+
+const char kUsageText[] =
+    "Usage: haroka [OPTION]\n"
+    "Run through a dark cave to its exit.\n"
+    "\n"
+    "  --window         play in a 640 x 480 window, without the question box\n"
+    "  --fullscreen     play full screen, without the question box\n"
+    "  --record FILE    play and write the run's journal to FILE\n"
+    "  --replay FILE    watch the run recorded in FILE\n"
+    "  --check FILE     replay FILE without a window and check every frame\n"
+    "  --help           show this help and exit\n"
+    "  --version        show the version and exit\n"
+    "\n"
+    "Keys: Z attack, X shield, Up go faster, Down stop, Tab give up, Esc or F12 quit,\n"
+    "Alt+Enter window or full screen.\n";
+
+enum OptionKind { kFlagWindow, kFlagFullScreen, kFlagHelp, kFlagVersion, kJournalOption };
+
+struct OptionEntry {
+    const char* name;
+    int kind;     // OptionKind
+    int journal;  // JournalMode of a journal option
+};
+
+static const OptionEntry kOptions[] = {
+    {"--window", kFlagWindow, kJournalOff},     {"--fullscreen", kFlagFullScreen, kJournalOff},
+    {"--help", kFlagHelp, kJournalOff},         {"--version", kFlagVersion, kJournalOff},
+    {"--record", kJournalOption, kJournalRecord}, {"--replay", kJournalOption, kJournalReplay},
+    {"--check", kJournalOption, kJournalCheck},
+};
+
+static const OptionEntry* FindOption(const char* name) {
+    for (const OptionEntry& entry : kOptions) {
+        if (std::strcmp(entry.name, name) == 0) return &entry;
+    }
+    return nullptr;
+}
+
+static int Fail(char* error, int errorSize, const char* format, const char* argument) {
+    std::snprintf(error, static_cast<size_t>(errorSize), format, argument);
+    return -1;
+}
+
+int ParseCommandLine(int argc, const char* const* argv, CommandLine* out, char* error, int errorSize) {
+    *out = CommandLine{kWindowAsk, kJournalOff, nullptr, 0, 0};
+    if (errorSize > 0) error[0] = '\0';
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        const OptionEntry* option = FindOption(argument);
+        if (option == nullptr) return Fail(error, errorSize, "unknown option '%s'", argument);
+        switch (option->kind) {
+        case kFlagWindow:
+        case kFlagFullScreen:
+            if (out->window != kWindowAsk) return Fail(error, errorSize, "'%s': the window is chosen once", argument);
+            out->window = option->kind == kFlagWindow ? kWindowWindowed : kWindowFullScreen;
+            break;
+        case kFlagHelp:
+            out->help = 1;
+            break;
+        case kFlagVersion:
+            out->version = 1;
+            break;
+        default:
+            if (out->journal != kJournalOff) return Fail(error, errorSize, "'%s': one journal at a time", argument);
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') return Fail(error, errorSize, "'%s' needs a file", argument);
+            out->journal = option->journal;
+            out->journalPath = argv[++i];
+            break;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,33 @@
+// command_line.h -- the game's command-line options
+#pragma once
+
+enum WindowChoice {
+    kWindowAsk = 0,         // the question box decides (no option given)
+    kWindowWindowed = 1,    // --window
+    kWindowFullScreen = 2,  // --fullscreen
+};
+
+enum JournalMode {
+    kJournalOff = 0,     // plain play
+    kJournalRecord = 1,  // --record FILE: play and write the journal
+    kJournalReplay = 2,  // --replay FILE: show a journal in the window
+    kJournalCheck = 3,   // --check FILE: replay without window or waits, compare every frame
+};
+
+struct CommandLine {
+    int window;               // WindowChoice
+    int journal;              // JournalMode
+    const char* journalPath;  // the journal's file (points into argv), nullptr when off
+    int help;                 // 1: print the usage and leave with status 0
+    int version;              // 1: print the version and leave with status 0
+};
+
+enum { kCommandLineErrorBytes = 256 };
+
+// The usage text printed by --help and after a bad command line.
+extern const char kUsageText[];
+
+// Reads argv[1..argc-1] into `out`. 0 when the line is valid; -1 with a one-line reason
+// (no newline) in `error` otherwise. Options may come in any order, each at most once;
+// --window and --fullscreen exclude each other, as do the three journal options.
+int ParseCommandLine(int argc, const char* const* argv, CommandLine* out, char* error, int errorSize);
