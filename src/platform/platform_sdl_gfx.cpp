@@ -46,8 +46,6 @@ struct Shader {
 
 static u32 screen[kScreenW * kScreenH];   // the back buffer
 static Picture pictures[kMaxPictures];    // slot i holds handle i + 1
-static SDL_Renderer* renderer = nullptr;
-static SDL_Texture* texture = nullptr;
 static u32 colourKey = 0;                 // key of pictures loaded from now on
 static int brightR = 255, brightG = 255, brightB = 255;
 static int blendAmount = 255;             // 255 for mode 0
@@ -361,17 +359,13 @@ static bool FindFreeSlots(int count, int* slots) {
 
 int GfxOpen(SDL_Renderer* target) {
     IMG_Init(IMG_INIT_PNG);
-    renderer = target;
-    texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, kScreenW, kScreenH);
-    if (texture == nullptr) return -1;
+    if (PresentOpen(target) != 0) return -1;
     std::memset(screen, 0, sizeof screen);
     return 0;
 }
 
 void GfxClose() {
-    if (texture != nullptr) SDL_DestroyTexture(texture);
-    texture = nullptr;
-    renderer = nullptr;
+    PresentClose();
     pendingCount = 0;
     for (Picture& p : pictures) p = Picture();
     colourKey = 0;
@@ -397,13 +391,7 @@ int GfxClear() {
 
 int GfxFlip() {
     FlushPending();
-    if (texture == nullptr) return -1;
-    if (SDL_UpdateTexture(texture, nullptr, screen, kScreenW * sizeof(u32)) != 0) return -1;
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-    SDL_RenderPresent(renderer);
-    return 0;
+    return PresentFrame(screen);
 }
 
 int GfxSetTransparentColor(int r, int g, int b) {

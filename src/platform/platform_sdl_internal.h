@@ -29,6 +29,11 @@ void GfxClose();                      // releases the texture and every picture,
 // Fills [x, x + length) of screen row y with a colour under the drawing state, clipped.
 void GfxFillSpan(std::int64_t x, int y, std::int64_t length, std::uint32_t rgb);
 
+// --- Present (platform_sdl_present.cpp) ---
+int PresentOpen(SDL_Renderer* renderer);           // creates the streaming texture; -1 on failure
+void PresentClose();                               // releases it
+int PresentFrame(const std::uint32_t* pixels);     // shows a 640 x 480 0x00RRGGBB frame; -1 on failure
+
 // --- Text (platform_sdl_text.cpp) ---
 int TextOpen();   // builds the glyph atlas from the Japanese font; -1 when the font is missing
 void TextClose(); // releases the atlas and the converter
