@@ -21,6 +21,7 @@ ICON_SIZES = (16, 32, 48, 64, 128, 256)
 DATA = "usr/share/games/haroka"
 # What a player's session finds on its PATH.
 SESSION_PATH = "/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games"
+PLAYER = 65534  # nobody: a player without root's rights
 
 
 def run(cmd, timeout=120, env=None, cwd=None):
@@ -154,21 +155,29 @@ class Package(unittest.TestCase):
             self.assertFalse(os.path.exists(folder), folder)
 
     def play_from_menu(self):
-        """Starts the menu entry's command from an unrelated folder: the title shows (the data
-        was found) and the game runs in the player's data folder, created for it."""
+        """Starts the menu entry's command as a player who may not write the game's folders
+        (nobody, which also keeps it clear of the single-copy lock of other runs here), from
+        an unrelated folder: the title shows, so the data was found, and the game runs in the
+        player's data folder, created for it."""
         with open("/usr/share/applications/haroka.desktop", encoding="utf-8") as f:
             command = [line[5:] for line in f.read().splitlines() if line.startswith("Exec=")][0]
         home = tempfile.mkdtemp(prefix="haroka-home-")
+        os.chown(home, PLAYER, PLAYER)
+        player = os.path.join(self.scratch, "player")
+        with open(player, "w") as f:
+            f.write("#!/bin/sh\nexec setpriv --reuid=%d --regid=%d --clear-groups %s\n" % (PLAYER, PLAYER, command))
+        os.chmod(player, 0o755)
         display = harness.Display()
-        game = harness.Game(display, home, {"HOME": home, "XDG_DATA_HOME": ""}, binary=command)
+        game = harness.Game(display, home, {"HOME": home, "XDG_DATA_HOME": ""}, binary=player)
         try:
             game.start()
             time.sleep(0.5)
             os.makedirs(ARTIFACTS, exist_ok=True)
             title = game.screenshot(os.path.join(ARTIFACTS, "installed-title.png"))
             self.assertGreater(title.mean(0, 0, 640, 400), 10)
-            self.assertEqual(os.readlink("/proc/%d/cwd" % game.proc.pid),
-                             os.path.join(home, ".local", "share", "haroka"))
+            folder = os.path.join(home, ".local", "share", "haroka")
+            self.assertEqual(os.readlink("/proc/%d/cwd" % game.proc.pid), folder)
+            self.assertEqual(os.stat(folder).st_uid, PLAYER)
             game.key("Escape")
             self.assertEqual(game.wait(), 0)
         finally:
