@@ -41,6 +41,7 @@ static int instanceSocket = -1;            // the single-copy lock while open
 static char instanceName[64] = "";         // its name; empty for the game's own
 static std::mt19937 randomEngine;
 static int presetAnswer = -1;             // the question box's answer from the command line
+static int dataFolder = AT_FDCWD;         // the folder asset paths are relative to
 
 // The box's text is drawn in the box's own process, which takes its locale from the
 // environment: under a locale that is not UTF-8 it would show no Japanese.
@@ -56,7 +57,7 @@ SDL_RWops* OpenAssetFile(const char* path, std::int64_t maxBytes) {
     if (path == nullptr) return nullptr;
     // O_NONBLOCK: opening a pipe must not wait for a writer; the type is checked on the open
     // file itself, so nothing can be swapped in between.
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = openat(dataFolder, path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return nullptr;
     struct stat info = {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maxBytes) {
@@ -71,6 +72,14 @@ SDL_RWops* OpenAssetFile(const char* path, std::int64_t maxBytes) {
     SDL_RWops* rw = SDL_RWFromFP(file, SDL_TRUE);
     if (rw == nullptr) std::fclose(file);
     return rw;
+}
+
+int SysSetDataFolder(const char* path) {
+    const int fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (dataFolder != AT_FDCWD) close(dataFolder);
+    dataFolder = fd;
+    return 0;
 }
 
 void SysSetTitle(const char* title) {

@@ -120,23 +120,37 @@ class E2E(unittest.TestCase):
         self.assertEqual(game.wait(), 0)
 
     def test_installed_game(self):
+        """Installed under any prefix, the game reads its pictures beside the program whatever
+        its working directory, and runs in the player's data folder, made when needed."""
         prefix = tempfile.mkdtemp(prefix="haroka-prefix-")
+        home = tempfile.mkdtemp(prefix="haroka-home-")
         harness.run(["cmake", "--install", os.getcwd(), "--prefix", prefix], timeout=60)
+        binary = os.path.join(prefix, "games", "haroka")
         with open(os.path.join(prefix, "share", "applications", "haroka.desktop")) as f:
-            entry = f.read()
-        data = os.path.join(prefix, "share", "haroka")
-        self.assertIn("Path=" + data + "\n", entry)
-        self.assertIn("Exec=" + os.path.join(prefix, "libexec", "haroka", "haroka") + "\n", entry)
-        # Started from anywhere through the launcher, it finds its pictures.
-        game = harness.Game(self.display, tempfile.mkdtemp(), binary=os.path.join(prefix, "bin", "haroka"))
+            self.assertIn("Exec=" + binary + "\n", f.read())
+        # Without a display the game stops at once, after settling its folders. A relative
+        # XDG_DATA_HOME is not the player's and is ignored.
+        for data_home, folder in (("", ".local/share/haroka"), ("relative", ".local/share/haroka"),
+                                  (os.path.join(home, "new", "data"), "new/data/haroka")):
+            shutil.rmtree(os.path.join(home, ".local"), ignore_errors=True)
+            game = harness.Game(self.display, tempfile.mkdtemp(), binary=binary,
+                                env_extra={"HOME": home, "XDG_DATA_HOME": data_home, "DISPLAY": ""})
+            self.games.append(game)
+            self.assertEqual(game.wait(), STATUS_FAILED)
+            self.assertTrue(os.path.isdir(os.path.join(home, folder)), folder)
+        game = harness.Game(self.display, tempfile.mkdtemp(), binary=binary,
+                            env_extra={"HOME": home, "XDG_DATA_HOME": ""})
         self.games.append(game)
         game.start()
         time.sleep(0.5)
         title = shot(game, "installed-title")
         self.assertGreater(title.mean(0, 0, 640, 400), 10)
+        # The clear record is written in the working directory.
+        self.assertEqual(os.readlink("/proc/%d/cwd" % game.proc.pid), os.path.join(home, ".local", "share", "haroka"))
         game.key("Escape")
         self.assertEqual(game.wait(), 0)
         shutil.rmtree(prefix)
+        shutil.rmtree(home)
 
     def attack_chain(self, *first):
         """Presses the keys named in first, in order, then Z five times, one press every 4
