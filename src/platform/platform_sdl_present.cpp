@@ -13,10 +13,10 @@
 // game pixel j / k except at a border, so the column is described by its game pixel s = j / k
 // and the weight w (0..256, in 256ths) of pixel s + 1, which is 0 inside a block. Rows work the
 // same way. Each game row is widened once into a row buffer (every column copies its game
-// pixel, then the few border columns are mixed); an output row is then a copy of one widened
-// row (weight 0) or a mix of two, channel by channel: (a * (256 - w) + b * w) >> 8, which stays
-// within 16 bits and keeps the alpha byte (255 mixed with 255 is 255). SSE2 does the row mix 16
-// bytes at a time with the same sum, so its pixels are those of the plain loop.
+// pixel, then the border columns, listed at layout, are mixed); an output row is then a copy of
+// one widened row (weight 0) or a mix of two. A mix works on each byte: (a * (256 - w) + b * w)
+// >> 8, which stays within 16 bits and keeps the alpha byte (255 mixed with 255 is 255). SSE2
+// makes the same sum four pixels at a time, so its pixels are those of the plain loop.
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -39,7 +39,11 @@ struct Tap {
 static SDL_Window* window = nullptr;
 static Tap columns[kMaxOutput];
 static Tap rows[kMaxOutput];
-static std::uint16_t borders[kMaxOutput];     // the columns whose weight is not 0
+// The border columns (weight not 0): where each goes, its game pixel, and its weight repeated
+// over the four bytes of a pixel.
+static std::uint16_t borderColumn[kMaxOutput];
+static std::uint16_t borderSource[kMaxOutput];
+static std::uint16_t borderWeight[kMaxOutput * 4];
 static int borderCount = 0;
 static std::uint32_t widened[2][kMaxOutput];  // two game rows widened to the picture's width
 static int widenedRow[2] = {-1, -1};          // the game row each holds, -1 none
@@ -78,24 +82,56 @@ static inline std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t 
     return (rb & 0x00FF00FF) | (ag & 0xFF00FF00);
 }
 
-// out[0..n) = a mixed with b by w (1..255), the same per byte as Mix.
+#if defined(__SSE2__)
+// Four pixels of a mixed with four of b as Mix does; the weights of pixels 0 and 1 are the
+// eight 16-bit lanes of wLow, those of pixels 2 and 3 the lanes of wHigh.
+static inline __m128i MixFour(__m128i a, __m128i b, __m128i wLow, __m128i wHigh) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi16(kWeightOne);
+    const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), _mm_sub_epi16(one, wLow)),
+                                                    _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), wLow)), 8);
+    const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), _mm_sub_epi16(one, wHigh)),
+                                                    _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), wHigh)), 8);
+    return _mm_packus_epi16(lo, hi);
+}
+#endif
+
+// out[0..n) = a mixed with b by w (1..255).
 static void MixRow(std::uint32_t* out, const std::uint32_t* a, const std::uint32_t* b, int n, std::uint32_t w) {
     int x = 0;
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i wv = _mm_set1_epi16(static_cast<short>(w));
-    const __m128i vv = _mm_set1_epi16(static_cast<short>(kWeightOne - w));
+    const __m128i weight = _mm_set1_epi16(static_cast<short>(w));
     for (; x + 4 <= n; x += 4) {
         const __m128i pa = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
         const __m128i pb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
-        const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(pa, zero), vv),
-                                                        _mm_mullo_epi16(_mm_unpacklo_epi8(pb, zero), wv)), 8);
-        const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(pa, zero), vv),
-                                                        _mm_mullo_epi16(_mm_unpackhi_epi8(pb, zero), wv)), 8);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo, hi));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), MixFour(pa, pb, weight, weight));
     }
 #endif
     for (; x < n; ++x) out[x] = Mix(a[x], b[x], w);
+}
+
+// Mixes the border columns of a widened row from the game row src.
+static void MixBorders(std::uint32_t* out, const std::uint32_t* src, std::uint32_t alpha) {
+    const int count = borderCount;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i opaqueFour = _mm_set1_epi32(static_cast<int>(alpha));
+    alignas(16) std::uint32_t mixed[4];
+    for (; i + 4 <= count; i += 4) {
+        const std::uint16_t* s = borderSource + i;
+        const __m128i a = _mm_set_epi32(static_cast<int>(src[s[3]]), static_cast<int>(src[s[2]]),
+                                        static_cast<int>(src[s[1]]), static_cast<int>(src[s[0]]));
+        const __m128i b = _mm_set_epi32(static_cast<int>(src[s[3] + 1]), static_cast<int>(src[s[2] + 1]),
+                                        static_cast<int>(src[s[1] + 1]), static_cast<int>(src[s[0] + 1]));
+        const __m128i wLow = _mm_loadu_si128(reinterpret_cast<const __m128i*>(borderWeight + 4 * i));
+        const __m128i wHigh = _mm_loadu_si128(reinterpret_cast<const __m128i*>(borderWeight + 4 * i + 8));
+        _mm_store_si128(reinterpret_cast<__m128i*>(mixed), _mm_or_si128(MixFour(a, b, wLow, wHigh), opaqueFour));
+        for (int k = 0; k < 4; ++k) out[borderColumn[i + k]] = mixed[k];
+    }
+#endif
+    for (; i < count; ++i) {
+        out[borderColumn[i]] = Mix(src[borderSource[i]], src[borderSource[i] + 1], borderWeight[4 * i]) | alpha;
+    }
 }
 
 // Lays the picture out on a surface of w x h: the largest 4:3 rectangle, centred.
@@ -111,7 +147,11 @@ static void LayOut(SDL_Surface* surface) {
     MakeTaps(columns, kScreenW, pw, k);
     borderCount = 0;
     for (int x = 0; x < pw; ++x) {
-        if (columns[x].weight != 0) borders[borderCount++] = static_cast<std::uint16_t>(x);
+        if (columns[x].weight == 0) continue;
+        borderColumn[borderCount] = static_cast<std::uint16_t>(x);
+        borderSource[borderCount] = columns[x].source;
+        for (int lane = 0; lane < 4; ++lane) borderWeight[4 * borderCount + lane] = columns[x].weight;
+        ++borderCount;
     }
     MakeTaps(rows, kScreenH, ph, k);
     const SDL_PixelFormat* f = surface->format;
@@ -128,13 +168,10 @@ static void LayOut(SDL_Surface* surface) {
 static void Widen(const std::uint32_t* pixels, int y, int slot) {
     const std::uint32_t* src = pixels + y * kScreenW;
     std::uint32_t* out = widened[slot];
-    const int width = picture.w, count = borderCount;
+    const int width = picture.w;
     const std::uint32_t alpha = opaque;
     for (int x = 0; x < width; ++x) out[x] = src[columns[x].source] | alpha;
-    for (int i = 0; i < count; ++i) {
-        const Tap t = columns[borders[i]];
-        out[borders[i]] = Mix(src[t.source], src[t.source + 1], t.weight) | alpha;
-    }
+    MixBorders(out, src, alpha);
     widenedRow[slot] = y;
 }
 
