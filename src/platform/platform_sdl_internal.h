@@ -33,6 +33,7 @@ void GfxFillSpan(std::int64_t x, int y, std::int64_t length, std::uint32_t rgb);
 int PresentOpen(SDL_Window* window);             // presents on the window's surface; -1 without one
 void PresentClose();                             // forgets the window
 int PresentFrame(const std::uint32_t* pixels);   // shows a 640 x 480 0x00RRGGBB frame; -1 on failure
+void PresentExposed();                           // the next frame redraws the bars as well
 
 // --- Text (platform_sdl_text.cpp) ---
 int TextOpen();   // builds the glyph atlas from the Japanese font; -1 when the font is missing

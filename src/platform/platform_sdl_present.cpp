@@ -196,6 +196,11 @@ void PresentClose() {
     laidOut = nullptr;
 }
 
+// Part of the window was uncovered: what lay over the bars may still show there.
+void PresentExposed() {
+    laidOut = nullptr;
+}
+
 int PresentFrame(const std::uint32_t* pixels) {
     if (window == nullptr) return -1;
     SDL_Surface* surface = SDL_GetWindowSurface(window);

@@ -239,6 +239,8 @@ static void HandleEvent(const SDL_Event& e) {
     } else if (e.type == SDL_KEYDOWN && e.key.repeat == 0 && (e.key.keysym.mod & KMOD_ALT) != 0 &&
                (e.key.keysym.scancode == SDL_SCANCODE_RETURN || e.key.keysym.scancode == SDL_SCANCODE_KP_ENTER)) {
         ChangeWindowMode(windowed ? 0 : 1);
+    } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        PresentExposed();
     } else {
         PadEvent(e);
     }

@@ -222,6 +222,23 @@ TEST(Desktop, PictureKeepsItsShapeWithBlackBarsAndIsExactAtItsOwnSize) {
             }
         }
     }
+
+    // Something drawn over a bar (another window, on a desktop without a compositor) is cleared
+    // once the window says it was uncovered.
+    SDL_Rect bar = {0, 0, 240, 1080};
+    s = PresentAt(1920, 1080, white);
+    SDL_FillRect(s, &bar, 0x00808080);
+    ASSERT_EQ(PresentFrame(white.data()), 0);
+    EXPECT_EQ(SurfacePixel(s, 10, 10), 0x808080u) << "the bars are left alone from frame to frame";
+    SDL_Event exposed = {};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    exposed.window.windowID = SDL_GetWindowID(SysTestWindow());
+    SDL_PushEvent(&exposed);
+    ProcessMessage();
+    ASSERT_EQ(PresentFrame(white.data()), 0);
+    EXPECT_EQ(SurfacePixel(s, 10, 10), 0u);
+    EXPECT_EQ(SurfacePixel(s, 240, 10), 0xFFFFFFu);
 }
 
 // Game columns of alternating colours (and, turned, rows): every mixed window pixel lies between
