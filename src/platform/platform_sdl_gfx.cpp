@@ -357,7 +357,7 @@ static bool FindFreeSlots(int count, int* slots) {
 
 // --- Operations ---
 
-int GfxOpen(SDL_Renderer* target) {
+int GfxOpen(SDL_Window* target) {
     IMG_Init(IMG_INIT_PNG);
     if (PresentOpen(target) != 0) return -1;
     std::memset(screen, 0, sizeof screen);

@@ -1,4 +1,5 @@
-// platform_sdl_input.cpp -- the keyboard state by DirectInput scan code, for a full keyboard
+// platform_sdl_input.cpp -- the keyboard state by DirectInput scan code, for a full keyboard,
+// with every plugged-in gamepad pressing the game's keys as well
 #include <cstring>
 
 #include "platform/platform.h"
@@ -69,6 +70,71 @@ static const KeyMapping kKeyMap[] = {
     {SDL_SCANCODE_COMPUTER, 0xEB}, {SDL_SCANCODE_MAIL, 0xEC}, {SDL_SCANCODE_MEDIASELECT, 0xED},
 };
 
+enum {
+    kMaxPads = 8,           // gamepads read at once; more are left alone
+    kStickDeadZone = 8000,  // of 32767: a left stick tilted less than a quarter is at rest
+    kDikTab = 0x0F,
+    kDikZ = 0x2C,
+    kDikX = 0x2D,
+    kDikUp = 0xC8,
+    kDikDown = 0xD0,
+};
+
+// A gamepad button and the key it presses.
+struct PadMapping {
+    SDL_GameControllerButton button;
+    unsigned char dik;
+};
+
+static const PadMapping kPadMap[] = {
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, kDikUp},  {SDL_CONTROLLER_BUTTON_DPAD_DOWN, kDikDown},
+    {SDL_CONTROLLER_BUTTON_A, kDikZ},         {SDL_CONTROLLER_BUTTON_B, kDikX},
+    {SDL_CONTROLLER_BUTTON_BACK, kDikTab},    {SDL_CONTROLLER_BUTTON_START, kDikZ},
+};
+
+static SDL_GameController* pads[kMaxPads] = {};
+
+void PadEvent(const SDL_Event& e) {
+    if (e.type == SDL_CONTROLLERDEVICEADDED) {
+        // Announced once at start for each pad already plugged in, and once per plug-in.
+        const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(e.cdevice.which);
+        if (SDL_GameControllerFromInstanceID(id) != nullptr) return;
+        for (SDL_GameController*& pad : pads) {
+            if (pad == nullptr) {
+                pad = SDL_GameControllerOpen(e.cdevice.which);
+                return;
+            }
+        }
+    } else if (e.type == SDL_CONTROLLERDEVICEREMOVED) {
+        for (SDL_GameController*& pad : pads) {
+            if (pad != nullptr && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == e.cdevice.which) {
+                SDL_GameControllerClose(pad);
+                pad = nullptr;
+            }
+        }
+    }
+}
+
+void PadCloseAll() {
+    for (SDL_GameController*& pad : pads) {
+        if (pad != nullptr) SDL_GameControllerClose(pad);
+        pad = nullptr;
+    }
+}
+
+// Adds what every open gamepad presses to the key table.
+static void ReadPads(unsigned char keys[256]) {
+    for (SDL_GameController* pad : pads) {
+        if (pad == nullptr) continue;
+        for (const PadMapping& m : kPadMap) {
+            if (SDL_GameControllerGetButton(pad, m.button) != 0) keys[m.dik] = 1;
+        }
+        const int stick = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
+        if (stick < -kStickDeadZone) keys[kDikUp] = 1;
+        if (stick > kStickDeadZone) keys[kDikDown] = 1;
+    }
+}
+
 int DikFromScancode(int scancode) {
     for (const KeyMapping& k : kKeyMap) {
         if (k.scancode == scancode) return k.dik;
@@ -86,5 +152,6 @@ int InpReadKeys(unsigned char keys[256]) {
     for (const KeyMapping& k : kKeyMap) {
         if (k.scancode < count && state[k.scancode] != 0) keys[k.dik] = 1;
     }
+    ReadPads(keys);
     return 0;
 }

@@ -24,15 +24,16 @@ enum {
 SDL_RWops* OpenAssetFile(const char* path, std::int64_t maxBytes);
 
 // --- Graphics (platform_sdl_gfx.cpp) ---
-int GfxOpen(SDL_Renderer* renderer);  // creates the streaming texture; -1 on failure
-void GfxClose();                      // releases the texture and every picture, resets the state
+int GfxOpen(SDL_Window* window);  // opens the present on the window; -1 on failure
+void GfxClose();                  // releases every picture, resets the state
 // Fills [x, x + length) of screen row y with a colour under the drawing state, clipped.
 void GfxFillSpan(std::int64_t x, int y, std::int64_t length, std::uint32_t rgb);
 
 // --- Present (platform_sdl_present.cpp) ---
-int PresentOpen(SDL_Renderer* renderer);           // creates the streaming texture; -1 on failure
-void PresentClose();                               // releases it
-int PresentFrame(const std::uint32_t* pixels);     // shows a 640 x 480 0x00RRGGBB frame; -1 on failure
+int PresentOpen(SDL_Window* window);             // presents on the window's surface; -1 without one
+void PresentClose();                             // forgets the window
+int PresentFrame(const std::uint32_t* pixels);   // shows a 640 x 480 0x00RRGGBB frame; -1 on failure
+void PresentExposed();                           // the next frame redraws the bars as well
 
 // --- Text (platform_sdl_text.cpp) ---
 int TextOpen();   // builds the glyph atlas from the Japanese font; -1 when the font is missing
@@ -50,3 +51,5 @@ void SoundPause(bool paused);  // pauses or resumes every voice
 
 // --- Input (platform_sdl_input.cpp) ---
 int DikFromScancode(int scancode);  // DirectInput scan code of an SDL scancode, 0 if none
+void PadEvent(const SDL_Event& e);  // opens a gamepad plugged in, closes one pulled out
+void PadCloseAll();                 // closes every open gamepad

@@ -1,8 +1,9 @@
 // platform_sdl_sys.cpp -- the window and its messages, start-up and shutdown, clock, random numbers
 //
-// "Inactive" means the window is hidden or minimised: ProcessMessage then waits, with every
-// sound paused, until it is shown again. (Input focus is not used: a window without a window
-// manager may never get it.) Only one copy runs per user: SysInit binds an abstract-namespace
+// "Inactive" means the window is hidden or minimised, or has lost the input focus after having
+// had it: ProcessMessage then waits, with every sound paused, until it is active again. (A
+// window that never had the focus counts as active: without a window manager it may never get
+// it.) Alt+Enter switches between the window and full screen. Only one copy runs per user: SysInit binds an abstract-namespace
 // Unix socket named after the user id and listens on it; the kernel releases it when the
 // process ends, however it ends. It is no file, so nothing can be planted or redirected in a
 // folder, and a name held by another user is not taken for a copy of ours.
@@ -35,8 +36,8 @@ enum {
 static char windowTitle[kTextBytes] = "";  // UTF-8
 static bool windowed = true;
 static SDL_Window* window = nullptr;
-static SDL_Renderer* renderer = nullptr;
 static bool closed = false;                // the window has been closed
+static bool hadFocus = false;              // the window has had the input focus
 static int instanceSocket = -1;            // the single-copy lock while open
 static char instanceName[64] = "";         // its name; empty for the game's own
 static std::mt19937 randomEngine;
@@ -170,27 +171,18 @@ static int OpenVideo() {
     const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
     if (chosen != nullptr && chosen[0] != '\0') return SDL_InitSubSystem(SDL_INIT_VIDEO);
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return 0;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        // The picture goes straight into the window's own X image: no OpenGL texture behind
+        // it, whose set-up would cost 300 ms and 70 MB before the first frame.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        return 0;
+    }
     const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
     if (wayland != nullptr && wayland[0] != '\0') {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "wayland", SDL_HINT_OVERRIDE);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return 0;
     }
     return -1;
-}
-
-// SDL's software renderer straight onto the window's own surface: it only copies (or, in full
-// screen, scales) one finished picture per frame, which costs 0.5 to 1.5 ms, where setting up
-// OpenGL without a graphics card takes 300 ms and 70 MB before the first frame. Where the
-// window has no surface of its own, any renderer SDL offers does the same work.
-static SDL_Renderer* CreateRenderer() {
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
-    if (r != nullptr) return r;
-    SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
-    r = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (r == nullptr) r = SDL_CreateRenderer(window, -1, 0);
-    return r;
 }
 
 int SysInit() {
@@ -202,25 +194,31 @@ int SysInit() {
     }
     instanceSocket = lock;
     closed = false;
+    hadFocus = false;
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0 || OpenVideo() != 0) {
         SysEnd();
         return -1;
     }
     TextOpen();  // without the font the game runs on, without text
-    const Uint32 flags = SDL_WINDOW_HIDDEN | (windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // The player may enlarge the window; the picture keeps its 4:3 shape, with black bars.
+    const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | (windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     window = SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenW, kScreenH, flags);
-    if (window != nullptr) renderer = CreateRenderer();
-    if (renderer == nullptr || GfxOpen(renderer) != 0) {
+    if (window == nullptr || GfxOpen(window) != 0) {
         SysEnd();
         return -1;
     }
-    // The 4:3 picture keeps its shape in full screen, with black bars.
-    SDL_RenderSetLogicalSize(renderer, kScreenW, kScreenH);
+    SDL_SetWindowMinimumSize(window, kScreenW, kScreenH);
     GfxFlip();
-    // Shown only now that the renderer exists, so that the window is mapped once.
+    // Shown only now that its surface exists, so that the window is mapped once.
     SDL_ShowWindow(window);
     if (!windowed) SDL_ShowCursor(SDL_DISABLE);
     SDL_DisableScreenSaver();
+    // No text input for the whole run: an input method in kana mode would otherwise take the
+    // attack and shield keys before they reach the keyboard state.
+    SDL_StopTextInput();
+    // Gamepads already plugged in are announced as plugged in now; without the subsystem the
+    // game runs on the keyboard alone.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     SoundOpen();
     const auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count();
     randomEngine.seed(static_cast<std::mt19937::result_type>(now ^ (now >> 32)));
@@ -229,10 +227,9 @@ int SysInit() {
 
 int SysEnd() {
     SoundClose();
+    PadCloseAll();
     GfxClose();
     TextClose();
-    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
-    renderer = nullptr;
     if (window != nullptr) SDL_DestroyWindow(window);
     window = nullptr;
     SDL_Quit();
@@ -241,12 +238,20 @@ int SysEnd() {
     if (instanceSocket >= 0) close(instanceSocket);
     instanceSocket = -1;
     closed = false;
+    hadFocus = false;
     return 0;
 }
 
 static void HandleEvent(const SDL_Event& e) {
     if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
         closed = true;
+    } else if (e.type == SDL_KEYDOWN && e.key.repeat == 0 && (e.key.keysym.mod & KMOD_ALT) != 0 &&
+               (e.key.keysym.scancode == SDL_SCANCODE_RETURN || e.key.keysym.scancode == SDL_SCANCODE_KP_ENTER)) {
+        ChangeWindowMode(windowed ? 0 : 1);
+    } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+        PresentExposed();
+    } else {
+        PadEvent(e);
     }
 }
 
@@ -255,8 +260,12 @@ static void HandleEvents() {
     while (SDL_PollEvent(&e)) HandleEvent(e);
 }
 
+// Read from the window's flags once the events are drained, not from single events.
 static bool WindowInactive() {
-    return (SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+    const Uint32 flags = SDL_GetWindowFlags(window);
+    const bool focused = (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
+    if (focused) hadFocus = true;
+    return (flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0 || (hadFocus && !focused);
 }
 
 int ProcessMessage() {

@@ -62,6 +62,8 @@ class E2E(unittest.TestCase):
         second.answer_box("Return")
         self.assertEqual(second.wait(), STATUS_FAILED)
         self.assertIsNotNone(first.window)
+        # The second copy's box took the focus, so the first stands still until it has it back.
+        harness.run(["xdotool", "windowfocus", "--sync", str(first.window)], env=self.display.env, check=False, timeout=5)
         first.key("Escape")
         self.assertEqual(first.wait(), 0)
 

@@ -84,7 +84,7 @@ void RestartPicturesAndSounds() {
     ResetGameState();
     SoundClose();
     GfxClose();
-    GfxOpen(SDL_GetRenderer(SysTestWindow()));
+    GfxOpen(SysTestWindow());
     SoundOpen();
     ShowInstructions();
 }

@@ -1,0 +1,305 @@
+// desktop_test.cpp -- the SDL layer on a desktop: text input off, Alt+Enter, gamepads through
+// SDL's virtual joysticks, and the sharp scaling of the picture read back from the window
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "platform/platform_sdl_internal.h"
+#include "platform/platform_sdl_test.h"
+
+namespace {
+
+typedef std::uint32_t u32;
+
+enum {
+    kDikTab = 0x0F,
+    kDikZ = 0x2C,
+    kDikX = 0x2D,
+    kDikUp = 0xC8,
+    kDikDown = 0xD0,
+};
+
+void EnsureInit() {
+    if (SysGetWindow() != 0) return;
+    const std::string name = "haroka-desktop-test-" + std::to_string(getpid());
+    SysTestSetInstanceName(name.c_str());
+    ChangeWindowMode(1);
+    // SDL drops gamepad input while no window has the keyboard focus, and the dummy driver's
+    // window never gets it.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    ASSERT_EQ(SysInit(), 0) << SDL_GetError();
+}
+
+// The keys of the key table that are down.
+std::vector<int> KeysDown() {
+    unsigned char keys[256];
+    EXPECT_EQ(InpReadKeys(keys), 0);
+    std::vector<int> down;
+    for (int i = 0; i < 256; ++i) {
+        if (keys[i] != 0) down.push_back(i);
+    }
+    return down;
+}
+
+// A gamepad plugged in: SDL's virtual joystick of the game-controller kind, every button and
+// axis numbered as SDL's controller names them.
+struct VirtualPad {
+    int device = -1;
+    SDL_Joystick* joystick = nullptr;
+
+    VirtualPad() {
+        SDL_VirtualJoystickDesc desc = {};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "test pad";
+        device = SDL_JoystickAttachVirtualEx(&desc);
+        EXPECT_GE(device, 0) << SDL_GetError();
+        joystick = SDL_JoystickOpen(device);
+        EXPECT_NE(joystick, nullptr) << SDL_GetError();
+        ProcessMessage();  // the game hears of the new pad
+    }
+
+    void Unplug() {
+        if (joystick == nullptr) return;
+        const int index = device;
+        SDL_JoystickClose(joystick);
+        joystick = nullptr;
+        SDL_JoystickDetachVirtual(index);
+        ProcessMessage();
+    }
+
+    ~VirtualPad() { Unplug(); }
+
+    void Button(SDL_GameControllerButton b, bool down) { SDL_JoystickSetVirtualButton(joystick, b, down ? 1 : 0); }
+    void Axis(SDL_GameControllerAxis a, int value) {
+        SDL_JoystickSetVirtualAxis(joystick, a, static_cast<Sint16>(value));
+    }
+};
+
+TEST(Desktop, TextInputStaysOffAcrossFullScreenSwitches) {
+    EnsureInit();
+    EXPECT_FALSE(SDL_IsTextInputActive());
+    for (int mode : {0, 1}) {
+        ASSERT_EQ(ChangeWindowMode(mode), 0);
+        SDL_RaiseWindow(SysTestWindow());
+        ProcessMessage();
+        EXPECT_FALSE(SDL_IsTextInputActive()) << "after switching to mode " << mode;
+        EXPECT_EQ(SDL_EventState(SDL_TEXTINPUT, SDL_QUERY), SDL_DISABLE);
+    }
+}
+
+TEST(Desktop, AltEnterSwitchesBetweenWindowAndFullScreen) {
+    EnsureInit();
+    ChangeWindowMode(1);
+    const struct {
+        Uint16 mod;
+        SDL_Scancode key;
+        bool fullScreenAfter;
+    } cases[] = {
+        {KMOD_LALT, SDL_SCANCODE_RETURN, true},   {KMOD_NONE, SDL_SCANCODE_RETURN, true},
+        {KMOD_RALT, SDL_SCANCODE_KP_ENTER, false}, {KMOD_LALT, SDL_SCANCODE_Z, false},
+    };
+    for (const auto& c : cases) {
+        SDL_Event e = {};
+        e.type = SDL_KEYDOWN;
+        e.key.windowID = SDL_GetWindowID(SysTestWindow());
+        e.key.keysym.scancode = c.key;
+        e.key.keysym.mod = c.mod;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        EXPECT_EQ(ProcessMessage(), 0);
+        const bool full = (SDL_GetWindowFlags(SysTestWindow()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        EXPECT_EQ(full, c.fullScreenAfter) << "mod " << c.mod << " key " << c.key;
+    }
+    ChangeWindowMode(1);
+}
+
+TEST(Desktop, GamepadButtonsAndStickPressTheGameKeys) {
+    EnsureInit();
+    VirtualPad pad;
+    const struct {
+        SDL_GameControllerButton button;  // SDL_CONTROLLER_BUTTON_INVALID: the stick instead
+        int stick;                        // left stick, up and down
+        std::vector<int> keys;
+    } cases[] = {
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, 0, {kDikUp}},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, 0, {kDikDown}},
+        {SDL_CONTROLLER_BUTTON_A, 0, {kDikZ}},
+        {SDL_CONTROLLER_BUTTON_B, 0, {kDikX}},
+        {SDL_CONTROLLER_BUTTON_BACK, 0, {kDikTab}},
+        {SDL_CONTROLLER_BUTTON_START, 0, {kDikZ}},
+        {SDL_CONTROLLER_BUTTON_X, 0, {}},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 0, {}},
+        {SDL_CONTROLLER_BUTTON_INVALID, -32768, {kDikUp}},
+        {SDL_CONTROLLER_BUTTON_INVALID, -9000, {kDikUp}},
+        {SDL_CONTROLLER_BUTTON_INVALID, -7000, {}},  // within the dead zone
+        {SDL_CONTROLLER_BUTTON_INVALID, 7000, {}},
+        {SDL_CONTROLLER_BUTTON_INVALID, 9000, {kDikDown}},
+        {SDL_CONTROLLER_BUTTON_INVALID, 32767, {kDikDown}},
+    };
+    for (const auto& c : cases) {
+        if (c.button != SDL_CONTROLLER_BUTTON_INVALID) pad.Button(c.button, true);
+        pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, c.stick);
+        EXPECT_EQ(KeysDown(), c.keys) << "button " << c.button << " stick " << c.stick;
+        if (c.button != SDL_CONTROLLER_BUTTON_INVALID) pad.Button(c.button, false);
+        pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+        EXPECT_EQ(KeysDown(), std::vector<int>{}) << "released: button " << c.button << " stick " << c.stick;
+    }
+}
+
+TEST(Desktop, GamepadsPluggedInAndOutDuringPlayAddTheirKeys) {
+    EnsureInit();
+    VirtualPad first;
+    first.Button(SDL_CONTROLLER_BUTTON_A, true);
+    EXPECT_EQ(KeysDown(), std::vector<int>{kDikZ});
+    {
+        VirtualPad second;  // plugged in while the first is held
+        second.Button(SDL_CONTROLLER_BUTTON_B, true);
+        second.Axis(SDL_CONTROLLER_AXIS_LEFTY, -20000);
+        EXPECT_EQ(KeysDown(), (std::vector<int>{kDikZ, kDikX, kDikUp}));
+        second.Unplug();  // pulled out with its buttons held: they are let go
+        EXPECT_EQ(KeysDown(), std::vector<int>{kDikZ});
+    }
+    first.Unplug();
+    EXPECT_EQ(KeysDown(), std::vector<int>{});
+    VirtualPad again;  // a pad plugged in again works as before
+    again.Button(SDL_CONTROLLER_BUTTON_BACK, true);
+    EXPECT_EQ(KeysDown(), std::vector<int>{kDikTab});
+}
+
+// --- The sharp scaling, read back from the window's surface ---
+
+// Colour 0xRRGGBB of a pixel of the window's surface.
+u32 SurfacePixel(SDL_Surface* s, int x, int y) {
+    const u32* row = reinterpret_cast<const u32*>(static_cast<const unsigned char*>(s->pixels) + y * s->pitch);
+    return row[x] & 0xFFFFFF;
+}
+
+// Presents `frame` on a window of w x h and returns its surface.
+SDL_Surface* PresentAt(int w, int h, const std::vector<u32>& frame) {
+    SDL_SetWindowSize(SysTestWindow(), w, h);
+    ProcessMessage();
+    EXPECT_EQ(PresentFrame(frame.data()), 0);
+    SDL_Surface* s = SDL_GetWindowSurface(SysTestWindow());
+    EXPECT_EQ(s->w, w);
+    EXPECT_EQ(s->h, h);
+    return s;
+}
+
+TEST(Desktop, PictureKeepsItsShapeWithBlackBarsAndIsExactAtItsOwnSize) {
+    EnsureInit();
+    std::vector<u32> frame(kScreenW * kScreenH);
+    for (int i = 0; i < kScreenW * kScreenH; ++i) frame[i] = (static_cast<u32>(i) * 2654435761u) >> 8;
+    SDL_Surface* s = PresentAt(kScreenW, kScreenH, frame);
+    for (int y = 0; y < kScreenH; ++y) {
+        for (int x = 0; x < kScreenW; ++x) ASSERT_EQ(SurfacePixel(s, x, y), frame[y * kScreenW + x]) << x << "," << y;
+    }
+    std::vector<u32> white(kScreenW * kScreenH, 0xFFFFFF);
+    const struct {
+        int w, h;
+        SDL_Rect picture;
+    } cases[] = {
+        {1920, 1080, {240, 0, 1440, 1080}},
+        {1366, 768, {171, 0, 1024, 768}},
+        {800, 700, {0, 50, 800, 600}},
+        {1280, 960, {0, 0, 1280, 960}},
+    };
+    for (const auto& c : cases) {
+        s = PresentAt(c.w, c.h, white);
+        const SDL_Rect& p = c.picture;
+        for (int y = 0; y < c.h; y += 7) {
+            for (int x = 0; x < c.w; ++x) {
+                const bool inside = x >= p.x && x < p.x + p.w && y >= p.y && y < p.y + p.h;
+                ASSERT_EQ(SurfacePixel(s, x, y), inside ? 0xFFFFFFu : 0u) << c.w << "x" << c.h << " at " << x << "," << y;
+            }
+        }
+    }
+
+    // Something drawn over a bar (another window, on a desktop without a compositor) is cleared
+    // once the window says it was uncovered.
+    SDL_Rect bar = {0, 0, 240, 1080};
+    s = PresentAt(1920, 1080, white);
+    SDL_FillRect(s, &bar, 0x00808080);
+    ASSERT_EQ(PresentFrame(white.data()), 0);
+    EXPECT_EQ(SurfacePixel(s, 10, 10), 0x808080u) << "the bars are left alone from frame to frame";
+    SDL_Event exposed = {};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    exposed.window.windowID = SDL_GetWindowID(SysTestWindow());
+    SDL_PushEvent(&exposed);
+    ProcessMessage();
+    ASSERT_EQ(PresentFrame(white.data()), 0);
+    EXPECT_EQ(SurfacePixel(s, 10, 10), 0u);
+    EXPECT_EQ(SurfacePixel(s, 240, 10), 0xFFFFFFu);
+}
+
+// Game columns of alternating colours (and, turned, rows): every mixed window pixel lies between
+// the two colours; where the picture is at least twice the game's size, they come out as blocks
+// of whole pixels whose widths differ by at most one, with at most two mixed pixels between two
+// blocks (the mix spans one pixel of the whole-factor image: 1.125 window pixels at 2.25).
+TEST(Desktop, SharpScalingGivesEvenBlocksWithOneMixedPixelBetween) {
+    EnsureInit();
+    const u32 dark = 0x102030, light = 0xF0E0D0;
+    const struct {
+        int w, h, left, top, pictureW, pictureH;
+        bool sharp;  // a whole factor of 2 or more fits
+    } cases[] = {
+        {1920, 1080, 240, 0, 1440, 1080, true},  // whole factor 2, then 2.25
+        {1366, 768, 171, 0, 1024, 768, false},   // 1, then 1.6: plain linear filtering
+        {2560, 1440, 320, 0, 1920, 1440, true},  // 3 exactly: no mixed pixel at all
+    };
+    for (const bool turned : {false, true}) {
+        std::vector<u32> frame(kScreenW * kScreenH);
+        for (int y = 0; y < kScreenH; ++y) {
+            for (int x = 0; x < kScreenW; ++x) frame[y * kScreenW + x] = ((turned ? y : x) & 1) != 0 ? light : dark;
+        }
+        for (const auto& c : cases) {
+            SDL_Surface* s = PresentAt(c.w, c.h, frame);
+            const int length = turned ? c.pictureH : c.pictureW;
+            const int games = turned ? kScreenH : kScreenW;
+            std::vector<int> widths;
+            int run = 0, mixedRun = 0, mixed = 0;
+            u32 last = 0;
+            for (int i = 0; i < length; ++i) {
+                const u32 v = turned ? SurfacePixel(s, c.left + 3, c.top + i) : SurfacePixel(s, c.left + i, c.top + 3);
+                if (v == dark || v == light) {
+                    if (run > 0 && v != last) widths.push_back(run), run = 0;
+                    ++run;
+                    last = v;
+                    mixedRun = 0;
+                    continue;
+                }
+                ++mixed;
+                ++mixedRun;
+                if (c.sharp) {
+                    ASSERT_LE(mixedRun, 2) << c.w << "x" << c.h << (turned ? " row " : " column ") << i;
+                }
+                for (int shift : {0, 8, 16}) {
+                    const u32 ch = v >> shift & 0xFF, lo = dark >> shift & 0xFF, hi = light >> shift & 0xFF;
+                    EXPECT_TRUE(ch >= lo && ch <= hi) << c.w << "x" << c.h << " at " << i;
+                }
+                if (run > 0) widths.push_back(run), run = 0;
+            }
+            widths.push_back(run);
+            if (!c.sharp) continue;
+            EXPECT_EQ(static_cast<int>(widths.size()), games) << c.w << "x" << c.h;
+            int narrowest = length, widest = 0;
+            for (int wdt : widths) narrowest = std::min(narrowest, wdt), widest = std::max(widest, wdt);
+            EXPECT_LE(widest - narrowest, 1) << c.w << "x" << c.h << (turned ? " rows" : " columns");
+            if (c.pictureW % kScreenW == 0) {
+                EXPECT_EQ(mixed, 0) << c.w << "x" << c.h;
+            }
+        }
+    }
+    SDL_SetWindowSize(SysTestWindow(), kScreenW, kScreenH);
+}
+
+}  // namespace
