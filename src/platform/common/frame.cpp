@@ -47,11 +47,9 @@ struct Shader {
     int alpha;    // 255 opaque, 1..254 translucent (0 draws nothing and is never recorded)
 };
 
-enum CommandKind { kDrawPicture, kDrawBox, kDrawLine, kDrawText };
-
 // One recorded drawing operation.
 struct Command {
-    CommandKind kind;
+    DrawKind kind;
     Shader shader;
     const Picture* picture;  // kDrawPicture
     bool keyed;              // kDrawPicture: see-through pixels are skipped
@@ -79,8 +77,11 @@ static char formatted[kTextBytes];  // GfxDrawText's formatted text
 static std::uint8_t covered[kScreenW * kScreenH];  // written by a nearer opaque command
 static i64 openLeft[kScreenH];                     // each row's unwritten pixels lie in
 static i64 openRight[kScreenH];                    // [openLeft, openRight)
+static int openRows = 0;                           // rows with a pixel not yet written
 static i64 sourceColumn[kScreenW];                 // picture column under each frame column
 static i64 firstColumn[kMaxPictureSide + 1];       // first frame column showing picture column s or later
+static u32 shadeR[256], shadeG[256], shadeB[256];  // each channel under a brightness, in place
+static Shader shadeOf = {-1, -1, -1, -1};          // the brightness of those tables (none yet)
 static u32 textCodes[kTextBytes];                  // a text's code points
 static std::uint8_t textBytes[kTextBytes];         // and their Shift-JIS lengths
 
@@ -104,6 +105,17 @@ static inline u32 Shade(const Shader& s, u32 old, u32 rgb) {
     return static_cast<u32>(r) << 16 | static_cast<u32>(g) << 8 | static_cast<u32>(b);
 }
 
+// Fills the channel tables of ShadeOpaque for a brightness, unless they hold it already.
+static void PrepareShade(const Shader& s) {
+    if (s.r == shadeOf.r && s.g == shadeOf.g && s.b == shadeOf.b) return;
+    shadeOf = s;
+    for (u32 v = 0; v < 256; ++v) {
+        shadeR[v] = (v * static_cast<u32>(s.r) / 255) << 16;
+        shadeG[v] = (v * static_cast<u32>(s.g) / 255) << 8;
+        shadeB[v] = v * static_cast<u32>(s.b) / 255;
+    }
+}
+
 // Shade of an opaque colour: the old pixel does not count.
 static inline u32 ShadeOpaque(const Shader& s, u32 rgb) {
     const u32 r = ((rgb >> 16) & 255) * static_cast<u32>(s.r) / 255;
@@ -124,8 +136,32 @@ static void ShrinkOpen(i64 y) {
     const std::uint8_t* mask = &covered[y * kScreenW];
     i64& open0 = openLeft[y];
     i64& open1 = openRight[y];
-    while (open0 < open1 && mask[open0] != 0) ++open0;
-    while (open1 > open0 && mask[open1 - 1] != 0) --open1;
+    if (open0 >= open1) return;
+    const void* first = std::memchr(mask + open0, 0, static_cast<size_t>(open1 - open0));
+    if (first == nullptr) {
+        open0 = open1;
+        --openRows;
+        return;
+    }
+    open0 = static_cast<const std::uint8_t*>(first) - mask;
+    open1 = static_cast<const std::uint8_t*>(memrchr(mask + open0, 0, static_cast<size_t>(open1 - open0))) - mask + 1;
+}
+
+// Calls paint(from, to) for each stretch of [from, to) of row y that no nearer command wrote,
+// marking it written; the stretches are found a whole one at a time.
+template <typename Paint>
+static void ForEachOpenStretch(i64 y, i64 from, i64 to, Paint paint) {
+    std::uint8_t* mask = &covered[y * kScreenW];
+    while (from < to) {
+        const void* open = std::memchr(mask + from, 0, static_cast<size_t>(to - from));
+        if (open == nullptr) return;
+        from = static_cast<const std::uint8_t*>(open) - mask;
+        const void* shut = std::memchr(mask + from, 1, static_cast<size_t>(to - from));
+        const i64 end = shut != nullptr ? static_cast<const std::uint8_t*>(shut) - mask : to;
+        std::memset(mask + from, 1, static_cast<size_t>(end - from));
+        paint(from, end);
+        from = end;
+    }
 }
 
 // Paints [from, to) of row y in one colour, clipped.
@@ -138,13 +174,7 @@ static void PaintSpan(i64 y, i64 from, i64 to, u32 rgb, const Shader& s) {
         to = std::min(to, openRight[y]);
         if (from >= to) return;
         const u32 value = ShadeOpaque(s, rgb);
-        std::uint8_t* mask = &covered[y * kScreenW];
-        for (i64 x = from; x < to; ++x) {
-            if (mask[x] == 0) {
-                mask[x] = 1;
-                row[x] = value;
-            }
-        }
+        ForEachOpenStretch(y, from, to, [row, value](i64 a, i64 b) { std::fill(row + a, row + b, value); });
         ShrinkOpen(y);
     } else {
         from = std::max<i64>(from, 0);
@@ -203,6 +233,7 @@ static void PaintPicture(const Command& c) {
     const i64 num = (2 * (top - y1) + 1) * h;
     i64 sy = num / den, rem = num % den;
     const bool plain = IsPlain(c.shader);
+    if (kBehind && !plain) PrepareShade(c.shader);
     for (i64 y = top; y < bottom; ++y) {
         const u32* src = &p.pixels[sy * w];
         const u32 runEnd = c.keyed ? p.rowRuns[sy + 1] : 1;
@@ -217,21 +248,17 @@ static void PaintPicture(const Command& c) {
             const i64 from = std::max(lo, c.keyed ? firstColumn[p.runs[2 * run]] : left);
             const i64 to = std::min(hi, c.keyed ? firstColumn[p.runs[2 * run + 1]] : right);
             if (kBehind) {
-                std::uint8_t* mask = &covered[y * kScreenW];
                 if (plain) {
-                    for (i64 x = from; x < to; ++x) {
-                        if (mask[x] == 0) {
-                            mask[x] = 1;
-                            row[x] = src[sourceColumn[x]];
-                        }
-                    }
+                    ForEachOpenStretch(y, from, to, [row, src](i64 a, i64 b) {
+                        for (i64 i = a; i < b; ++i) row[i] = src[sourceColumn[i]];
+                    });
                 } else {
-                    for (i64 x = from; x < to; ++x) {
-                        if (mask[x] == 0) {
-                            mask[x] = 1;
-                            row[x] = ShadeOpaque(c.shader, src[sourceColumn[x]]);
+                    ForEachOpenStretch(y, from, to, [row, src](i64 a, i64 b) {
+                        for (i64 i = a; i < b; ++i) {
+                            const u32 p = src[sourceColumn[i]];
+                            row[i] = shadeR[(p >> 16) & 255] | shadeG[(p >> 8) & 255] | shadeB[p & 255];
                         }
-                    }
+                    });
                 }
             } else {
                 for (i64 x = from; x < to; ++x) row[x] = Shade(c.shader, row[x], src[sourceColumn[x]]);
@@ -342,6 +369,7 @@ static void PaintText(const Command& c) {
 
 template <bool kBehind>
 static void PaintCommand(const Command& c) {
+    if (kBehind && openRows == 0) return;  // nearer commands covered the whole frame
     switch (c.kind) {
     case kDrawPicture:
         PaintPicture<kBehind>(c);
@@ -366,6 +394,7 @@ static void ComposeOpaqueRun(int first, int end) {
         openLeft[y] = 0;
         openRight[y] = kScreenW;
     }
+    openRows = kScreenH;
     for (int i = end - 1; i >= first; --i) PaintCommand<true>(commands[i]);
     if (!clearPending) return;
     clearPending = false;
@@ -411,7 +440,7 @@ long FrameOverflowCount() {
 }
 
 // A new command under the current state; a full list is composed first.
-static Command& Record(CommandKind kind) {
+static Command& Record(DrawKind kind) {
     if (commandCount == kMaxCommands) {
         FrameCompose();
         ++overflows;
@@ -584,4 +613,38 @@ int GfxDrawText(int x, int y, int color, const char* format, ...) {
     std::memcpy(&textPool[textUsed], formatted, static_cast<size_t>(length));
     textUsed += length;
     return 0;
+}
+
+// --- Read-only views ---
+
+int FrameListCount() {
+    return commandCount;
+}
+
+DrawView FrameListAt(int i) {
+    const Command& c = commands[i];
+    DrawView v = {};
+    v.kind = c.kind;
+    v.r = c.shader.r;
+    v.g = c.shader.g;
+    v.b = c.shader.b;
+    v.alpha = c.shader.alpha;
+    v.picture = c.picture != nullptr ? static_cast<int>(c.picture - pictures) + 1 : 0;
+    v.keyed = c.keyed;
+    v.filled = c.filled;
+    v.rgb = c.rgb;
+    v.x1 = c.x1;
+    v.y1 = c.y1;
+    v.x2 = c.x2;
+    v.y2 = c.y2;
+    v.text = c.kind == kDrawText ? &textPool[c.textStart] : nullptr;
+    return v;
+}
+
+const u32* PicturePixels(int handle, int* w, int* h) {
+    const Picture* p = FindPicture(handle);
+    if (p == nullptr) return nullptr;
+    *w = p->w;
+    *h = p->h;
+    return p->pixels.data();
 }

@@ -31,3 +31,24 @@ void FrameCompose();
 const std::uint32_t* FramePixels();
 // Times the draw list filled up and was composed early, since FrameReset.
 long FrameOverflowCount();
+
+// --- Read-only views for the benchmark, which draws the same list through another renderer ---
+enum DrawKind { kDrawPicture, kDrawBox, kDrawLine, kDrawText };
+
+// One recorded command as the drawing operation gave it.
+struct DrawView {
+    DrawKind kind;
+    int r, g, b, alpha;      // brightness and blend amount it was recorded under
+    int picture;             // kDrawPicture: handle
+    bool keyed;              // kDrawPicture: see-through pixels skipped
+    bool filled;             // kDrawBox
+    std::uint32_t rgb;       // box, line and text colour
+    std::int64_t x1, y1, x2, y2;  // picture: left, top, width, height; box: edges; line: ends
+    const char* text;        // kDrawText: its formatted bytes
+};
+// Commands recorded since the last composition.
+int FrameListCount();
+// Command i of the list (0 <= i < FrameListCount()).
+DrawView FrameListAt(int i);
+// Pixels (row by row, w x h) of a picture, or nullptr for a free slot.
+const std::uint32_t* PicturePixels(int handle, int* w, int* h);
