@@ -2,8 +2,10 @@
 //
 // The layer is split by subsystem: system and window (platform_sdl_sys.cpp), keyboard
 // (platform_sdl_input.cpp), picture decoding and the flip (platform_sdl_gfx.cpp), the glyph
-// atlas (platform_sdl_text.cpp, platform_sdl_font.cpp), sound (platform_sdl_snd.cpp). Each keeps its
-// state as file statics; these calls start and stop the parts from SysInit and SysEnd.
+// atlas (platform_sdl_text.cpp, platform_sdl_font.cpp), sound (platform_sdl_snd.cpp), the
+// pacing wait (platform_sdl_wait.cpp). The drawing itself, the frame and the Shift-JIS decoder
+// are shared with other platform layers (common/). Each part keeps its state as file statics;
+// these calls start and stop the parts from SysInit and SysEnd.
 #pragma once
 
 #include <SDL2/SDL.h>

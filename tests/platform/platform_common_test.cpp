@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -195,13 +196,6 @@ std::vector<unsigned char> ReadAll(const std::string& path) {
     return bytes;
 }
 
-void WriteAll(const std::string& path, const std::vector<unsigned char>& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-}
-
 TEST(AtlasFile, ReadBackOnlyWhenFormatSizeAndFontAllMatch) {
     const std::string path = AtlasTempPath();
     const FontIdentity font = Identity("/fonts/a.ttf|0|100|5.000000000");
@@ -237,7 +231,8 @@ TEST(AtlasFile, ReadBackOnlyWhenFormatSizeAndFontAllMatch) {
         {"codes out of order", with(header, 0xFF), font},
     };
     for (const auto& c : refused) {
-        WriteAll(path, c.bytes);
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.bytes.data()),
+                                                    static_cast<std::streamsize>(c.bytes.size()));
         MakeGlyphs();
         EXPECT_FALSE(AtlasLoad(path.c_str(), c.font)) << c.what;
         EXPECT_EQ(AtlasCount(), 0) << c.what << ": the atlas is left empty";

@@ -128,6 +128,28 @@ static i64 FloorDiv(i64 n, i64 d) {  // d > 0
     return n >= 0 ? n / d : -((-n + d - 1) / d);
 }
 
+// floor(num / den) for num = first, first + step, first + 2 step, ..., kept as a whole part
+// and a remainder 0 <= rem < den, so that no step divides.
+struct Stepper {
+    i64 whole, rem, den, stepWhole, stepRem;
+
+    Stepper(i64 first, i64 step, i64 divisor) : den(divisor) {
+        whole = FloorDiv(first, den);
+        rem = first - whole * den;
+        stepWhole = FloorDiv(step, den);
+        stepRem = step - stepWhole * den;
+    }
+
+    void Next() {
+        whole += stepWhole;
+        rem += stepRem;
+        if (rem >= den) {
+            rem -= den;
+            ++whole;
+        }
+    }
+};
+
 // --- Painting, in two modes: kBehind (an opaque command under the nearer ones already
 // painted: only unwritten pixels, which it marks) or over (a translucent command, blended) ---
 
@@ -210,31 +232,18 @@ static void PaintPicture(const Command& c) {
     const i64 top = std::max<i64>(y1, 0), bottom = std::min<i64>(y1 + H, kScreenH);
     if (left >= right || top >= bottom) return;
     const i64 w = p.w, h = p.h;
-    {
-        const i64 den = 2 * W, stepQ = 2 * w / den, stepR = 2 * w % den;
-        const i64 num = (2 * (left - x1) + 1) * w;
-        i64 sx = num / den, rem = num % den;
-        for (i64 d = left; d < right; ++d) {
-            sourceColumn[d] = sx;
-            sx += stepQ;
-            rem += stepR;
-            if (rem >= den) {
-                rem -= den;
-                ++sx;
-            }
-        }
-        i64 d = left;
-        for (i64 s = 0; s <= w; ++s) {
-            while (d < right && sourceColumn[d] < s) ++d;
-            firstColumn[s] = d;
-        }
+    Stepper column((2 * (left - x1) + 1) * w, 2 * w, 2 * W);
+    for (i64 d = left; d < right; ++d, column.Next()) sourceColumn[d] = column.whole;
+    i64 d = left;
+    for (i64 s = 0; s <= w; ++s) {
+        while (d < right && sourceColumn[d] < s) ++d;
+        firstColumn[s] = d;
     }
-    const i64 den = 2 * H, stepQ = 2 * h / den, stepR = 2 * h % den;
-    const i64 num = (2 * (top - y1) + 1) * h;
-    i64 sy = num / den, rem = num % den;
+    Stepper sourceRow((2 * (top - y1) + 1) * h, 2 * h, 2 * H);
     const bool plain = IsPlain(c.shader);
     if (kBehind && !plain) PrepareShade(c.shader);
-    for (i64 y = top; y < bottom; ++y) {
+    for (i64 y = top; y < bottom; ++y, sourceRow.Next()) {
+        const i64 sy = sourceRow.whole;
         const u32* src = &p.pixels[sy * w];
         const u32 runEnd = c.keyed ? p.rowRuns[sy + 1] : 1;
         u32 run = c.keyed ? p.rowRuns[sy] : 0;
@@ -265,12 +274,6 @@ static void PaintPicture(const Command& c) {
             }
         }
         if (kBehind) ShrinkOpen(y);
-        sy += stepQ;
-        rem += stepR;
-        if (rem >= den) {
-            rem -= den;
-            ++sy;
-        }
     }
 }
 
@@ -312,25 +315,20 @@ static void PaintLine(const Command& c) {
         last = std::min<i64>(last, major0 + 1);
     }
     if (first >= last) return;
+    // The first numerator may need more than 64 bits (both factors near 2^32): the walk starts
+    // from its quotient and remainder, found in 128 bits.
     const i64 den = 2 * steps;
-    // 128-bit for the first step only: both factors may be near 2^32.
     const __int128 num = static_cast<__int128>(2 * first) * minorDelta + steps;
     const __int128 q0 = num >= 0 ? num / den : -((-num + den - 1) / den);
-    i64 q = static_cast<i64>(q0), rem = static_cast<i64>(num - q0 * den);
-    const i64 stepQ = FloorDiv(2 * minorDelta, den), stepR = 2 * minorDelta - stepQ * den;
-    for (i64 i = first; i < last; ++i) {
+    Stepper minor(0, 2 * minorDelta, den);
+    minor.whole = static_cast<i64>(q0);
+    minor.rem = static_cast<i64>(num - q0 * den);
+    for (i64 i = first; i < last; ++i, minor.Next()) {
         const i64 major = major0 + i * majorDir;
-        const i64 minor = minor0 + q;
         if (alongX) {
-            PaintPixel<kBehind>(major, minor, c.rgb, c.shader);
+            PaintPixel<kBehind>(major, minor0 + minor.whole, c.rgb, c.shader);
         } else {
-            PaintPixel<kBehind>(minor, major, c.rgb, c.shader);
-        }
-        q += stepQ;
-        rem += stepR;
-        if (rem >= den) {
-            rem -= den;
-            ++q;
+            PaintPixel<kBehind>(minor0 + minor.whole, major, c.rgb, c.shader);
         }
     }
 }
