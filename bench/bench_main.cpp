@@ -326,7 +326,6 @@ static void BenchHeavyFrames() {
         whole.ms.push_back(t3 - t0);
         if (FrameWasHeavy(flash)) ++heavy;
     }
-    summary.overflows += FrameOverflowCount() - overflowsBefore;
     std::printf("\nHeaviest stage frame at 640 x 480: depth 20, shield with speed lines, a foe in all 20 slots,\n"
                 "all 10 blasts running (UpdateStage in Playing, Up held), state set up again before every\n"
                 "frame; the scene records its draw list, the flip composes it; no present, no pacing wait\n");
@@ -718,7 +717,7 @@ static void PrintSummary() {
     std::printf("  %-52s %7.3f ms   1.0 or less\n", "composition of the heaviest frame, median", summary.composeMedian);
     std::printf("  %-52s %7.3f ms   1.5 or less\n", "composition of the heaviest frame, p99", summary.composeP99);
     std::printf("  %-52s %7.3f ms   0.1 or less\n", "UpdateStage of the heaviest frame, median", summary.updateMedian);
-    std::printf("  %-52s %7ld      (counted)\n", "draw list overflows in every frame above", summary.overflows);
+    std::printf("  %-52s %7ld      (counted)\n", "draw list overflows, every frame of this run", summary.overflows);
     std::printf("  %-52s %7.1f ms   300 or less\n", "start-up, process start to first frame", summary.startUpMs);
     std::printf("  %-52s %7.1f MB   40 or less\n", "peak memory at the first frame", summary.peakRssMb);
     std::printf("  %-52s %7.1f %%    15 or less\n", "processor, title, share of one core", 100 * summary.cpuTitle);
@@ -798,8 +797,10 @@ int main(int argc, char** argv) {
     BenchRealLoop();
     BenchPresent("640 x 480 window");
     BenchAllocations();
+    summary.overflows += FrameOverflowCount();  // counted from the window's start; SysEnd resets it
     if (fullScreen && StartFullScreen()) {
         BenchPresent("full screen");
+        summary.overflows += FrameOverflowCount();
     }
     SysEnd();
     double load[3] = {};
