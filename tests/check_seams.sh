@@ -2,8 +2,8 @@
 # check_seams.sh -- fails when game logic includes SDL or allocates on the heap
 root="$1"
 status=0
-if grep -rnE '#include *[<"]SDL' "$root/src/app" "$root/src/scenes" "$root/src/cave"; then
-  echo "SDL included outside src/platform" >&2
+if grep -rnE '#include *[<"]SDL' "$root/src/app" "$root/src/scenes" "$root/src/cave" "$root/src/platform/journal"; then
+  echo "SDL included in the game logic or the journal" >&2
   status=1
 fi
 if grep -rnwE 'new|malloc|calloc|realloc|std::vector|std::string' "$root/src/cave" "$root/src/scenes" \

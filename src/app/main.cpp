@@ -5,7 +5,11 @@
 #include "app/run_game.h"
 #include "platform/platform_launch.h"
 
-enum { kExitUsage = 2 };
+enum {
+    kExitUsage = 2,
+    kExitJournal = 2,  // the journal cannot be used: unreadable, unwritable, or of another road
+    kJournalMessageBytes = 768,
+};
 
 int main(int argc, char** argv) {
     CommandLine options;
@@ -23,5 +27,17 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.window != kWindowAsk) SysPresetAnswer(options.window == kWindowFullScreen ? 1 : 0);
-    return RunGame();
+    if (options.journal == kJournalOff) return RunGame();
+
+    // A check shows nothing, so it asks nothing either.
+    if (options.journal == kJournalCheck && options.window == kWindowAsk) SysPresetAnswer(0);
+    char message[kJournalMessageBytes];
+    if (SysJournalOpen(options.journal, options.journalPath, HAROKA_VERSION, message, sizeof message) != 0) {
+        std::fprintf(stderr, "haroka: %s\n", message);
+        return kExitJournal;
+    }
+    const int result = RunGame();
+    const int verdict = SysJournalClose(message, sizeof message);
+    if (message[0] != '\0') std::fprintf(verdict == 0 ? stdout : stderr, "%s%s\n", verdict == 0 ? "" : "haroka: ", message);
+    return verdict != 0 ? verdict : result;
 }

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/journal/journal_session.h"
 #include "platform/platform.h"
 #include "platform/platform_sdl_internal.h"
 #include "platform/platform_sdl_test.h"
@@ -359,7 +360,7 @@ static bool FindFreeSlots(int count, int* slots) {
 
 int GfxOpen(SDL_Renderer* target) {
     IMG_Init(IMG_INIT_PNG);
-    if (PresentOpen(target) != 0) return -1;
+    if (target != nullptr && PresentOpen(target) != 0) return -1;  // none: frames are drawn, not shown
     std::memset(screen, 0, sizeof screen);
     return 0;
 }
@@ -391,6 +392,7 @@ int GfxClear() {
 
 int GfxFlip() {
     FlushPending();
+    if (JournalFrame(screen) != 0) return 0;
     return PresentFrame(screen);
 }
 

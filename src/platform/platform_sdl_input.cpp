@@ -1,6 +1,7 @@
 // platform_sdl_input.cpp -- the keyboard state by DirectInput scan code, for a full keyboard
 #include <cstring>
 
+#include "platform/journal/journal_session.h"
 #include "platform/platform.h"
 #include "platform/platform_sdl_internal.h"
 
@@ -79,6 +80,7 @@ int DikFromScancode(int scancode) {
 int InpReadKeys(unsigned char keys[256]) {
     if (keys == nullptr) return -1;
     std::memset(keys, 0, 256);
+    if (JournalHeadless()) return JournalKeys(keys);
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return -1;
     SDL_PumpEvents();
     int count = 0;
@@ -86,5 +88,5 @@ int InpReadKeys(unsigned char keys[256]) {
     for (const KeyMapping& k : kKeyMap) {
         if (k.scancode < count && state[k.scancode] != 0) keys[k.dik] = 1;
     }
-    return 0;
+    return JournalKeys(keys);
 }

@@ -19,8 +19,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 
+#include "platform/journal/journal_session.h"
 #include "platform/platform.h"
 #include "platform/platform_launch.h"
 #include "platform/platform_sdl_internal.h"
@@ -39,7 +39,6 @@ static SDL_Renderer* renderer = nullptr;
 static bool closed = false;                // the window has been closed
 static int instanceSocket = -1;            // the single-copy lock while open
 static char instanceName[64] = "";         // its name; empty for the game's own
-static std::mt19937 randomEngine;
 static int presetAnswer = -1;             // the question box's answer from the command line
 
 // The box's text is drawn in the box's own process, which takes its locale from the
@@ -184,7 +183,19 @@ static SDL_Renderer* CreateRenderer() {
     return r;
 }
 
+// A check draws every frame without showing it: no window, no single-copy lock, and the silent
+// sound output, so that sounds still load and keep their handles.
+static int OpenHeadless() {
+    TextOpen();
+    if (GfxOpen(nullptr) != 0) return -1;
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    SoundOpen();
+    JournalBegin(0);
+    return 0;
+}
+
 int SysInit() {
+    if (JournalHeadless()) return OpenHeadless();
     const int lock = TakeInstanceLock();
     if (lock == kAnotherCopy) return -1;
     if (window != nullptr) {
@@ -213,12 +224,12 @@ int SysInit() {
     if (!windowed) SDL_ShowCursor(SDL_DISABLE);
     SDL_DisableScreenSaver();
     SoundOpen();
-    const auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count();
-    randomEngine.seed(static_cast<std::mt19937::result_type>(now ^ (now >> 32)));
+    JournalBegin(static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
     return 0;
 }
 
 int SysEnd() {
+    JournalEnd();
     SoundClose();
     GfxClose();
     TextClose();
@@ -251,6 +262,7 @@ static bool WindowInactive() {
 }
 
 int ProcessMessage() {
+    if (JournalHeadless()) return JournalClosed(0);
     if (window == nullptr) return -1;
     HandleEvents();
     if (!closed && WindowInactive()) {
@@ -264,14 +276,16 @@ int ProcessMessage() {
         }
         SoundPause(false);
     }
-    return closed ? -1 : 0;
+    return JournalClosed(closed ? -1 : 0);
 }
 
 int SysGetTimeMs() {
+    if (JournalHeadless()) return JournalClockMs();
     return static_cast<int>(SDL_GetTicks());
 }
 
 int SysWaitMs(int ms) {
+    if (JournalHeadless()) return 0;
     const Uint64 start = SDL_GetTicks64();
     for (;;) {
         if (window != nullptr) HandleEvents();
@@ -282,8 +296,7 @@ int SysWaitMs(int ms) {
 }
 
 int SysRandom(int max) {
-    if (max <= 0) return 0;
-    return std::uniform_int_distribution<int>(0, max)(randomEngine);
+    return JournalRandom(max);
 }
 
 void SysTestSetInstanceName(const char* name) {
