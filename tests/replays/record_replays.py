@@ -4,7 +4,7 @@ Usage: record_replays.py BUILD_DIR OUT_DIR [NAME...]   (all runs when no NAME is
 
 Each run is the real binary started with --record, driven by real key events through xdotool,
 exactly as a player would drive it. A run that ends somewhere else than the story it stands for
-(a lost run on the way to the exit, a journal over 100 KB) is played again, up to three times.
+(a lost run on the way to the exit, a journal over 100 KB) is played again, up to five times.
 Beside each journal NAME.hj goes NAME.record: the clear record the run wrote (if any), which the
 check compares too.
 """
@@ -68,9 +68,22 @@ class Run:
             raise RuntimeError("the game ended with status %r" % status)
 
 
+def one_run_to_exit(run, spend_shields):
+    """The scripted player's way to the exit, in one run: a run lost on the way (the title
+    shows again) makes the recording start over, so that the journal holds a single run."""
+    checked = [time.time()]
+
+    def not_lost():
+        if time.time() - checked[0] > 5:
+            checked[0] = time.time()
+            if top_differs(run.shot("now"), run.title) < 40:
+                raise RuntimeError("a run was lost on the way")
+    harness.play_to_exit(run.game, spend_shields, each_chain=not_lost)
+
+
 def best_ending(run):
     """All three shields kept to the exit: the escape, then the credits, Z ends."""
-    harness.play_to_exit(run.game, spend_shields=False)
+    one_run_to_exit(run, spend_shields=False)
     time.sleep(0.6)
     run.game.key("z")
     time.sleep(1.0)
@@ -79,7 +92,7 @@ def best_ending(run):
 
 def bad_ending(run):
     """Every shield spent on the way to the exit: the bad ending's narration, Z ends."""
-    harness.play_to_exit(run.game, spend_shields=True)
+    one_run_to_exit(run, spend_shields=True)
     time.sleep(0.6)
     run.game.key("z")
     time.sleep(1.5)
@@ -191,7 +204,7 @@ RUNS = {
 
 def record(name, out_dir):
     journal = os.path.join(out_dir, name + ".hj")
-    for attempt in range(3):
+    for attempt in range(5):
         display = harness.Display()
         run = None
         try:
