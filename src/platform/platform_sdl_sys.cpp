@@ -6,6 +6,10 @@
 // Unix socket named after the user id and listens on it; the kernel releases it when the
 // process ends, however it ends. It is no file, so nothing can be planted or redirected in a
 // folder, and a name held by another user is not taken for a copy of ours.
+//
+// Every answer the game gets (keys, random numbers, sound answers, the window's closing) and
+// every finished frame pass through the run's journal (journal/journal_session.h), which
+// records them, or replaces them with the recorded ones; a check of a journal runs headless.
 #include <langinfo.h>
 #include <fcntl.h>
 #include <sys/socket.h>

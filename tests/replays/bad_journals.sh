@@ -5,11 +5,7 @@
 set -uo pipefail
 binary="$1"
 good="$2"
-work="$(mktemp -d /tmp/haroka-bad.XXXXXX)"
-trap 'rm -rf "$work"' EXIT
-ln -s "$(dirname "$binary")/img" "$work/img"
-ln -s "$(dirname "$binary")/snd" "$work/snd"
-cd "$work"
+source "$(dirname "$0")/game_workdir.sh"
 version="$("$binary" --version)"
 version="${version#haroka }"
 header=$((8 + 3 + ${#version} + 8))  # tag, format, holdings, length, version, seed

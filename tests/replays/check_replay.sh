@@ -6,11 +6,7 @@ set -euo pipefail
 binary="$1"
 journal="$2"
 expected="${journal%.hj}.record"
-work="$(mktemp -d /tmp/haroka-check.XXXXXX)"
-trap 'rm -rf "$work"' EXIT
-ln -s "$(dirname "$binary")/img" "$work/img"
-ln -s "$(dirname "$binary")/snd" "$work/snd"
-cd "$work"
+source "$(dirname "$0")/game_workdir.sh"
 "$binary" --check "$journal"
 record="クリアデータ.txt"
 if [ -f "$expected" ]; then

@@ -270,21 +270,20 @@ TEST(Journal, RecordedRunChecksAndEveryDifferenceNamesItsFrame) {
 
     TinyGame drawsMore;
     drawsMore.extraDraw = 2;
-    const Verdict road = Session(3, path, drawsMore);
-    EXPECT_EQ(road.status, 2);
-    EXPECT_NE(road.message.find("frame 2: the game took another road: it draws a random number where the journal "
-                                "holds a sound answer"),
-              std::string::npos)
-        << road.message;
-
     TinyGame longer;
     longer.frames = 5;
-    const Verdict goesOn = Session(3, path, longer);
-    EXPECT_EQ(goesOn.status, 2);
-    EXPECT_NE(goesOn.message.find("frame 5: the game took another road: it reads the keyboard where the journal "
-                                  "holds the game's end"),
-              std::string::npos)
-        << goesOn.message;
+    const struct {
+        TinyGame game;
+        const char* road;
+    } roads[] = {
+        {drawsMore, "frame 2: the game took another road: it draws a random number where the journal holds a sound answer"},
+        {longer, "frame 5: the game took another road: it reads the keyboard where the journal holds the game's end"},
+    };
+    for (const auto& r : roads) {
+        const Verdict v = Session(3, path, r.game);
+        EXPECT_EQ(v.status, 2);
+        EXPECT_NE(v.message.find(r.road), std::string::npos) << v.message;
+    }
 }
 
 TEST(Journal, JournalThatStopsEarlyEndsTheReplayCleanly) {

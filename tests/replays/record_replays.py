@@ -16,7 +16,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import harness  # noqa: E402
 
-MAX_JOURNAL_BYTES = 100 * 1024
+MAX_JOURNAL_BYTES = 160 * 1024  # a run at top speed takes about 50 KB, a careful one about 100
 
 
 def top_differs(a, b):
@@ -81,22 +81,17 @@ def one_run_to_exit(run, spend_shields):
     harness.play_to_exit(run.game, spend_shields, each_chain=not_lost)
 
 
-def best_ending(run):
-    """All three shields kept to the exit: the escape, then the credits, Z ends."""
-    one_run_to_exit(run, spend_shields=False)
-    time.sleep(0.6)
-    run.game.key("z")
-    time.sleep(1.0)
-    run.finish("z")
-
-
-def bad_ending(run):
-    """Every shield spent on the way to the exit: the bad ending's narration, Z ends."""
-    one_run_to_exit(run, spend_shields=True)
-    time.sleep(0.6)
-    run.game.key("z")
-    time.sleep(1.5)
-    run.finish("z")
+def ending(spend_shields, seconds):
+    """A run to the exit keeping every shield (the best ending, then the credits) or spending
+    them all (the bad ending's narration): Z after the escape, and Z again `seconds` later ends
+    the game."""
+    def play(run):
+        one_run_to_exit(run, spend_shields)
+        time.sleep(0.6)
+        run.game.key("z")
+        time.sleep(seconds)
+        run.finish("z")
+    return play
 
 
 class JournalTail:
@@ -194,8 +189,8 @@ def light_out(run):
 
 
 RUNS = {
-    "best-ending": best_ending,
-    "bad-ending": bad_ending,
+    "best-ending": ending(spend_shields=False, seconds=1.0),
+    "bad-ending": ending(spend_shields=True, seconds=1.5),
     "hit-points": hit_points,
     "give-up": give_up,
     "light-out": light_out,
