@@ -211,13 +211,12 @@ def attack_chain(display, *first):
 RECORD = "クリアデータ.txt"
 
 
-def play_to_exit(game, spend_shields, limit=1500, each_chain=None):
+def play_to_exit(game, spend_shields, limit=1500):
     """Plays until the clear record appears: Up held, Z pressed every 4 frames (67 ms), and
     either Down every 200 frames (keeping all shields: slower, so every foe is struck in
     time) or X every 500 frames (spending the shields at top speed). A lost run returns to
     the title, where the same Z presses start the next run. Measured over the game logic,
-    both ways reach the exit in about 98 runs of 100. each_chain(), if given, is called
-    before every chain of presses. Returns the seconds it took."""
+    both ways reach the exit in about 98 runs of 100. Returns the seconds it took."""
     record = os.path.join(game.workdir, RECORD)
     start = time.time()
     game.key_down("Up")
@@ -227,8 +226,6 @@ def play_to_exit(game, spend_shields, limit=1500, each_chain=None):
             raise RuntimeError("the game ended during play")
         if time.time() - start > limit:
             raise RuntimeError("the scripted player never reached the exit")
-        if each_chain:
-            each_chain()
         chains += 1
         first = []
         if spend_shields and chains % 25 == 0:

@@ -21,6 +21,8 @@ typedef std::vector<unsigned char> Bytes;
 
 enum { kPixels = 640 * 480 };
 
+std::uint32_t pixels[kPixels];  // a screen for the tests
+
 // A journal written by the writer into a scratch file and read back whole.
 struct WrittenJournal {
     ScratchDir dir{"haroka-journal"};
@@ -184,11 +186,10 @@ TEST(Journal, RunCutShortAfterAWholeFrameIsReadable) {
 // Journals are kept in the source tree: the hash and the random numbers must never change by
 // accident, on this machine or another, or every journal would fail its check.
 TEST(Journal, HashAndRandomNumbersArePinned) {
-    static std::uint32_t pixels[kPixels];
     for (int i = 0; i < kPixels; ++i) pixels[i] = static_cast<std::uint32_t>(i * 2654435761u) & 0xffffff;
     const std::uint64_t base = HashPixels(pixels, kPixels);
     EXPECT_EQ(base, 0x6167f09119fb9b83ull) << std::hex << base;
-    pixels[kPixels - 1] ^= 1;  // the last pixel, in the tail of no lane
+    pixels[kPixels - 1] ^= 1;  // the last pixel
     EXPECT_NE(HashPixels(pixels, kPixels), base);
     pixels[kPixels - 1] ^= 1;
     pixels[12345] |= 0xff000000u;  // the unused top byte
@@ -213,7 +214,6 @@ struct TinyGame {
     int extraDraw = -1;        // frame that draws one number more than it should
     int paintOver = -1;        // frame whose picture gets one pixel wrong
     int frames = 4;
-    std::uint32_t pixels[kPixels] = {};
 
     void Run() {
         JournalBegin(777);

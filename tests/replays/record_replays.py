@@ -3,8 +3,9 @@
 Usage: record_replays.py BUILD_DIR OUT_DIR [NAME...]   (all runs when no NAME is given)
 
 Each run is the real binary started with --record, driven by real key events through xdotool,
-exactly as a player would drive it. A run that ends somewhere else than the story it stands for
-(a lost run on the way to the exit, a journal over 100 KB) is played again, up to five times.
+exactly as a player would drive it; the scripted player of the end-to-end tests plays the runs to
+the exit, and a run it loses on the way stays in the journal (the title, then a new run). A run
+that fails (no window, the game ends early, a journal over 256 KB) is played again.
 Beside each journal NAME.hj goes NAME.record: the clear record the run wrote (if any), which the
 check compares too.
 """
@@ -16,7 +17,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import harness  # noqa: E402
 
-MAX_JOURNAL_BYTES = 160 * 1024  # a run at top speed takes about 50 KB, a careful one about 100
+MAX_JOURNAL_BYTES = 256 * 1024  # one run to the exit takes 50 to 100 KB; a lost run on the way adds to it
 
 
 def top_differs(a, b):
@@ -68,25 +69,12 @@ class Run:
             raise RuntimeError("the game ended with status %r" % status)
 
 
-def one_run_to_exit(run, spend_shields):
-    """The scripted player's way to the exit, in one run: a run lost on the way (the title
-    shows again) makes the recording start over, so that the journal holds a single run."""
-    checked = [time.time()]
-
-    def not_lost():
-        if time.time() - checked[0] > 5:
-            checked[0] = time.time()
-            if top_differs(run.shot("now"), run.title) < 40:
-                raise RuntimeError("a run was lost on the way")
-    harness.play_to_exit(run.game, spend_shields, each_chain=not_lost)
-
-
 def ending(spend_shields, seconds):
     """A run to the exit keeping every shield (the best ending, then the credits) or spending
     them all (the bad ending's narration): Z after the escape, and Z again `seconds` later ends
     the game."""
     def play(run):
-        one_run_to_exit(run, spend_shields)
+        harness.play_to_exit(run.game, spend_shields)
         time.sleep(0.6)
         run.game.key("z")
         time.sleep(seconds)
@@ -199,7 +187,7 @@ RUNS = {
 
 def record(name, out_dir):
     journal = os.path.join(out_dir, name + ".hj")
-    for attempt in range(5):
+    for attempt in range(3):
         display = harness.Display()
         run = None
         try:
