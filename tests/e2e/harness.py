@@ -15,9 +15,9 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
-def run(cmd, env=None, timeout=10, check=True):
+def run(cmd, env=None, timeout=10, check=True, cwd=None):
     """Runs a command and returns its stdout as text."""
-    result = subprocess.run(cmd, env=env, timeout=timeout, capture_output=True, text=True)
+    result = subprocess.run(cmd, env=env, timeout=timeout, capture_output=True, text=True, cwd=cwd)
     if check and result.returncode != 0:
         raise RuntimeError("%s failed: %s" % (" ".join(cmd), result.stderr.strip()))
     return result.stdout
