@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/common/frame.h"
+#include "platform/journal/journal_session.h"
 #include "platform/platform.h"
 #include "platform/platform_sdl_internal.h"
 #include "platform/platform_sdl_test.h"
@@ -77,7 +78,7 @@ static bool FillFromSurface(int handle, const SDL_Surface* s, int x0, int y0, in
 
 int GfxOpen(SDL_Window* target) {
     IMG_Init(IMG_INIT_PNG);
-    if (PresentOpen(target) != 0) return -1;
+    if (target != nullptr && PresentOpen(target) != 0) return -1;  // none: frames are drawn, not shown
     FrameReset();
     return 0;
 }
@@ -90,6 +91,7 @@ void GfxClose() {
 
 int GfxFlip() {
     FrameCompose();
+    if (JournalFrame(FramePixels()) != 0) return 0;
     return PresentFrame(FramePixels());
 }
 
