@@ -4,7 +4,14 @@
 // turn (our own counter: the mixer's "oldest channel" picks one channel for plays in the same
 // millisecond). Without a sound device the silent dummy output is opened instead, so sounds
 // still take their real time.
+//
+// Only WAV and MP3 are taken, and only when their decoded form, worked out from the file's own
+// headers before decoding, fits kMaxDecodedBytes: a small file can otherwise decode to gigabytes
+// (a low-rate WAV, thousands of tiny MP3 frames, or any of the mixer's other formats).
 #include <SDL2/SDL_mixer.h>
+
+#include <cstdint>
+#include <cstring>
 
 #include "platform/platform.h"
 #include "platform/platform_sdl_internal.h"
@@ -16,7 +23,15 @@ enum {
     kRate = 44100,
     kChunkFrames = 1024,
     kMaxSoundFileBytes = 32 << 20,  // the longest piece of music is about 1 MB
+    kMaxDecodedBytes = 64 << 20,    // decoded at the output format; the longest music takes 6.4 MB
 };
+
+typedef std::int64_t i64;
+
+// Most samples per channel that one MP3 frame decodes to, and the lowest rate it may have: what
+// any 4 bytes (the smallest frame header) that the decoder takes for a frame may add.
+static const i64 kMp3MostSamples = 1152;
+static const i64 kMp3LowestRate = 8000;
 
 // One loaded sound.
 struct Sound {
@@ -85,6 +100,127 @@ void SoundPause(bool paused) {
     outputPaused = paused;
 }
 
+// Reads `size` bytes at `offset`; false past the end of the file.
+static bool ReadAt(SDL_RWops* rw, i64 offset, unsigned char* out, size_t size) {
+    return SDL_RWseek(rw, offset, RW_SEEK_SET) == offset && SDL_RWread(rw, out, 1, size) == size;
+}
+
+static unsigned ReadLe16(const unsigned char* p) { return p[0] | p[1] << 8; }
+static std::uint32_t ReadLe32(const unsigned char* p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+// Frames of output that `samples` per channel at `rate` become once converted, rounded up.
+static i64 OutputFrames(i64 samples, i64 rate, i64 outputRate) {
+    return (samples * outputRate + rate - 1) / rate;
+}
+
+// Output frames of a WAV file, from its format chunk and the data chunk's length (cut to the
+// bytes the file really holds); -1 for what the WAV decoder would not take anyway.
+static i64 WavOutputFrames(SDL_RWops* rw, i64 fileSize, i64 outputRate) {
+    unsigned char head[12];
+    if (!ReadAt(rw, 0, head, sizeof head) || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) {
+        return -1;
+    }
+    unsigned tag = 0, channels = 0, bits = 0;
+    std::uint32_t rate = 0;
+    for (i64 at = 12; at + 8 <= fileSize;) {
+        unsigned char chunk[8];
+        if (!ReadAt(rw, at, chunk, sizeof chunk)) return -1;
+        const i64 size = ReadLe32(chunk + 4);
+        if (std::memcmp(chunk, "fmt ", 4) == 0) {
+            unsigned char format[26] = {};
+            if (size < 16 || !ReadAt(rw, at + 8, format, size >= 26 ? 26 : 16)) return -1;
+            tag = ReadLe16(format);
+            channels = ReadLe16(format + 2);
+            rate = ReadLe32(format + 4);
+            bits = ReadLe16(format + 14);
+            if (tag == 0xFFFE && size >= 26) tag = ReadLe16(format + 24);  // extensible: its sub-format
+        } else if (std::memcmp(chunk, "data", 4) == 0) {
+            if (channels == 0 || rate == 0) return -1;
+            // Bits per sample in the file: PCM and float as stated, the two 8-bit laws, and
+            // at least 4 for the ADPCM kinds (their block headers hold fewer samples still).
+            const bool pcm = (tag == 1 || tag == 3) && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
+            const i64 sampleBits = pcm ? bits : tag == 6 || tag == 7 ? 8 : tag == 2 || tag == 0x11 ? 4 : 0;
+            if (sampleBits == 0) return -1;
+            const i64 length = size < fileSize - at - 8 ? size : fileSize - at - 8;
+            return OutputFrames(length * 8 / (sampleBits * channels), rate, outputRate);
+        }
+        at += 8 + size + (size & 1);
+    }
+    return -1;
+}
+
+// Length in bytes and samples per channel of the MP3 frame whose header is `h`; false when
+// the four bytes are no frame header of fixed size (free-format frames are not taken).
+static bool Mp3Frame(const unsigned char* h, i64* bytes, i64* samples, i64* rate) {
+    static const int kBitrates[2][3][15] = {
+        {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
+         {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
+         {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}},
+        {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},
+         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
+         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}},
+    };
+    static const int kRates[3] = {44100, 48000, 32000};
+    const int version = h[1] >> 3 & 3;  // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
+    const int layer = 4 - (h[1] >> 1 & 3);
+    const int bitrateIndex = h[2] >> 4;
+    const int rateIndex = h[2] >> 2 & 3;
+    if (h[0] != 0xFF || (h[1] & 0xE0) != 0xE0 || version == 1 || layer == 4 || bitrateIndex == 0 ||
+        bitrateIndex == 15 || rateIndex == 3) {
+        return false;
+    }
+    const bool mpeg1 = version == 3;
+    const i64 bitrate = kBitrates[mpeg1 ? 0 : 1][layer - 1][bitrateIndex] * 1000;
+    *rate = kRates[rateIndex] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
+    const int padding = h[2] >> 1 & 1;
+    if (layer == 1) {
+        *samples = 384;
+        *bytes = (12 * bitrate / *rate + padding) * 4;
+    } else {
+        *samples = layer == 3 && !mpeg1 ? 576 : 1152;
+        *bytes = *samples / 8 * bitrate / *rate + padding;
+    }
+    return true;
+}
+
+// Output frames of an MP3 file: its frames walked one by one after any ID3v2 tag, and every
+// byte that is not a whole frame (or the closing ID3v1 tag) counted as the densest frames the
+// decoder might still find in it; -1 when the file starts as no MP3.
+static i64 Mp3OutputFrames(SDL_RWops* rw, i64 fileSize, i64 outputRate) {
+    unsigned char h[10];
+    i64 at = 0;
+    // Skipped only when the decoder takes it for a tag too: else its bytes are searched for frames.
+    while (ReadAt(rw, at, h, sizeof h) && std::memcmp(h, "ID3", 3) == 0 && h[3] != 0xFF && h[4] != 0xFF &&
+           ((h[6] | h[7] | h[8] | h[9]) & 0x80) == 0) {
+        at += 10 + (h[6] << 21 | h[7] << 14 | h[8] << 7 | h[9]) + (h[3] == 4 && (h[5] & 0x10) ? 10 : 0);
+    }
+    if (at == 0 && !(ReadAt(rw, 0, h, 4) && h[0] == 0xFF && (h[1] & 0xE6) == 0xE2)) return -1;
+    i64 end = fileSize;
+    if (fileSize >= 128 && ReadAt(rw, fileSize - 128, h, 3) && std::memcmp(h, "TAG", 3) == 0) end -= 128;
+    i64 frames = 0;
+    i64 bytes = 0, samples = 0, rate = 0;
+    while (at < end && ReadAt(rw, at, h, 4) && Mp3Frame(h, &bytes, &samples, &rate) && at + bytes <= end) {
+        frames += OutputFrames(samples, rate, outputRate);
+        at += bytes;
+    }
+    const i64 rest = at < end ? end - at : 0;
+    return frames + OutputFrames(rest / 4 * kMp3MostSamples, kMp3LowestRate, outputRate);
+}
+
+// Bytes that the sound in `rw` decodes to at the output format, -1 when it is no WAV or MP3.
+static i64 DecodedBytes(SDL_RWops* rw) {
+    int outputRate = 0, outputChannels = 0;
+    Uint16 outputFormat = 0;
+    const i64 fileSize = SDL_RWsize(rw);
+    if (Mix_QuerySpec(&outputRate, &outputFormat, &outputChannels) == 0 || fileSize < 0) return -1;
+    i64 frames = WavOutputFrames(rw, fileSize, outputRate);
+    if (frames < 0) frames = Mp3OutputFrames(rw, fileSize, outputRate);
+    if (frames < 0 || SDL_RWseek(rw, 0, RW_SEEK_SET) != 0) return -1;
+    return frames * outputChannels * (SDL_AUDIO_BITSIZE(outputFormat) / 8);
+}
+
 int SndLoad(const char* path, int voices, int) {
     if (!outputOpen || path == nullptr) return -1;
     Sound* slot = nullptr;
@@ -97,6 +233,11 @@ int SndLoad(const char* path, int voices, int) {
     if (slot == nullptr) return -1;
     SDL_RWops* rw = OpenAssetFile(path, kMaxSoundFileBytes);
     if (rw == nullptr) return -1;
+    const i64 decoded = DecodedBytes(rw);
+    if (decoded < 0 || decoded > kMaxDecodedBytes) {
+        SDL_RWclose(rw);
+        return -1;
+    }
     Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
     if (chunk == nullptr) return -1;
     *slot = Sound{chunk, voices < 1 ? 1 : voices > kMaxVoices ? kMaxVoices : voices, 0};
@@ -134,6 +275,11 @@ int SndIsPlaying(int handle) {
 
 int SndTestVoicesPlaying(int handle) {
     return VoicesPlaying(handle);
+}
+
+int SndTestDecodedBytes(int handle) {
+    const Sound* s = FindSound(handle);
+    return s != nullptr ? static_cast<int>(s->chunk->alen) : -1;
 }
 
 int SndTestPaused() {
