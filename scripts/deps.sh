@@ -5,7 +5,8 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
           libmp3lame-dev fonts-ipafont-gothic)
 if [ "${1:-}" = "test" ]; then
-  packages+=(libgtest-dev xvfb xdotool imagemagick x11-apps x11-utils xfonts-base openbox procps python3)
+  packages+=(libgtest-dev xvfb xdotool imagemagick x11-apps x11-utils xfonts-base openbox procps python3
+             clang libclang-rt-14-dev util-linux)
 fi
 
 missing=()
