@@ -128,6 +128,8 @@ static i64 WavOutputFrames(SDL_RWops* rw, i64 fileSize, i64 outputRate) {
         unsigned char chunk[8];
         if (!ReadAt(rw, at, chunk, sizeof chunk)) return -1;
         const i64 size = ReadLe32(chunk + 4);
+        // The decoder takes memory for all that a chunk claims, however short the file is.
+        if (size > kMaxSoundFileBytes) return -1;
         if (std::memcmp(chunk, "fmt ", 4) == 0) {
             unsigned char format[26] = {};
             if (size < 16 || !ReadAt(rw, at + 8, format, size >= 26 ? 26 : 16)) return -1;
