@@ -1,15 +1,19 @@
 #!/bin/bash
 # fuzz.sh -- builds the fuzz targets with clang, libFuzzer and the sanitizers (build-fuzz) and runs
-# TARGET (picture, sound, text) or all of them for SECONDS each, from their checked-in seeds;
-# prints the executions and coverage of each. A crash stops the run and leaves its input in
-# build-fuzz/findings/TARGET/: fix the fault and keep the input in tests/fuzz/corpus/TARGET/.
+# TARGET (picture, sound, text: one per folder of tests/fuzz/corpus) or all of them for SECONDS
+# each, from their checked-in seeds; prints the executions and coverage of each. A crash stops the
+# run and leaves its input in build-fuzz/findings/TARGET/: fix the fault and keep the input in
+# tests/fuzz/corpus/TARGET/.
 # Usage: fuzz.sh TARGET|all SECONDS
 set -euo pipefail
 cd "$(dirname "$0")/.."
 which="${1:?usage: fuzz.sh TARGET|all SECONDS}"
 seconds="${2:?usage: fuzz.sh TARGET|all SECONDS}"
-targets=(picture sound text)
-[ "$which" = all ] || targets=("$which")
+if [ "$which" = all ]; then
+  mapfile -t targets < <(ls tests/fuzz/corpus)
+else
+  targets=("$which")
+fi
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHAROKA_FUZZ=ON \
   -DHAROKA_SANITIZE=ON -DHAROKA_ASSETS=OFF -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link > /dev/null
