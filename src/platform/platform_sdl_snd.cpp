@@ -7,7 +7,10 @@
 //
 // Only WAV and MP3 are taken, and only when their decoded form, worked out from the file's own
 // headers before decoding, fits kMaxDecodedBytes: a small file can otherwise decode to gigabytes
-// (a low-rate WAV, thousands of tiny MP3 frames, or any of the mixer's other formats).
+// (a low-rate WAV, thousands of tiny MP3 frames, or any of the mixer's other formats). Of an MP3
+// the mixer is shown the run of whole frames alone: neither the tags around them (whose reader
+// in the mixer crashes on a tag frame longer than its tag) nor bytes in which a decoder could
+// find frames that were not counted.
 #include <SDL2/SDL_mixer.h>
 
 #include <cstdint>
@@ -27,11 +30,6 @@ enum {
 };
 
 typedef std::int64_t i64;
-
-// Most samples per channel that one MP3 frame decodes to, and the lowest rate it may have: what
-// any 4 bytes (the smallest frame header) that the decoder takes for a frame may add.
-static const i64 kMp3MostSamples = 1152;
-static const i64 kMp3LowestRate = 8000;
 
 // One loaded sound.
 struct Sound {
@@ -153,74 +151,127 @@ static i64 WavOutputFrames(SDL_RWops* rw, i64 fileSize, i64 outputRate) {
     return -1;
 }
 
-// Length in bytes and samples per channel of the MP3 frame whose header is `h`; false when
-// the four bytes are no frame header of fixed size (free-format frames are not taken).
+// Length in bytes, samples per channel and rate of the MP3 frame whose header is `h`; false when
+// the four bytes are no header of a layer III frame of fixed size (the mixer knows no other
+// layer for MP3; free-format frames are not taken).
 static bool Mp3Frame(const unsigned char* h, i64* bytes, i64* samples, i64* rate) {
-    static const int kBitrates[2][3][15] = {
-        {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
-         {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
-         {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}},
-        {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},
-         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
-         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}},
+    static const int kBitrates[2][15] = {
+        {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320},  // MPEG-1
+        {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},      // MPEG-2 and 2.5
     };
     static const int kRates[3] = {44100, 48000, 32000};
     const int version = h[1] >> 3 & 3;  // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
-    const int layer = 4 - (h[1] >> 1 & 3);
     const int bitrateIndex = h[2] >> 4;
     const int rateIndex = h[2] >> 2 & 3;
-    if (h[0] != 0xFF || (h[1] & 0xE0) != 0xE0 || version == 1 || layer == 4 || bitrateIndex == 0 ||
-        bitrateIndex == 15 || rateIndex == 3) {
+    if (h[0] != 0xFF || (h[1] & 0xE6) != 0xE2 || version == 1 || bitrateIndex == 0 || bitrateIndex == 15 ||
+        rateIndex == 3) {
         return false;
     }
     const bool mpeg1 = version == 3;
-    const i64 bitrate = kBitrates[mpeg1 ? 0 : 1][layer - 1][bitrateIndex] * 1000;
     *rate = kRates[rateIndex] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
-    const int padding = h[2] >> 1 & 1;
-    if (layer == 1) {
-        *samples = 384;
-        *bytes = (12 * bitrate / *rate + padding) * 4;
-    } else {
-        *samples = layer == 3 && !mpeg1 ? 576 : 1152;
-        *bytes = *samples / 8 * bitrate / *rate + padding;
-    }
+    *samples = mpeg1 ? 1152 : 576;
+    *bytes = *samples / 8 * kBitrates[mpeg1 ? 0 : 1][bitrateIndex] * 1000 / *rate + (h[2] >> 1 & 1);
     return true;
 }
 
-// Output frames of an MP3 file: its frames walked one by one after any ID3v2 tag, and every
-// byte that is not a whole frame (or the closing ID3v1 tag) counted as the densest frames the
-// decoder might still find in it; -1 when the file starts as no MP3.
-static i64 Mp3OutputFrames(SDL_RWops* rw, i64 fileSize, i64 outputRate) {
+// The run of whole MP3 frames in a file, from the first one after any ID3v2 tags.
+struct Mp3Frames {
+    i64 start, end;  // byte offsets
+    i64 frames;      // frames of output they decode to
+};
+
+// Walks the frames of an MP3 file; false when it starts as no MP3 or holds no whole frame.
+static bool FindMp3Frames(SDL_RWops* rw, i64 fileSize, i64 outputRate, Mp3Frames* run) {
     unsigned char h[10];
     i64 at = 0;
-    // Skipped only when the decoder takes it for a tag too: else its bytes are searched for frames.
-    while (ReadAt(rw, at, h, sizeof h) && std::memcmp(h, "ID3", 3) == 0 && h[3] != 0xFF && h[4] != 0xFF &&
-           ((h[6] | h[7] | h[8] | h[9]) & 0x80) == 0) {
-        at += 10 + (h[6] << 21 | h[7] << 14 | h[8] << 7 | h[9]) + (h[3] == 4 && (h[5] & 0x10) ? 10 : 0);
+    while (ReadAt(rw, at, h, sizeof h) && std::memcmp(h, "ID3", 3) == 0) {
+        at += 10 + ((h[6] & 0x7F) << 21 | (h[7] & 0x7F) << 14 | (h[8] & 0x7F) << 7 | (h[9] & 0x7F)) +
+              (h[3] == 4 && (h[5] & 0x10) ? 10 : 0);
     }
-    if (at == 0 && !(ReadAt(rw, 0, h, 4) && h[0] == 0xFF && (h[1] & 0xE6) == 0xE2)) return -1;
-    i64 end = fileSize;
-    if (fileSize >= 128 && ReadAt(rw, fileSize - 128, h, 3) && std::memcmp(h, "TAG", 3) == 0) end -= 128;
-    i64 frames = 0;
+    *run = Mp3Frames{at, at, 0};
     i64 bytes = 0, samples = 0, rate = 0;
-    while (at < end && ReadAt(rw, at, h, 4) && Mp3Frame(h, &bytes, &samples, &rate) && at + bytes <= end) {
-        frames += OutputFrames(samples, rate, outputRate);
-        at += bytes;
+    while (ReadAt(rw, run->end, h, 4) && Mp3Frame(h, &bytes, &samples, &rate) && run->end + bytes <= fileSize) {
+        run->frames += OutputFrames(samples, rate, outputRate);
+        run->end += bytes;
     }
-    const i64 rest = at < end ? end - at : 0;
-    return frames + OutputFrames(rest / 4 * kMp3MostSamples, kMp3LowestRate, outputRate);
+    return run->end > run->start;
 }
 
-// Bytes that the sound in `rw` decodes to at the output format, -1 when it is no WAV or MP3.
-static i64 DecodedBytes(SDL_RWops* rw) {
+// A file seen through a window [start, start + size): what the mixer reads of an MP3.
+struct Window {
+    SDL_RWops* file;
+    i64 start, size;
+    i64 at;  // read position within the window
+};
+
+static Window mp3Window;  // the one being loaded: loads happen one at a time, on the game's thread
+
+static Sint64 WindowSize(SDL_RWops*) {
+    return mp3Window.size;
+}
+
+static Sint64 WindowSeek(SDL_RWops*, Sint64 offset, int whence) {
+    const i64 to = whence == RW_SEEK_SET ? offset : whence == RW_SEEK_CUR ? mp3Window.at + offset : mp3Window.size + offset;
+    if (to < 0) return SDL_SetError("seek before the start of the sound");
+    mp3Window.at = to;
+    return to;
+}
+
+static size_t WindowRead(SDL_RWops*, void* out, size_t size, size_t count) {
+    if (size == 0 || mp3Window.at >= mp3Window.size) return 0;
+    const i64 wanted = static_cast<i64>(size * count) < mp3Window.size - mp3Window.at ? static_cast<i64>(size * count) : mp3Window.size - mp3Window.at;
+    if (SDL_RWseek(mp3Window.file, mp3Window.start + mp3Window.at, RW_SEEK_SET) < 0) return 0;
+    const size_t got = SDL_RWread(mp3Window.file, out, 1, static_cast<size_t>(wanted / size * size));
+    mp3Window.at += static_cast<i64>(got);
+    return got / size;
+}
+
+static size_t WindowWrite(SDL_RWops*, const void*, size_t, size_t) {
+    return 0;
+}
+
+static int WindowClose(SDL_RWops* context) {
+    const int closed = SDL_RWclose(mp3Window.file);
+    mp3Window = Window{};
+    SDL_FreeRW(context);
+    return closed;
+}
+
+// `file` seen through [start, end); the file is closed with it. nullptr (the file closed) when
+// it cannot be made.
+static SDL_RWops* OpenWindow(SDL_RWops* file, i64 start, i64 end) {
+    SDL_RWops* context = SDL_AllocRW();
+    if (context == nullptr) {
+        SDL_RWclose(file);
+        return nullptr;
+    }
+    mp3Window = Window{file, start, end - start, 0};
+    context->size = WindowSize;
+    context->seek = WindowSeek;
+    context->read = WindowRead;
+    context->write = WindowWrite;
+    context->close = WindowClose;
+    return context;
+}
+
+// What the mixer is given to decode of the sound file `file`: a WAV whole, an MP3's frames
+// alone; nullptr (the file closed) when it is neither or would decode past kMaxDecodedBytes.
+static SDL_RWops* CheckedSound(SDL_RWops* file) {
     int outputRate = 0, outputChannels = 0;
     Uint16 outputFormat = 0;
-    const i64 fileSize = SDL_RWsize(rw);
-    if (Mix_QuerySpec(&outputRate, &outputFormat, &outputChannels) == 0 || fileSize < 0) return -1;
-    i64 frames = WavOutputFrames(rw, fileSize, outputRate);
-    if (frames < 0) frames = Mp3OutputFrames(rw, fileSize, outputRate);
-    if (frames < 0 || SDL_RWseek(rw, 0, RW_SEEK_SET) != 0) return -1;
-    return frames * outputChannels * (SDL_AUDIO_BITSIZE(outputFormat) / 8);
+    const i64 fileSize = SDL_RWsize(file);
+    if (Mix_QuerySpec(&outputRate, &outputFormat, &outputChannels) != 0 && fileSize >= 0) {
+        const i64 frameBytes = outputChannels * (SDL_AUDIO_BITSIZE(outputFormat) / 8);
+        const i64 wavFrames = WavOutputFrames(file, fileSize, outputRate);
+        Mp3Frames mp3 = {};
+        if (wavFrames >= 0) {
+            if (wavFrames * frameBytes <= kMaxDecodedBytes && SDL_RWseek(file, 0, RW_SEEK_SET) == 0) return file;
+        } else if (FindMp3Frames(file, fileSize, outputRate, &mp3)) {
+            if (mp3.frames * frameBytes <= kMaxDecodedBytes) return OpenWindow(file, mp3.start, mp3.end);
+        }
+    }
+    SDL_RWclose(file);
+    return nullptr;
 }
 
 int SndLoad(const char* path, int voices, int) {
@@ -235,12 +286,9 @@ int SndLoad(const char* path, int voices, int) {
     if (slot == nullptr) return -1;
     SDL_RWops* rw = OpenAssetFile(path, kMaxSoundFileBytes);
     if (rw == nullptr) return -1;
-    const i64 decoded = DecodedBytes(rw);
-    if (decoded < 0 || decoded > kMaxDecodedBytes) {
-        SDL_RWclose(rw);
-        return -1;
-    }
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
+    SDL_RWops* sound = CheckedSound(rw);
+    if (sound == nullptr) return -1;
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(sound, 1);
     if (chunk == nullptr) return -1;
     *slot = Sound{chunk, voices < 1 ? 1 : voices > kMaxVoices ? kMaxVoices : voices, 0};
     return static_cast<int>(slot - sounds) + 1;

@@ -140,20 +140,22 @@ TEST_F(SoundBound, DensestFilesRefusedWhenTooBigTakenJustUnder) {
         const char* name;
         Bytes bytes;
         bool loaded;
+        std::int64_t mostDecoded;  // bytes, when loaded
     } cases[] = {
         // 32 MB: 5.8 GB of samples once decoded.
-        {"wav_8bit_1000hz_32mb.wav", SlowWav(32 * kMB - 44), false},
-        {"mp3_dense_frames_32mb.mp3", DenseMp3(32 * kMB / 72), false},
+        {"wav_8bit_1000hz_32mb.wav", SlowWav(32 * kMB - 44), false, 0},
+        {"mp3_dense_frames_32mb.mp3", DenseMp3(32 * kMB / 72), false, 0},
         // Just under 64 MB decoded: 380 kB and 5280 frames.
-        {"wav_8bit_1000hz_64mb_decoded.wav", SlowWav(380000), true},
-        {"mp3_dense_frames_64mb_decoded.mp3", DenseMp3(5280), true},
-        // Not one frame in 32 MB of noise: the decoder might find 6 GB of frames in it.
-        {"mp3_frame_then_noise_32mb.mp3", [] {
-             Bytes b = DenseMp3(1);
+        {"wav_8bit_1000hz_64mb_decoded.wav", SlowWav(380000), true, 64 * kMB},
+        {"mp3_dense_frames_64mb_decoded.mp3", DenseMp3(5280), true, 64 * kMB},
+        // 100 frames, then 32 MB of noise in which a decoder might find 6 GB of frames: only
+        // the frames are decoded.
+        {"mp3_frames_then_noise_32mb.mp3", [] {
+             Bytes b = DenseMp3(100);
              std::uint32_t x = 12345;
              while (b.size() < static_cast<std::size_t>(32 * kMB)) b.push_back((x = x * 1103515245 + 12345) >> 24);
              return b;
-         }(), false},
+         }(), true, 100 * 12704},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,7 +165,7 @@ TEST_F(SoundBound, DensestFilesRefusedWhenTooBigTakenJustUnder) {
                     load.loaded ? load.decodedBytes / double(kMB) : 0.0, load.growthKb / 1024.0);
         EXPECT_EQ(load.loaded, c.loaded);
         if (load.loaded) {
-            EXPECT_LE(load.decodedBytes, 64 * kMB);
+            EXPECT_LE(load.decodedBytes, c.mostDecoded);
         }
         // A refused sound is never decoded: no more than the file's own pages.
         EXPECT_LE(load.growthKb, load.loaded ? 3 * 64 * 1024 : 40 * 1024);
