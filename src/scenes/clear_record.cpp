@@ -141,16 +141,18 @@ static bool SyncFolder(const char* path) {
     return close(fd) == 0 && synced;
 }
 
-// Writes the record into a staging file beside `target` and renames it into place.
+// Writes the record into a staging file beside `target` and renames it into place; a target
+// that is no plain file (a device such as /dev/null) is written into, as opening it would.
 static bool ReplaceRecord(const char* target, const char* record, int length) {
     // The record must be writable as it stands (opening changes nothing: no truncation).
     struct stat earlier = {};
-    const int probe = open(target, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    const bool exists = probe >= 0;
+    const int opened = open(target, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const bool exists = opened >= 0;
     if (exists) {
-        const bool known = fstat(probe, &earlier) == 0;
-        close(probe);
-        if (!known) return false;
+        bool written = fstat(opened, &earlier) == 0;
+        if (written && !S_ISREG(earlier.st_mode)) written = WriteAll(opened, record, length);
+        if (close(opened) != 0) written = false;
+        if (!written || !S_ISREG(earlier.st_mode)) return written;
     } else if (errno != ENOENT) {
         return false;
     }

@@ -181,6 +181,21 @@ TEST_F(ClearRecordTest, SymbolicLinkWrittenThroughToItsTarget) {
         fs::remove("chain");
         fs::remove(kClearRecordFileName);
     }
+    {
+        SCOPED_TRACE("link to /dev/null: written into, never replaced");
+        const auto device = fs::status("/dev/null");
+        ASSERT_EQ(device.type(), fs::file_type::character);
+        fs::create_symlink("/dev/null", kClearRecordFileName);
+        std::string out;
+        EXPECT_EQ(Write(&out), 0);
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(fs::status("/dev/null").type(), fs::file_type::character);
+        EXPECT_EQ(fs::status("/dev/null").permissions(), device.permissions());
+        for (const auto& entry : fs::directory_iterator("/dev")) {
+            EXPECT_EQ(entry.path().filename().string().rfind("null.", 0), std::string::npos) << entry.path();
+        }
+        fs::remove(kClearRecordFileName);
+    }
 }
 
 // Caps the size of files this process may write (writes beyond it fail with EFBIG) while alive.
