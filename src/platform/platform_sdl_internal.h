@@ -23,6 +23,10 @@ enum {
 // feeding the decoder without end. nullptr otherwise.
 SDL_RWops* OpenAssetFile(const char* path, std::int64_t maxBytes);
 
+// --- PNG check (platform_sdl_png.cpp) ---
+// True when every chunk of the PNG file up to IEND lies within the file; rewinds it.
+bool PngChunksInFile(SDL_RWops* rw);
+
 // --- Graphics (platform_sdl_gfx.cpp) ---
 int GfxOpen(SDL_Renderer* renderer);  // creates the streaming texture; -1 on failure
 void GfxClose();                      // releases the texture and every picture, resets the state
