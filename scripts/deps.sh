@@ -7,7 +7,8 @@ packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-
           libmp3lame-dev libfontconfig-dev fonts-ipafont-gothic)
 if [ "${1:-}" = "test" ]; then
   packages+=(libgtest-dev xvfb xdotool imagemagick x11-apps x11-utils xfonts-base openbox procps python3
-             dpkg-dev lintian appstream desktop-file-utils man-db)
+             dpkg-dev lintian appstream desktop-file-utils man-db
+             clang libclang-rt-14-dev util-linux)
 fi
 if [ "${1:-}" = "package" ]; then
   packages+=(dpkg-dev)

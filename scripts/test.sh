@@ -1,6 +1,6 @@
 #!/bin/bash
 # test.sh -- installs what is missing, builds everything and runs every test, then the unit and
-# platform tests again under AddressSanitizer and UndefinedBehaviorSanitizer
+# platform tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then a short fuzz run
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh test
@@ -14,4 +14,6 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DHAROKA_SANITIZE=ON > /dev/nu
 cmake --build build-asan -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j1
+
+bash scripts/fuzz.sh all 7
 echo "All tests passed."

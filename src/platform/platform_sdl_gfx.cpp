@@ -58,7 +58,7 @@ static SDL_Surface* DecodePicture(const char* path) {
     }
     SDL_Surface* decoded = nullptr;
     if (w > 0 && h > 0 && w <= kMaxPictureSide && h <= kMaxPictureSide && SDL_RWseek(rw, 0, RW_SEEK_SET) == 0) {
-        decoded = png ? IMG_LoadPNG_RW(rw) : SDL_LoadBMP_RW(rw, 0);
+        decoded = png ? (PngChunksInFile(rw) ? IMG_LoadPNG_RW(rw) : nullptr) : SDL_LoadBMP_RW(rw, 0);
     }
     SDL_RWclose(rw);
     if (decoded == nullptr) return nullptr;

@@ -22,6 +22,10 @@
 // feeding the decoder without end. nullptr otherwise.
 SDL_RWops* OpenAssetFile(const char* path, std::int64_t maxBytes);
 
+// --- PNG check (platform_sdl_png.cpp) ---
+// True when every chunk of the PNG file up to IEND lies within the file; rewinds it.
+bool PngChunksInFile(SDL_RWops* rw);
+
 // --- Graphics (platform_sdl_gfx.cpp; the drawing itself is common/frame.cpp) ---
 int GfxOpen(SDL_Window* window);  // opens the present on the window; -1 on failure
 void GfxClose();                  // releases every picture, resets the state

@@ -4,7 +4,17 @@
 // turn (our own counter: the mixer's "oldest channel" picks one channel for plays in the same
 // millisecond). Without a sound device the silent dummy output is opened instead, so sounds
 // still take their real time.
+//
+// Only WAV and MP3 are taken, and only when their decoded form, worked out from the file's own
+// headers before decoding, fits kMaxDecodedBytes: a small file can otherwise decode to gigabytes
+// (a low-rate WAV, thousands of tiny MP3 frames, or any of the mixer's other formats). Of an MP3
+// the mixer is shown the run of whole frames alone: neither the tags around them (whose reader
+// in the mixer crashes on a tag frame longer than its tag) nor bytes in which a decoder could
+// find frames that were not counted.
 #include <SDL2/SDL_mixer.h>
+
+#include <cstdint>
+#include <cstring>
 
 #include "platform/journal/journal_session.h"
 #include "platform/platform.h"
@@ -17,7 +27,10 @@ enum {
     kRate = 44100,
     kChunkFrames = 1024,
     kMaxSoundFileBytes = 32 << 20,  // the longest piece of music is about 1 MB
+    kMaxDecodedBytes = 64 << 20,    // decoded at the output format; the longest music takes 6.4 MB
 };
+
+typedef std::int64_t i64;
 
 // One loaded sound.
 struct Sound {
@@ -86,6 +99,182 @@ void SoundPause(bool paused) {
     outputPaused = paused;
 }
 
+// Reads `size` bytes at `offset`; false past the end of the file.
+static bool ReadAt(SDL_RWops* rw, i64 offset, unsigned char* out, size_t size) {
+    return SDL_RWseek(rw, offset, RW_SEEK_SET) == offset && SDL_RWread(rw, out, 1, size) == size;
+}
+
+static unsigned ReadLe16(const unsigned char* p) { return p[0] | p[1] << 8; }
+static std::uint32_t ReadLe32(const unsigned char* p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+// Frames of output that `samples` per channel at `rate` become once converted, rounded up.
+static i64 OutputFrames(i64 samples, i64 rate, i64 outputRate) {
+    return (samples * outputRate + rate - 1) / rate;
+}
+
+// Output frames of a WAV file, from its format chunk and the data chunk's length (cut to the
+// bytes the file really holds); -1 for what the WAV decoder would not take anyway.
+static i64 WavOutputFrames(SDL_RWops* rw, i64 fileSize, i64 outputRate) {
+    unsigned char head[12];
+    if (!ReadAt(rw, 0, head, sizeof head) || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) {
+        return -1;
+    }
+    unsigned tag = 0, channels = 0, bits = 0;
+    std::uint32_t rate = 0;
+    for (i64 at = 12; at + 8 <= fileSize;) {
+        unsigned char chunk[8];
+        if (!ReadAt(rw, at, chunk, sizeof chunk)) return -1;
+        const i64 size = ReadLe32(chunk + 4);
+        // The decoder takes memory for all that a chunk claims, however short the file is.
+        if (size > kMaxSoundFileBytes) return -1;
+        if (std::memcmp(chunk, "fmt ", 4) == 0) {
+            unsigned char format[26] = {};
+            if (size < 16 || !ReadAt(rw, at + 8, format, size >= 26 ? 26 : 16)) return -1;
+            tag = ReadLe16(format);
+            channels = ReadLe16(format + 2);
+            rate = ReadLe32(format + 4);
+            bits = ReadLe16(format + 14);
+            if (tag == 0xFFFE && size >= 26) tag = ReadLe16(format + 24);  // extensible: its sub-format
+        } else if (std::memcmp(chunk, "data", 4) == 0) {
+            if (channels == 0 || rate == 0) return -1;
+            // Bits per sample in the file: PCM and float as stated, the two 8-bit laws, and
+            // at least 4 for the ADPCM kinds (their block headers hold fewer samples still).
+            const bool pcm = (tag == 1 || tag == 3) && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
+            const i64 sampleBits = pcm ? bits : tag == 6 || tag == 7 ? 8 : tag == 2 || tag == 0x11 ? 4 : 0;
+            if (sampleBits == 0) return -1;
+            const i64 length = size < fileSize - at - 8 ? size : fileSize - at - 8;
+            return OutputFrames(length * 8 / (sampleBits * channels), rate, outputRate);
+        }
+        at += 8 + size + (size & 1);
+    }
+    return -1;
+}
+
+// Length in bytes, samples per channel and rate of the MP3 frame whose header is `h`; false when
+// the four bytes are no header of a layer III frame of fixed size (the mixer knows no other
+// layer for MP3; free-format frames are not taken).
+static bool Mp3Frame(const unsigned char* h, i64* bytes, i64* samples, i64* rate) {
+    static const int kBitrates[2][15] = {
+        {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320},  // MPEG-1
+        {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},      // MPEG-2 and 2.5
+    };
+    static const int kRates[3] = {44100, 48000, 32000};
+    const int version = h[1] >> 3 & 3;  // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
+    const int bitrateIndex = h[2] >> 4;
+    const int rateIndex = h[2] >> 2 & 3;
+    if (h[0] != 0xFF || (h[1] & 0xE6) != 0xE2 || version == 1 || bitrateIndex == 0 || bitrateIndex == 15 ||
+        rateIndex == 3) {
+        return false;
+    }
+    const bool mpeg1 = version == 3;
+    *rate = kRates[rateIndex] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
+    *samples = mpeg1 ? 1152 : 576;
+    *bytes = *samples / 8 * kBitrates[mpeg1 ? 0 : 1][bitrateIndex] * 1000 / *rate + (h[2] >> 1 & 1);
+    return true;
+}
+
+// The run of whole MP3 frames in a file, from the first one after any ID3v2 tags.
+struct Mp3Frames {
+    i64 start, end;  // byte offsets
+    i64 frames;      // frames of output they decode to
+};
+
+// Walks the frames of an MP3 file; false when it starts as no MP3 or holds no whole frame.
+static bool FindMp3Frames(SDL_RWops* rw, i64 fileSize, i64 outputRate, Mp3Frames* run) {
+    unsigned char h[10];
+    i64 at = 0;
+    while (ReadAt(rw, at, h, sizeof h) && std::memcmp(h, "ID3", 3) == 0) {
+        at += 10 + ((h[6] & 0x7F) << 21 | (h[7] & 0x7F) << 14 | (h[8] & 0x7F) << 7 | (h[9] & 0x7F)) +
+              (h[3] == 4 && (h[5] & 0x10) ? 10 : 0);
+    }
+    *run = Mp3Frames{at, at, 0};
+    i64 bytes = 0, samples = 0, rate = 0;
+    while (ReadAt(rw, run->end, h, 4) && Mp3Frame(h, &bytes, &samples, &rate) && run->end + bytes <= fileSize) {
+        run->frames += OutputFrames(samples, rate, outputRate);
+        run->end += bytes;
+    }
+    return run->end > run->start;
+}
+
+// A file seen through a window [start, start + size): what the mixer reads of an MP3.
+struct Window {
+    SDL_RWops* file;
+    i64 start, size;
+    i64 at;  // read position within the window
+};
+
+static Window mp3Window;  // the one being loaded: loads happen one at a time, on the game's thread
+
+static Sint64 WindowSize(SDL_RWops*) {
+    return mp3Window.size;
+}
+
+static Sint64 WindowSeek(SDL_RWops*, Sint64 offset, int whence) {
+    const i64 to = whence == RW_SEEK_SET ? offset : whence == RW_SEEK_CUR ? mp3Window.at + offset : mp3Window.size + offset;
+    if (to < 0) return SDL_SetError("seek before the start of the sound");
+    mp3Window.at = to;
+    return to;
+}
+
+static size_t WindowRead(SDL_RWops*, void* out, size_t size, size_t count) {
+    if (size == 0 || mp3Window.at >= mp3Window.size) return 0;
+    const i64 wanted = static_cast<i64>(size * count) < mp3Window.size - mp3Window.at ? static_cast<i64>(size * count) : mp3Window.size - mp3Window.at;
+    if (SDL_RWseek(mp3Window.file, mp3Window.start + mp3Window.at, RW_SEEK_SET) < 0) return 0;
+    const size_t got = SDL_RWread(mp3Window.file, out, 1, static_cast<size_t>(wanted / size * size));
+    mp3Window.at += static_cast<i64>(got);
+    return got / size;
+}
+
+static size_t WindowWrite(SDL_RWops*, const void*, size_t, size_t) {
+    return 0;
+}
+
+static int WindowClose(SDL_RWops* context) {
+    const int closed = SDL_RWclose(mp3Window.file);
+    mp3Window = Window{};
+    SDL_FreeRW(context);
+    return closed;
+}
+
+// `file` seen through [start, end); the file is closed with it. nullptr (the file closed) when
+// it cannot be made.
+static SDL_RWops* OpenWindow(SDL_RWops* file, i64 start, i64 end) {
+    SDL_RWops* context = SDL_AllocRW();
+    if (context == nullptr) {
+        SDL_RWclose(file);
+        return nullptr;
+    }
+    mp3Window = Window{file, start, end - start, 0};
+    context->size = WindowSize;
+    context->seek = WindowSeek;
+    context->read = WindowRead;
+    context->write = WindowWrite;
+    context->close = WindowClose;
+    return context;
+}
+
+// What the mixer is given to decode of the sound file `file`: a WAV whole, an MP3's frames
+// alone; nullptr (the file closed) when it is neither or would decode past kMaxDecodedBytes.
+static SDL_RWops* CheckedSound(SDL_RWops* file) {
+    int outputRate = 0, outputChannels = 0;
+    Uint16 outputFormat = 0;
+    const i64 fileSize = SDL_RWsize(file);
+    if (Mix_QuerySpec(&outputRate, &outputFormat, &outputChannels) != 0 && fileSize >= 0) {
+        const i64 frameBytes = outputChannels * (SDL_AUDIO_BITSIZE(outputFormat) / 8);
+        const i64 wavFrames = WavOutputFrames(file, fileSize, outputRate);
+        Mp3Frames mp3 = {};
+        if (wavFrames >= 0) {
+            if (wavFrames * frameBytes <= kMaxDecodedBytes && SDL_RWseek(file, 0, RW_SEEK_SET) == 0) return file;
+        } else if (FindMp3Frames(file, fileSize, outputRate, &mp3)) {
+            if (mp3.frames * frameBytes <= kMaxDecodedBytes) return OpenWindow(file, mp3.start, mp3.end);
+        }
+    }
+    SDL_RWclose(file);
+    return nullptr;
+}
+
 int SndLoad(const char* path, int voices, int) {
     if (!outputOpen || path == nullptr) return -1;
     Sound* slot = nullptr;
@@ -98,7 +287,9 @@ int SndLoad(const char* path, int voices, int) {
     if (slot == nullptr) return -1;
     SDL_RWops* rw = OpenAssetFile(path, kMaxSoundFileBytes);
     if (rw == nullptr) return -1;
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
+    SDL_RWops* sound = CheckedSound(rw);
+    if (sound == nullptr) return -1;
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(sound, 1);
     if (chunk == nullptr) return -1;
     *slot = Sound{chunk, voices < 1 ? 1 : voices > kMaxVoices ? kMaxVoices : voices, 0};
     return static_cast<int>(slot - sounds) + 1;
@@ -137,6 +328,11 @@ int SndIsPlaying(int handle) {
 
 int SndTestVoicesPlaying(int handle) {
     return VoicesPlaying(handle);
+}
+
+int SndTestDecodedBytes(int handle) {
+    const Sound* s = FindSound(handle);
+    return s != nullptr ? static_cast<int>(s->chunk->alen) : -1;
 }
 
 int SndTestPaused() {

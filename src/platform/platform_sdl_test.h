@@ -13,6 +13,8 @@ double TextTestAtlasMs();
 int TextTestAtlasRendered();
 // Voices of a sound that are sounding now (0..3), -1 for an invalid handle.
 int SndTestVoicesPlaying(int handle);
+// Bytes of samples a sound holds decoded, -1 for an invalid handle.
+int SndTestDecodedBytes(int handle);
 // 1 while sound output is paused (window inactive), 0 otherwise.
 int SndTestPaused();
 // Name of the single-copy lock used by later SysInit calls (tests use their own).

@@ -163,7 +163,11 @@ TEST_F(ClearRecordDisks, RecordRefusedEarlierOneKeptEscapeGoesOn) {
         EXPECT_EQ(RunEscape(&out), Credits);
         EXPECT_EQ(out, openError);
         EXPECT_EQ(ReadFile(record), kEarlierRecord);
-        EXPECT_FALSE(fs::exists(dir_ / (std::string(kClearRecordFileName) + ".tmp"))) << "staging file left behind";
+        for (const auto& entry : fs::directory_iterator(dir_)) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name == kClearRecordFileName || name.rfind(kClearRecordFileName, 0) != 0)
+                << "staging file left behind: " << name;
+        }
 
         fs::current_path(home_);
         ASSERT_EQ(umount2(dir_.c_str(), MNT_DETACH), 0) << std::strerror(errno);
