@@ -23,6 +23,21 @@ def shot(game, name):
     return game.screenshot(os.path.join(ARTIFACTS, name + ".png"))
 
 
+def shot_until(game, name, condition, timeout=5.0):
+    """Screenshots until `condition(picture)` holds (a busy machine may be slow to get there)."""
+    deadline = time.monotonic() + timeout
+    picture = shot(game, name)
+    while not condition(picture) and time.monotonic() < deadline:
+        time.sleep(0.05)
+        picture = shot(game, name)
+    return picture
+
+
+def title_shown(picture):
+    """The title picture fills the screen above the ticker."""
+    return picture.mean(0, 0, 640, 400) > 10
+
+
 class E2E(unittest.TestCase):
     def setUp(self):
         self.display = harness.Display()
@@ -45,8 +60,7 @@ class E2E(unittest.TestCase):
             game.start()
             self.assertEqual(game.geometry(), (640, 480))
             self.assertIn("ハロカ", game.title())
-            time.sleep(0.5)
-            first = shot(game, "title-1")
+            first = shot_until(game, "title-1", title_shown)
             time.sleep(0.5)
             second = shot(game, "title-2")
             # The title picture fills the screen; the ticker moves along the bottom strip.
@@ -73,6 +87,7 @@ class E2E(unittest.TestCase):
     def test_ready_play_and_give_up(self):
         game = self.launch()
         game.start()
+        shot_until(game, "title", title_shown)
         game.key("z")
         time.sleep(0.45)  # the fade (21 frames) and the first ready frames
         ready = shot(game, "ready")
@@ -99,11 +114,12 @@ class E2E(unittest.TestCase):
         time.sleep(0.3)
         shield = shot(game, "playing-shield")
         self.assertGreater(shield.mean(0, 300, 100, 480), 1.5 * dark_corner, "the shield brings the light back")
-        game.key("Tab")
-        time.sleep(0.15)
+        # The game over fades for 21 frames, then the title comes back.
+        game.key_down("Tab")
+        time.sleep(0.1)
         over = shot(game, "game-over")
-        time.sleep(1.0)
-        back = shot(game, "title-again")
+        game.key_up("Tab")
+        back = shot_until(game, "title-again", lambda picture: picture.differs(over) > 1000 and title_shown(picture))
         self.assertGreater(over.differs(back), 1000)
         # Back on the title: the picture is bright again.
         self.assertGreater(back.mean(0, 0, 640, 400), 10)
