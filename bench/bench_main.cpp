@@ -2,9 +2,12 @@
 //
 // Run it with the generated img/ and snd/ in the working directory and a display in DISPLAY
 // (scripts/bench.sh does both). In order: start-up to the first frame, the heaviest stage frame
-// (update plus draw), the present in the window, heap allocations over 10,000 frames of play,
-// the present in a full-screen window, and peak memory. SDL itself is called only to read the
-// window's size and to time the present once without the wait for the next refresh.
+// (the scene recording its draw list, then the list composed), the same list drawn through
+// SDL's own software renderer, the real frame loop with its pacing on the title and in the
+// heaviest corridor, the present in the window, heap allocations over 10,000 frames of play,
+// the present in a full-screen window, and peak memory; then every figure beside its target.
+// SDL itself is called only to read the window's size, to time the present once without the
+// wait for the next refresh, and for the software renderer.
 #include <SDL2/SDL.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -21,6 +24,7 @@
 #include "app/run_game.h"
 #include "app/texts.h"
 #include "heap_counter.h"
+#include "platform/common/frame.h"
 #include "platform/platform.h"
 #include "platform/platform_sdl_test.h"
 #include "scenes/scenes.h"
@@ -35,6 +39,8 @@ enum {
     kFullScreenWaitMs = 3000,  // time allowed for the window manager to go full screen
     kSitesShown = 8,
     kFrameMs = 17,             // the frame loop's pacing after each present
+    kLoopFrames = 600,         // frames of the real loop timed, 10 s at its pace
+    kSoftwareFrames = 1000,    // heaviest frames drawn through SDL's software renderer
     kTopSpeed = 16,
     kFoeHitPoints = 1000000,   // hits never clear a row of the heavy frame
 };
@@ -44,9 +50,21 @@ static const int kHeavyRows[4] = {500, 1500, 2500, 3500};
 // Every kind of foe; the shield's hits spread their blasts over as many slots as kinds.
 static const int kFoeKinds[7] = {Kinoko, Slime, Spider, Bat, Snake, Fire, Skull};
 
+// Every figure with a target, gathered for the summary at the end.
+struct Summary {
+    double startUpMs, peakRssMb;
+    double updateMedian, composeMedian, composeP99;
+    double softwareMedian, ourMedian;  // the same frames, side by side
+    double loopFps, periodMedian, periodP99;
+    double cpuTitle, cpuHeavy;         // share of one core
+    long overflows;
+};
+
+static Summary summary = {};
 static bool quick = false;        // --quick: a tenth of the frames, for trying the program out
 static bool showSites = false;    // --sites: print the call stacks of counted allocations
 static bool fullScreen = true;    // --no-fullscreen skips the full-screen part
+static bool heavyOnly = false;    // --heavy-only: start-up and the heaviest frames, for profiling
 static GameState loaded;          // the record as start-up left it, with every asset handle
 
 static double NowMs() {
@@ -181,13 +199,16 @@ static int StartGame(bool windowed, double mainMs, StartUpTimes* times) {
 }
 
 static void PrintStartUp(const StartUpTimes& t) {
+    summary.startUpMs = t.sinceLaunch >= 0 ? t.sinceLaunch : t.sinceStart;
+    summary.peakRssMb = t.peakRssMb;
     std::printf("\nStart-up to the first frame with all assets (windowed; no question box)\n");
     if (t.sinceLaunch >= 0) {
-        std::printf("  process launch to first frame   %8.1f ms  (target: under 1000 ms)\n", t.sinceLaunch);
+        std::printf("  process launch to first frame   %8.1f ms\n", t.sinceLaunch);
     }
     std::printf("  process start to first frame    %8.1f ms  (kernel start time, in 10 ms steps)\n", t.sinceStart);
     std::printf("  main() to first frame           %8.1f ms, of which:\n", t.sinceMain);
-    std::printf("    SysInit                       %8.1f ms  (font atlas %.1f ms)\n", t.sysInit, t.atlas);
+    std::printf("    SysInit                       %8.1f ms  (font atlas %.1f ms, %s)\n", t.sysInit, t.atlas,
+                TextTestAtlasRendered() != 0 ? "rendered from the font" : "read from its file");
     std::printf("    instructions drawn and shown  %8.1f ms\n", t.instructions);
     std::printf("    LoadAssets                    %8.1f ms\n", t.assets);
     std::printf("    first frame and its present   %8.1f ms\n", t.firstFrame);
@@ -279,11 +300,13 @@ static bool FrameWasHeavy(bool flash) {
 
 static void BenchHeavyFrames() {
     const int frames = Frames(kHeavyFrames);
-    Samples scene[2], withClear, all;
+    Samples scene[2], update, compose, whole;
     for (Samples& s : scene) Reserve(s, frames);
-    Reserve(withClear, frames);
-    Reserve(all, frames);
+    Reserve(update, frames);
+    Reserve(compose, frames);
+    Reserve(whole, frames);
     int heavy = 0;
+    const long overflowsBefore = FrameOverflowCount();
     for (int i = 0; i < frames; ++i) {
         const bool flash = (i & 1) != 0;
         // Every frame starts again from the heavy state: the contact, the blasts freeing
@@ -294,22 +317,185 @@ static void BenchHeavyFrames() {
         const double t1 = NowMs();
         UpdateStage();
         const double t2 = NowMs();
+        FrameCompose();
+        const double t3 = NowMs();
         std::memcpy(game.prevKeys, game.keys, sizeof game.prevKeys);
-        scene[flash].ms.push_back(t2 - t1);
-        all.ms.push_back(t2 - t1);
-        withClear.ms.push_back(t2 - t0);
+        scene[flash].ms.push_back(t3 - t2);
+        update.ms.push_back(t2 - t1);
+        compose.ms.push_back(t3 - t2);
+        whole.ms.push_back(t3 - t0);
         if (FrameWasHeavy(flash)) ++heavy;
     }
     std::printf("\nHeaviest stage frame at 640 x 480: depth 20, shield with speed lines, a foe in all 20 slots,\n"
-                "all 10 blasts running; update plus draw (UpdateStage in Playing, Up held), state set up\n"
-                "again before every frame; no present, no pacing wait\n");
+                "all 10 blasts running (UpdateStage in Playing, Up held), state set up again before every\n"
+                "frame; the scene records its draw list, the flip composes it; no present, no pacing wait\n");
     PrintHeader();
-    PrintRow("UpdateStage, flash off", scene[0]);
-    PrintRow("UpdateStage, flash on", scene[1]);
-    PrintRow("UpdateStage, both", all);
-    PrintRow("GfxClear + UpdateStage, both", withClear);
-    std::printf("  target: median 2 ms or less, p99 4 ms or less\n");
-    std::printf("  frames that stayed as heavy as set up: %d of %d\n", heavy, frames);
+    PrintRow("UpdateStage (game logic, recording)", update);
+    PrintRow("composition, flash off", scene[0]);
+    PrintRow("composition, flash on", scene[1]);
+    PrintRow("composition, both", compose);
+    PrintRow("GfxClear + UpdateStage + composition", whole);
+    std::printf("  targets: UpdateStage median 0.1 ms or less; composition median 1.0 ms, p99 1.5 ms or less\n");
+    std::printf("  frames that stayed as heavy as set up: %d of %d; draw list overflows: %ld\n", heavy, frames,
+                FrameOverflowCount() - overflowsBefore);
+    summary.updateMedian = Percentile(update.ms, 0.5);
+    summary.composeMedian = Percentile(compose.ms, 0.5);
+    summary.composeP99 = Percentile(compose.ms, 0.99);
+}
+
+// --- The same frame through SDL's software renderer ---
+
+// Textures of the game's pictures for the software renderer, made once from our own copies.
+static SDL_Texture* softwareTextures[kMaxPictures + 1];
+
+// The texture of a picture handle, pure black see-through (the game draws every picture keyed).
+static SDL_Texture* SoftwareTexture(SDL_Renderer* renderer, int handle) {
+    if (softwareTextures[handle] != nullptr) return softwareTextures[handle];
+    int w = 0, h = 0;
+    const std::uint32_t* pixels = PicturePixels(handle, &w, &h);
+    if (pixels == nullptr) return nullptr;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels), w, h, 32, w * 4,
+                                                        SDL_PIXELFORMAT_RGB888);
+    SDL_SetColorKey(s, SDL_TRUE, 0);
+    softwareTextures[handle] = SDL_CreateTextureFromSurface(renderer, s);
+    SDL_FreeSurface(s);
+    return softwareTextures[handle];
+}
+
+// Draws the recorded list through the renderer: pictures with colour and alpha modulation,
+// boxes and lines in their shaded colour; each glyph's ink as 1-pixel rectangles is left out
+// (texts are a few dozen pixels of the frame).
+static void DrawListThroughSdl(SDL_Renderer* renderer) {
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    for (int i = 0; i < FrameListCount(); ++i) {
+        const DrawView v = FrameListAt(i);
+        const SDL_BlendMode blend = v.alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+        if (v.kind == kDrawPicture) {
+            SDL_Texture* t = SoftwareTexture(renderer, v.picture);
+            if (t == nullptr) continue;
+            SDL_SetTextureColorMod(t, static_cast<Uint8>(v.r), static_cast<Uint8>(v.g), static_cast<Uint8>(v.b));
+            SDL_SetTextureAlphaMod(t, static_cast<Uint8>(v.alpha));
+            SDL_SetTextureBlendMode(t, blend);
+            const SDL_Rect to = {static_cast<int>(v.x1), static_cast<int>(v.y1), static_cast<int>(v.x2),
+                                 static_cast<int>(v.y2)};
+            SDL_RenderCopy(renderer, t, nullptr, &to);
+            continue;
+        }
+        SDL_SetRenderDrawBlendMode(renderer, blend);
+        SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(((v.rgb >> 16) & 255) * v.r / 255),
+                               static_cast<Uint8>(((v.rgb >> 8) & 255) * v.g / 255),
+                               static_cast<Uint8>((v.rgb & 255) * v.b / 255), static_cast<Uint8>(v.alpha));
+        if (v.kind == kDrawBox) {
+            const SDL_Rect box = {static_cast<int>(v.x1), static_cast<int>(v.y1), static_cast<int>(v.x2 - v.x1),
+                                  static_cast<int>(v.y2 - v.y1)};
+            if (v.filled) {
+                SDL_RenderFillRect(renderer, &box);
+            } else {
+                SDL_RenderDrawRect(renderer, &box);
+            }
+        } else if (v.kind == kDrawLine) {
+            SDL_RenderDrawLine(renderer, static_cast<int>(v.x1), static_cast<int>(v.y1), static_cast<int>(v.x2),
+                               static_cast<int>(v.y2));
+        }
+    }
+}
+
+// The heaviest frames drawn both ways in turn, into a 640 x 480 surface through SDL's
+// software renderer and by our composition.
+static void BenchSoftwareRenderer() {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, kScreenW, kScreenH, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Renderer* renderer = target != nullptr ? SDL_CreateSoftwareRenderer(target) : nullptr;
+    if (renderer == nullptr) {
+        std::printf("\n(SDL's software renderer did not start: %s)\n", SDL_GetError());
+        return;
+    }
+    const int frames = Frames(kSoftwareFrames);
+    Samples sdl, ours;
+    Reserve(sdl, frames);
+    Reserve(ours, frames);
+    for (int i = 0; i < frames; ++i) {
+        SetUpHeavyFrame(i / 2, (i & 1) != 0);
+        GfxClear();
+        UpdateStage();
+        const double t0 = NowMs();
+        DrawListThroughSdl(renderer);
+        const double t1 = NowMs();
+        FrameCompose();
+        const double t2 = NowMs();
+        sdl.ms.push_back(t1 - t0);
+        ours.ms.push_back(t2 - t1);
+    }
+    for (SDL_Texture*& t : softwareTextures) {
+        if (t != nullptr) SDL_DestroyTexture(t);
+        t = nullptr;
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+    summary.softwareMedian = Percentile(sdl.ms, 0.5);
+    summary.ourMedian = Percentile(ours.ms, 0.5);
+    std::printf("\nThe same heaviest frames side by side, 640 x 480 (texts left out of SDL's)\n");
+    PrintHeader();
+    PrintRow("SDL software renderer", sdl);
+    PrintRow("our composition", ours);
+    std::printf("  ours is %.1f times faster (medians)\n",
+                summary.ourMedian > 0 ? summary.softwareMedian / summary.ourMedian : 0.0);
+}
+
+// --- The real frame loop ---
+
+static double CpuSeconds() {
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Runs `frames` frames exactly as the game's loop does, pacing included: the title as the
+// game starts, or the heaviest corridor set up again before every frame. Returns frames per
+// second; fills the frame periods and the processor's share of one core.
+static double RealLoop(bool heavy, int frames, Samples& period, double* cpuShare) {
+    std::memcpy(&game, &loaded, sizeof game);
+    Reserve(period, frames);
+    const double cpu0 = CpuSeconds();
+    const double start = NowMs();
+    double last = start;
+    for (int i = 0; i < frames; ++i) {
+        if (heavy) SetUpHeavyFrame(i / 2, (i & 1) != 0);
+        ProcessMessage();
+        GfxClear();
+        if (!heavy) InpReadKeys(game.keys);
+        UpdateScene();
+        std::memcpy(game.prevKeys, game.keys, sizeof game.prevKeys);
+        const int stamp = SysGetTimeMs();
+        GfxFlip();
+        SysWaitSince(stamp, kFrameMs);
+        const double now = NowMs();
+        period.ms.push_back(now - last);
+        last = now;
+    }
+    const double seconds = (NowMs() - start) / 1000.0;
+    *cpuShare = (CpuSeconds() - cpu0) / seconds;
+    return frames / seconds;
+}
+
+static void BenchRealLoop() {
+    const int frames = Frames(kLoopFrames);
+    Samples title, heavy;
+    summary.cpuTitle = 0;
+    RealLoop(false, frames, title, &summary.cpuTitle);
+    summary.loopFps = RealLoop(true, frames, heavy, &summary.cpuHeavy);
+    summary.periodMedian = Percentile(heavy.ms, 0.5);
+    summary.periodP99 = Percentile(heavy.ms, 0.99);
+    std::printf("\nThe real frame loop, pacing included (%d frames each, sleeping until the last ms)\n", frames);
+    PrintHeader();
+    PrintRow("frame period, title", title);
+    PrintRow("frame period, heaviest corridor", heavy);
+    std::printf("  heaviest corridor: %.2f frames per second (ceiling %.1f for %d ms)\n", summary.loopFps,
+                1000.0 / kFrameMs, kFrameMs);
+    std::printf("  processor: %.1f%% of one core on the title, %.1f%% in the heaviest corridor\n",
+                100 * summary.cpuTitle, 100 * summary.cpuHeavy);
 }
 
 // --- The present ---
@@ -520,6 +706,26 @@ static bool StartFullScreen() {
     return true;
 }
 
+// --- Summary ---
+
+static void PrintSummary() {
+    std::printf("\nFigures and targets\n");
+    std::printf("  %-52s %10s   %s\n", "", "measured", "target");
+    std::printf("  %-52s %7.2f fps   58.3 or more (ceiling 58.8)\n", "real loop, heaviest corridor", summary.loopFps);
+    std::printf("  %-52s %7.1f x    (side by side)\n", "SDL software renderer / our composition, medians",
+                summary.ourMedian > 0 ? summary.softwareMedian / summary.ourMedian : 0.0);
+    std::printf("  %-52s %7.3f ms   1.0 or less\n", "composition of the heaviest frame, median", summary.composeMedian);
+    std::printf("  %-52s %7.3f ms   1.5 or less\n", "composition of the heaviest frame, p99", summary.composeP99);
+    std::printf("  %-52s %7.3f ms   0.1 or less\n", "UpdateStage of the heaviest frame, median", summary.updateMedian);
+    std::printf("  %-52s %7ld      (counted)\n", "draw list overflows, every frame of this run", summary.overflows);
+    std::printf("  %-52s %7.1f ms   300 or less\n", "start-up, process start to first frame", summary.startUpMs);
+    std::printf("  %-52s %7.1f MB   40 or less\n", "peak memory at the first frame", summary.peakRssMb);
+    std::printf("  %-52s %7.1f %%    15 or less\n", "processor, title, share of one core", 100 * summary.cpuTitle);
+    std::printf("  %-52s %7.1f %%    25 or less\n", "processor, heaviest corridor", 100 * summary.cpuHeavy);
+    std::printf("  %-52s %7.2f ms   17 (pacing to the ms)\n", "frame period, median", summary.periodMedian);
+    std::printf("  %-52s %7.2f ms   under 18\n", "frame period, p99", summary.periodP99);
+}
+
 // --- Machine ---
 
 static void PrintMachine() {
@@ -558,8 +764,10 @@ int main(int argc, char** argv) {
             showSites = true;
         } else if (std::strcmp(argv[i], "--no-fullscreen") == 0) {
             fullScreen = false;
+        } else if (std::strcmp(argv[i], "--heavy-only") == 0) {
+            heavyOnly = true;
         } else {
-            std::fprintf(stderr, "usage: %s [--quick] [--sites] [--no-fullscreen]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--quick] [--sites] [--no-fullscreen] [--heavy-only]\n", argv[0]);
             return 2;
         }
     }
@@ -581,15 +789,24 @@ int main(int argc, char** argv) {
     PrintMachine();
     PrintStartUp(startUp);
     BenchHeavyFrames();
+    if (heavyOnly) {
+        SysEnd();
+        return 0;
+    }
+    BenchSoftwareRenderer();
+    BenchRealLoop();
     BenchPresent("640 x 480 window");
     BenchAllocations();
+    summary.overflows += FrameOverflowCount();  // counted from the window's start; SysEnd resets it
     if (fullScreen && StartFullScreen()) {
         BenchPresent("full screen");
+        summary.overflows += FrameOverflowCount();
     }
     SysEnd();
     double load[3] = {};
     getloadavg(load, 3);
     std::printf("\nPeak resident memory (ru_maxrss): %.1f MB\n", PeakRssMb());
     std::printf("Load average at the end: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+    PrintSummary();
     return 0;
 }

@@ -3,7 +3,7 @@
 # start-up, the heaviest frame, the present (640 x 480 window and full screen), heap allocations
 # in play, peak memory. With no DISPLAY it starts its own virtual X server (1920 x 1080) with a
 # window manager, so that full screen really covers the screen. Extra arguments go to the
-# benchmark (--quick, --sites, --no-fullscreen).
+# benchmark (--quick, --sites, --no-fullscreen, --heavy-only).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$(pwd)"

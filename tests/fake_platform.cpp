@@ -88,6 +88,10 @@ int SysWaitMs(int ms) {
     fake.clockMs += ms;
     return Record("SysWaitMs", {ms});
 }
+int SysWaitSince(int stamp, int ms) {
+    if (fake.clockMs - stamp < ms) fake.clockMs = stamp + ms;
+    return Record("SysWaitSince", {stamp, ms});
+}
 int SysRandom(int max) {
     int value = 0;
     if (!fake.randoms.empty()) {

@@ -31,7 +31,8 @@ struct FakePlatform {
     std::function<int(int max)> randomSource;
     bool recordRandom = true;  // record SysRandom calls (switch off for long soaks)
 
-    // Clock: SysGetTimeMs returns clockMs and then advances it by clockStep.
+    // Clock: SysGetTimeMs returns clockMs and then advances it by clockStep; SysWaitSince
+    // moves it on to the end of the wait.
     int clockMs = 0;
     int clockStep = 1;
 

@@ -39,7 +39,8 @@ int UpdateScene() {
     }
 }
 
-// One frame: messages, clear, keys, quit keys, scene, key copy, present, pacing.
+// One frame: messages, clear, keys, quit keys, scene, key copy, present, pacing. The stamp is
+// taken before the flip, which composes and presents the frame inside the 17 ms it waits.
 // Returns 0 to go on, -1 to leave the loop.
 static int RunFrame() {
     if (ProcessMessage() != 0) return -1;
@@ -50,8 +51,7 @@ static int RunFrame() {
     std::memcpy(game.prevKeys, game.keys, sizeof game.prevKeys);
     const int stamp = SysGetTimeMs();
     GfxFlip();
-    while (SysGetTimeMs() - stamp < kFrameMs) {
-    }
+    SysWaitSince(stamp, kFrameMs);
     return 0;
 }
 

@@ -22,6 +22,8 @@ int SysEnd();                                          // closes the window, rel
 int ProcessMessage();                                  // handles window messages; -1 once closed; blocks while inactive
 int SysGetTimeMs();                                    // millisecond clock
 int SysWaitMs(int ms);                                 // waits, handling messages; returns early once closed
+int SysWaitSince(int stamp, int ms);                   // waits until ms have passed since stamp on the
+                                                       // SysGetTimeMs clock, without handling messages
 int SysRandom(int max);                                // uniform integer 0..max inclusive
 
 // --- Input ---

@@ -1,9 +1,11 @@
 // platform_sdl_internal.h -- what the parts of the SDL layer share among themselves
 //
 // The layer is split by subsystem: system and window (platform_sdl_sys.cpp), keyboard
-// (platform_sdl_input.cpp), framebuffer and blitter (platform_sdl_gfx.cpp), text and the
-// Shift-JIS converter (platform_sdl_text.cpp), sound (platform_sdl_snd.cpp). Each keeps its
-// state as file statics; these calls start and stop the parts from SysInit and SysEnd.
+// (platform_sdl_input.cpp), picture decoding and the flip (platform_sdl_gfx.cpp), the glyph
+// atlas (platform_sdl_text.cpp, platform_sdl_font.cpp), sound (platform_sdl_snd.cpp), the
+// pacing wait (platform_sdl_wait.cpp). The drawing itself, the frame and the Shift-JIS decoder
+// are shared with other platform layers (common/). Each part keeps its state as file statics;
+// these calls start and stop the parts from SysInit and SysEnd.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -11,11 +13,8 @@
 #include <cstddef>
 #include <cstdint>
 
-enum {
-    kScreenW = 640,
-    kScreenH = 480,
-    kTextBytes = 1024,  // formatted text, terminator included
-};
+#include "platform/common/frame.h"
+#include "platform/common/sjis.h"
 
 // --- Files (platform_sdl_sys.cpp) ---
 // Opens an asset file for reading only when it is a regular file of at most maxBytes: a
@@ -23,11 +22,9 @@ enum {
 // feeding the decoder without end. nullptr otherwise.
 SDL_RWops* OpenAssetFile(const char* path, std::int64_t maxBytes);
 
-// --- Graphics (platform_sdl_gfx.cpp) ---
+// --- Graphics (platform_sdl_gfx.cpp; the drawing itself is common/frame.cpp) ---
 int GfxOpen(SDL_Window* window);  // opens the present on the window; -1 on failure
 void GfxClose();                  // releases every picture, resets the state
-// Fills [x, x + length) of screen row y with a colour under the drawing state, clipped.
-void GfxFillSpan(std::int64_t x, int y, std::int64_t length, std::uint32_t rgb);
 
 // --- Present (platform_sdl_present.cpp) ---
 int PresentOpen(SDL_Window* window);             // presents on the window's surface; -1 without one
@@ -35,14 +32,9 @@ void PresentClose();                             // forgets the window
 int PresentFrame(const std::uint32_t* pixels);   // shows a 640 x 480 0x00RRGGBB frame; -1 on failure
 void PresentExposed();                           // the next frame redraws the bars as well
 
-// --- Text (platform_sdl_text.cpp) ---
-int TextOpen();   // builds the glyph atlas from the Japanese font; -1 when the font is missing
+// --- Text (platform_sdl_text.cpp; the Shift-JIS decoder is common/sjis.cpp) ---
+int TextOpen();   // reads or renders the glyph atlas of the Japanese font; -1 when there is no font
 void TextClose(); // releases the atlas and the converter
-// The one Shift-JIS (code page 932) decoder: fills codes[] with code points (0 for a byte
-// that is no character) and bytes[] with the Shift-JIS length of each; returns the count.
-int SjisDecode(const char* text, std::uint32_t* codes, std::uint8_t* bytes, int capacity);
-// Shift-JIS to UTF-8 for the window title and the question box, cut to fit `size`.
-void SjisToUtf8(const char* text, char* out, std::size_t size);
 
 // --- Sound (platform_sdl_snd.cpp) ---
 void SoundOpen();              // opens the sound output, else the silent one; never fails

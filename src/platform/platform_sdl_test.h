@@ -7,8 +7,10 @@
 std::uint32_t GfxTestPixel(int x, int y);
 // Number of glyphs in the text atlas.
 int TextTestGlyphCount();
-// Milliseconds the last SysInit spent building the text atlas.
+// Milliseconds the last SysInit spent reading or rendering the text atlas.
 double TextTestAtlasMs();
+// 1 when the last SysInit rendered the atlas from the font, 0 when it read the atlas file.
+int TextTestAtlasRendered();
 // Voices of a sound that are sounding now (0..3), -1 for an invalid handle.
 int SndTestVoicesPlaying(int handle);
 // 1 while sound output is paused (window inactive), 0 otherwise.

@@ -324,7 +324,7 @@ TEST(Generator, TwoRunsGiveTheSameBytes) {
     std::vector<std::string> files;
     for (const char* dir : {"img", "snd"})
         for (const auto& e : fs::directory_iterator(runs[0] / dir)) files.push_back(std::string(dir) + "/" + e.path().filename().string());
-    EXPECT_EQ(files.size(), 26u);
+    EXPECT_EQ(files.size(), 27u);  // 19 pictures, the glyph atlas, 7 sounds
     for (const std::string& f : files) {
         std::vector<char> a = Bytes(runs[0] / f), b = Bytes(runs[1] / f);
         EXPECT_FALSE(a.empty()) << f;

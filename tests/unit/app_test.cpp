@@ -134,9 +134,17 @@ TEST_F(RunGameTest, FrameOrderKeyCopyAndPacing) {
     // After the last frame prevKeys holds that frame's keys.
     EXPECT_EQ(game.prevKeys[kKeyUp], 1);
     EXPECT_EQ(game.prevKeys[kKeyZ], 0);
-    // Each frame reads the clock once for its stamp, then polls until 17 ms have passed:
-    // with a clock that moves 5 ms per read that is 1 + 4 reads (5, 10, 15, 20).
-    EXPECT_EQ(fake.clockMs, 2 * 5 * 5);
+    // Each frame stamps the clock before its flip and waits 17 ms from the stamp, so the
+    // second frame's stamp is the first frame's deadline: the frames keep pace.
+    const std::vector<std::string> ops = fake.Ops();
+    const int flip = Find("GfxFlip", first);
+    ASSERT_GE(flip, 0);
+    EXPECT_EQ(ops[flip + 1], "SysWaitSince");
+    const std::vector<FakeCall> waits = fake.CallsOf("SysWaitSince");
+    ASSERT_EQ(waits.size(), 2u);
+    EXPECT_EQ(waits[0].args, (std::vector<int>{0, 17}));
+    EXPECT_EQ(waits[1].args, (std::vector<int>{17, 17}));
+    EXPECT_EQ(fake.clockMs, 34);
 }
 
 TEST(UpdateSceneTest, UnknownSceneIdDoesNothing) {

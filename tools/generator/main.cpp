@@ -2,12 +2,14 @@
 //
 // Usage: haroka_assets SOURCES_DIR GAME_DIR
 // reads SOURCES_DIR/art, SOURCES_DIR/music and SOURCES_DIR/sfx and writes GAME_DIR/img and
-// GAME_DIR/snd. The same sources always give the same bytes.
+// GAME_DIR/snd. The same sources always give the same bytes. It also writes the glyph atlas of
+// the installed Japanese font into GAME_DIR/img, so that the game need not render it.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "pictures.h"
+#include "platform/platform_sdl_font.h"
 #include "sound_files.h"
 #include "synth.h"
 
@@ -37,6 +39,24 @@ static void Report(const SoundJob& job, const Rendering& r) {
                 static_cast<double>(r.samples.size()) / kSampleRate, r.peakDb, r.rmsDb, r.loops ? "  loops" : "");
 }
 
+// Writes the atlas of the font the game will find. Without a font there is no atlas, and the
+// game, which looks for the font in the same way, runs without text.
+static bool MakeGlyphAtlas(const std::string& out) {
+    FontFile font = {};
+    if (!FontFind(&font)) {
+        std::fputs(kFontMissingMessage, stderr);
+        return true;
+    }
+    FontIdentity identity = {};
+    const std::string path = out + "/" + kAtlasPath;
+    if (!FontGetIdentity(font, &identity) || !FontBuildAtlas(font) || !AtlasSave(path.c_str(), identity)) {
+        std::fprintf(stderr, "%s: cannot write the glyph atlas of %s\n", path.c_str(), font.path);
+        return false;
+    }
+    std::printf("%-18s %d glyphs of %s\n", kAtlasPath, AtlasCount(), font.path);
+    return true;
+}
+
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::fprintf(stderr, "usage: %s SOURCES_DIR GAME_DIR\n", argv[0]);
@@ -51,7 +71,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     PictureDirs dirs{src + "/art", out + "/img"};
-    bool ok = MakeSheets(dirs) && MakeCaveWalls(dirs) && MakeBanners(dirs) && MakeScreens(dirs);
+    bool ok = MakeSheets(dirs) && MakeCaveWalls(dirs) && MakeBanners(dirs) && MakeScreens(dirs) && MakeGlyphAtlas(out);
     for (const SoundJob& job : kMusic) {
         if (!ok) break;
         Rendering r = RenderScore(src + "/" + job.source);

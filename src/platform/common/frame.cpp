@@ -1,0 +1,648 @@
+// frame.cpp -- the draw list: drawing operations record commands, the flip composes them
+//
+// Every drawing operation of platform.h records one command with the drawing state it draws
+// under (brightness, blend amount; a text keeps its formatted bytes). FrameCompose paints the
+// list into the 640 x 480 frame, and the platform layer presents the result. The list has a
+// fixed size: when it fills up, what it holds is composed at once and recording goes on, so
+// the picture stays the same and nothing is allocated (the overflow is counted).
+//
+// Composition gives exactly the pixels of painting the commands one by one, far to near,
+// without painting the screen several times over. An opaque draw (blend amount 255) writes
+// pixels that do not depend on what is under them, so each run of opaque commands is painted
+// nearest first, every pixel written only by the last command that covers it; a mask keeps
+// the written pixels, and each row's unwritten pixels lie in [openLeft, openRight). A clear
+// is not painted: after the first run of opaque commands, only the pixels that no command
+// covered are made black. Translucent commands blend over the frame in order.
+#include "platform/common/frame.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/common/glyph_atlas.h"
+#include "platform/common/sjis.h"
+#include "platform/platform.h"
+
+typedef std::int64_t i64;
+typedef std::uint32_t u32;
+
+enum {
+    kMaxCommands = 512,      // commands per composition; the heaviest frame records about 110
+    kTextPoolBytes = 16384,  // formatted bytes of the recorded texts, terminators included
+};
+
+// One loaded picture or grid cell.
+struct Picture {
+    int w = 0, h = 0;                 // size in pixels; 0 while the slot is free
+    std::vector<u32> pixels;          // 0x00RRGGBB, row by row
+    std::vector<u32> rowRuns;         // h + 1 entries: index of each row's first run in runs
+    std::vector<std::uint16_t> runs;  // pairs [start, end) of pixels that are not the key
+};
+
+// Drawing state captured for one command: brightness per channel and blend amount.
+struct Shader {
+    int r, g, b;  // brightness 0..255
+    int alpha;    // 255 opaque, 1..254 translucent (0 draws nothing and is never recorded)
+};
+
+// One recorded drawing operation.
+struct Command {
+    DrawKind kind;
+    Shader shader;
+    const Picture* picture;  // kDrawPicture
+    bool keyed;              // kDrawPicture: see-through pixels are skipped
+    bool filled;             // kDrawBox: filled, else its outline
+    u32 rgb;                 // colour of a box, line or text
+    i64 x1, y1, x2, y2;      // picture: left, top, width, height; box: edges, right and bottom
+                             // exclusive; line: from (x1, y1) up to (x2, y2); text: pen (x1, y1)
+    int textStart;           // kDrawText: its bytes in textPool, terminated
+};
+
+static u32 screen[kScreenW * kScreenH];  // the frame
+static Picture pictures[kMaxPictures];   // slot i holds handle i + 1
+static u32 colourKey = 0;                // key of pictures loaded from now on
+static Shader state = {255, 255, 255, 255};
+
+static Command commands[kMaxCommands];
+static int commandCount = 0;
+static char textPool[kTextPoolBytes];
+static int textUsed = 0;
+static bool clearPending = false;  // cleared since the last composition: the frame starts black
+static long overflows = 0;
+static char formatted[kTextBytes];  // GfxDrawText's formatted text
+
+// Composition scratch.
+static std::uint8_t covered[kScreenW * kScreenH];  // written by a nearer opaque command
+static i64 openLeft[kScreenH];                     // each row's unwritten pixels lie in
+static i64 openRight[kScreenH];                    // [openLeft, openRight)
+static int openRows = 0;                           // rows with a pixel not yet written
+static i64 sourceColumn[kScreenW];                 // picture column under each frame column
+static i64 firstColumn[kMaxPictureSide + 1];       // first frame column showing picture column s or later
+static u32 shadeR[256], shadeG[256], shadeB[256];  // each channel under a brightness, in place
+static Shader shadeOf = {-1, -1, -1, -1};          // the brightness of those tables (none yet)
+static u32 textCodes[kTextBytes];                  // a text's code points
+static std::uint8_t textBytes[kTextBytes];         // and their Shift-JIS lengths
+
+static bool IsPlain(const Shader& s) {
+    return s.r == 255 && s.g == 255 && s.b == 255 && s.alpha == 255;
+}
+
+// A colour under brightness and blend, drawn over `old`. Brightness scales each channel by
+// value / 255 rounded down; blending moves from the old channel towards the new one by
+// amount / 255, rounded towards the old.
+static inline u32 Shade(const Shader& s, u32 old, u32 rgb) {
+    int r = static_cast<int>((rgb >> 16) & 255) * s.r / 255;
+    int g = static_cast<int>((rgb >> 8) & 255) * s.g / 255;
+    int b = static_cast<int>(rgb & 255) * s.b / 255;
+    if (s.alpha != 255) {
+        const int oldR = (old >> 16) & 255, oldG = (old >> 8) & 255, oldB = old & 255;
+        r = oldR + (r - oldR) * s.alpha / 255;
+        g = oldG + (g - oldG) * s.alpha / 255;
+        b = oldB + (b - oldB) * s.alpha / 255;
+    }
+    return static_cast<u32>(r) << 16 | static_cast<u32>(g) << 8 | static_cast<u32>(b);
+}
+
+// Fills the channel tables of ShadeOpaque for a brightness, unless they hold it already.
+static void PrepareShade(const Shader& s) {
+    if (s.r == shadeOf.r && s.g == shadeOf.g && s.b == shadeOf.b) return;
+    shadeOf = s;
+    for (u32 v = 0; v < 256; ++v) {
+        shadeR[v] = (v * static_cast<u32>(s.r) / 255) << 16;
+        shadeG[v] = (v * static_cast<u32>(s.g) / 255) << 8;
+        shadeB[v] = v * static_cast<u32>(s.b) / 255;
+    }
+}
+
+// Shade of an opaque colour: the old pixel does not count.
+static inline u32 ShadeOpaque(const Shader& s, u32 rgb) {
+    const u32 r = ((rgb >> 16) & 255) * static_cast<u32>(s.r) / 255;
+    const u32 g = ((rgb >> 8) & 255) * static_cast<u32>(s.g) / 255;
+    const u32 b = (rgb & 255) * static_cast<u32>(s.b) / 255;
+    return r << 16 | g << 8 | b;
+}
+
+static i64 FloorDiv(i64 n, i64 d) {  // d > 0
+    return n >= 0 ? n / d : -((-n + d - 1) / d);
+}
+
+// floor(num / den) for num = first, first + step, first + 2 step, ..., kept as a whole part
+// and a remainder 0 <= rem < den, so that no step divides.
+struct Stepper {
+    i64 whole, rem, den, stepWhole, stepRem;
+
+    Stepper(i64 first, i64 step, i64 divisor) : den(divisor) {
+        whole = FloorDiv(first, den);
+        rem = first - whole * den;
+        stepWhole = FloorDiv(step, den);
+        stepRem = step - stepWhole * den;
+    }
+
+    void Next() {
+        whole += stepWhole;
+        rem += stepRem;
+        if (rem >= den) {
+            rem -= den;
+            ++whole;
+        }
+    }
+};
+
+// --- Painting, in two modes: kBehind (an opaque command under the nearer ones already
+// painted: only unwritten pixels, which it marks) or over (a translucent command, blended) ---
+
+// Moves row y's open bounds past the pixels written at its ends.
+static void ShrinkOpen(i64 y) {
+    const std::uint8_t* mask = &covered[y * kScreenW];
+    i64& open0 = openLeft[y];
+    i64& open1 = openRight[y];
+    if (open0 >= open1) return;
+    const void* first = std::memchr(mask + open0, 0, static_cast<size_t>(open1 - open0));
+    if (first == nullptr) {
+        open0 = open1;
+        --openRows;
+        return;
+    }
+    open0 = static_cast<const std::uint8_t*>(first) - mask;
+    open1 = static_cast<const std::uint8_t*>(memrchr(mask + open0, 0, static_cast<size_t>(open1 - open0))) - mask + 1;
+}
+
+// Calls paint(from, to) for each stretch of [from, to) of row y that no nearer command wrote,
+// marking it written; the stretches are found a whole one at a time.
+template <typename Paint>
+static void ForEachOpenStretch(i64 y, i64 from, i64 to, Paint paint) {
+    std::uint8_t* mask = &covered[y * kScreenW];
+    while (from < to) {
+        const void* open = std::memchr(mask + from, 0, static_cast<size_t>(to - from));
+        if (open == nullptr) return;
+        from = static_cast<const std::uint8_t*>(open) - mask;
+        const void* shut = std::memchr(mask + from, 1, static_cast<size_t>(to - from));
+        const i64 end = shut != nullptr ? static_cast<const std::uint8_t*>(shut) - mask : to;
+        std::memset(mask + from, 1, static_cast<size_t>(end - from));
+        paint(from, end);
+        from = end;
+    }
+}
+
+// Paints [from, to) of row y in one colour, clipped.
+template <bool kBehind>
+static void PaintSpan(i64 y, i64 from, i64 to, u32 rgb, const Shader& s) {
+    if (y < 0 || y >= kScreenH) return;
+    u32* row = &screen[y * kScreenW];
+    if (kBehind) {
+        from = std::max(from, openLeft[y]);
+        to = std::min(to, openRight[y]);
+        if (from >= to) return;
+        const u32 value = ShadeOpaque(s, rgb);
+        ForEachOpenStretch(y, from, to, [row, value](i64 a, i64 b) { std::fill(row + a, row + b, value); });
+        ShrinkOpen(y);
+    } else {
+        from = std::max<i64>(from, 0);
+        to = std::min<i64>(to, kScreenW);
+        for (i64 x = from; x < to; ++x) row[x] = Shade(s, row[x], rgb);
+    }
+}
+
+template <bool kBehind>
+static void PaintPixel(i64 x, i64 y, u32 rgb, const Shader& s) {
+    if (x < 0 || x >= kScreenW || y < 0 || y >= kScreenH) return;
+    u32& px = screen[y * kScreenW + x];
+    if (kBehind) {
+        std::uint8_t& mask = covered[y * kScreenW + x];
+        if (mask != 0) return;
+        mask = 1;
+        px = ShadeOpaque(s, rgb);
+    } else {
+        px = Shade(s, px, rgb);
+    }
+}
+
+// A picture scaled to the rectangle at (x1, y1) of size W x H, clipped to the screen. Frame
+// pixel d (counted from x1) shows picture pixel floor((2d + 1) * w / 2W), the one under its
+// centre; rows likewise. Both are stepped by whole and remainder parts from the first visible
+// pixel, so a rectangle far larger than the screen has no seam or drift, and no pixel needs a
+// division. The keyed runs of a picture row map to frame columns through firstColumn.
+template <bool kBehind>
+static void PaintPicture(const Command& c) {
+    const Picture& p = *c.picture;
+    const i64 x1 = c.x1, y1 = c.y1, W = c.x2, H = c.y2;
+    const i64 left = std::max<i64>(x1, 0), right = std::min<i64>(x1 + W, kScreenW);
+    const i64 top = std::max<i64>(y1, 0), bottom = std::min<i64>(y1 + H, kScreenH);
+    if (left >= right || top >= bottom) return;
+    const i64 w = p.w, h = p.h;
+    Stepper column((2 * (left - x1) + 1) * w, 2 * w, 2 * W);
+    for (i64 d = left; d < right; ++d, column.Next()) sourceColumn[d] = column.whole;
+    i64 d = left;
+    for (i64 s = 0; s <= w; ++s) {
+        while (d < right && sourceColumn[d] < s) ++d;
+        firstColumn[s] = d;
+    }
+    Stepper sourceRow((2 * (top - y1) + 1) * h, 2 * h, 2 * H);
+    const bool plain = IsPlain(c.shader);
+    if (kBehind && !plain) PrepareShade(c.shader);
+    for (i64 y = top; y < bottom; ++y, sourceRow.Next()) {
+        const i64 sy = sourceRow.whole;
+        const u32* src = &p.pixels[sy * w];
+        const u32 runEnd = c.keyed ? p.rowRuns[sy + 1] : 1;
+        u32 run = c.keyed ? p.rowRuns[sy] : 0;
+        u32* row = &screen[y * kScreenW];
+        i64 lo = left, hi = right;
+        if (kBehind) {
+            lo = std::max(lo, openLeft[y]);
+            hi = std::min(hi, openRight[y]);
+        }
+        for (; lo < hi && run < runEnd; ++run) {
+            const i64 from = std::max(lo, c.keyed ? firstColumn[p.runs[2 * run]] : left);
+            const i64 to = std::min(hi, c.keyed ? firstColumn[p.runs[2 * run + 1]] : right);
+            if (kBehind) {
+                if (plain) {
+                    ForEachOpenStretch(y, from, to, [row, src](i64 a, i64 b) {
+                        for (i64 i = a; i < b; ++i) row[i] = src[sourceColumn[i]];
+                    });
+                } else {
+                    ForEachOpenStretch(y, from, to, [row, src](i64 a, i64 b) {
+                        for (i64 i = a; i < b; ++i) {
+                            const u32 p = src[sourceColumn[i]];
+                            row[i] = shadeR[(p >> 16) & 255] | shadeG[(p >> 8) & 255] | shadeB[p & 255];
+                        }
+                    });
+                }
+            } else {
+                for (i64 x = from; x < to; ++x) row[x] = Shade(c.shader, row[x], src[sourceColumn[x]]);
+            }
+        }
+        if (kBehind) ShrinkOpen(y);
+    }
+}
+
+template <bool kBehind>
+static void PaintBox(const Command& c) {
+    const i64 width = c.x2 - c.x1;
+    const i64 firstRow = std::max<i64>(c.y1, 0), lastRow = std::min<i64>(c.y2, kScreenH);
+    for (i64 y = firstRow; y < lastRow; ++y) {
+        if (c.filled || y == c.y1 || y == c.y2 - 1) {
+            PaintSpan<kBehind>(y, c.x1, c.x2, c.rgb, c.shader);
+        } else {
+            PaintSpan<kBehind>(y, c.x1, c.x1 + 1, c.rgb, c.shader);
+            if (width > 1) PaintSpan<kBehind>(y, c.x2 - 1, c.x2, c.rgb, c.shader);
+        }
+    }
+}
+
+// A 1-pixel line from (x1, y1) up to, not including, (x2, y2): step i along the longer axis
+// puts its pixel at the minor coordinate minor0 + floor((2 i minorDelta + steps) / 2 steps),
+// the rounded one. Only the steps whose major coordinate falls on the screen are walked, so
+// far-off ends cost nothing; the minor coordinate is stepped by whole and remainder parts.
+template <bool kBehind>
+static void PaintLine(const Command& c) {
+    const i64 dx = c.x2 - c.x1, dy = c.y2 - c.y1;
+    const bool alongX = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
+    const i64 steps = alongX ? (dx < 0 ? -dx : dx) : (dy < 0 ? -dy : dy);
+    const i64 major0 = alongX ? c.x1 : c.y1;
+    const i64 majorDir = (alongX ? dx : dy) < 0 ? -1 : 1;
+    const i64 minor0 = alongX ? c.y1 : c.x1;
+    const i64 minorDelta = alongX ? dy : dx;
+    const i64 limit = alongX ? kScreenW : kScreenH;
+    // Steps i whose major coordinate major0 + i * majorDir lies in [0, limit).
+    i64 first = 0, last = steps;
+    if (majorDir > 0) {
+        first = std::max<i64>(first, -major0);
+        last = std::min<i64>(last, limit - major0);
+    } else {
+        first = std::max<i64>(first, major0 - limit + 1);
+        last = std::min<i64>(last, major0 + 1);
+    }
+    if (first >= last) return;
+    // The first numerator may need more than 64 bits (both factors near 2^32): the walk starts
+    // from its quotient and remainder, found in 128 bits.
+    const i64 den = 2 * steps;
+    const __int128 num = static_cast<__int128>(2 * first) * minorDelta + steps;
+    const __int128 q0 = num >= 0 ? num / den : -((-num + den - 1) / den);
+    Stepper minor(0, 2 * minorDelta, den);
+    minor.whole = static_cast<i64>(q0);
+    minor.rem = static_cast<i64>(num - q0 * den);
+    for (i64 i = first; i < last; ++i, minor.Next()) {
+        const i64 major = major0 + i * majorDir;
+        if (alongX) {
+            PaintPixel<kBehind>(major, minor0 + minor.whole, c.rgb, c.shader);
+        } else {
+            PaintPixel<kBehind>(minor0 + minor.whole, major, c.rgb, c.shader);
+        }
+    }
+}
+
+// A text from the glyph atlas: each character advances 8 px per Shift-JIS byte; a glyph's ink
+// is painted a run of set bits at a time.
+template <bool kBehind>
+static void PaintText(const Command& c) {
+    const int count = SjisDecode(&textPool[c.textStart], textCodes, textBytes, kTextBytes);
+    const i64 y = c.y1;
+    i64 penX = c.x1;
+    for (int i = 0; i < count && penX < kScreenW; ++i) {
+        const Glyph* g = AtlasFind(textCodes[i]);
+        if (g != nullptr && penX + kGlyphColumns > 0 && y + kGlyphRows > 0 && y < kScreenH) {
+            for (int row = 0; row < kGlyphRows; ++row) {
+                unsigned bits = g->rows[row];
+                i64 column = 0;
+                while (bits != 0) {
+                    while ((bits & 1u) == 0) {
+                        bits >>= 1;
+                        ++column;
+                    }
+                    i64 length = 0;
+                    while ((bits & 1u) != 0) {
+                        bits >>= 1;
+                        ++length;
+                    }
+                    PaintSpan<kBehind>(y + row, penX + column, penX + column + length, c.rgb, c.shader);
+                    column += length;
+                }
+            }
+        }
+        penX += kByteAdvance * textBytes[i];
+    }
+}
+
+template <bool kBehind>
+static void PaintCommand(const Command& c) {
+    if (kBehind && openRows == 0) return;  // nearer commands covered the whole frame
+    switch (c.kind) {
+    case kDrawPicture:
+        PaintPicture<kBehind>(c);
+        break;
+    case kDrawBox:
+        PaintBox<kBehind>(c);
+        break;
+    case kDrawLine:
+        PaintLine<kBehind>(c);
+        break;
+    case kDrawText:
+        PaintText<kBehind>(c);
+        break;
+    }
+}
+
+// Paints the opaque commands [first, end) nearest first; after a clear, the pixels none of
+// them covers become black.
+static void ComposeOpaqueRun(int first, int end) {
+    std::memset(covered, 0, sizeof covered);
+    for (int y = 0; y < kScreenH; ++y) {
+        openLeft[y] = 0;
+        openRight[y] = kScreenW;
+    }
+    openRows = kScreenH;
+    for (int i = end - 1; i >= first; --i) PaintCommand<true>(commands[i]);
+    if (!clearPending) return;
+    clearPending = false;
+    for (int y = 0; y < kScreenH; ++y) {
+        u32* row = &screen[y * kScreenW];
+        const std::uint8_t* mask = &covered[y * kScreenW];
+        for (i64 x = openLeft[y]; x < openRight[y]; ++x) {
+            if (mask[x] == 0) row[x] = 0;
+        }
+    }
+}
+
+static void ClearIfPending() {
+    if (clearPending) std::memset(screen, 0, sizeof screen);
+    clearPending = false;
+}
+
+void FrameCompose() {
+    int i = 0;
+    while (i < commandCount) {
+        if (commands[i].shader.alpha == 255) {
+            int end = i + 1;
+            while (end < commandCount && commands[end].shader.alpha == 255) ++end;
+            ComposeOpaqueRun(i, end);
+            i = end;
+        } else {
+            ClearIfPending();
+            PaintCommand<false>(commands[i]);
+            ++i;
+        }
+    }
+    ClearIfPending();
+    commandCount = 0;
+    textUsed = 0;
+}
+
+const u32* FramePixels() {
+    return screen;
+}
+
+long FrameOverflowCount() {
+    return overflows;
+}
+
+// A new command under the current state; a full list is composed first.
+static Command& Record(DrawKind kind) {
+    if (commandCount == kMaxCommands) {
+        FrameCompose();
+        ++overflows;
+    }
+    Command& c = commands[commandCount++];
+    c = Command{};
+    c.kind = kind;
+    c.shader = state;
+    return c;
+}
+
+// --- Pictures ---
+
+static Picture* FindPicture(int handle) {
+    if (handle < 1 || handle > kMaxPictures) return nullptr;
+    Picture* p = &pictures[handle - 1];
+    return p->w > 0 ? p : nullptr;
+}
+
+bool PictureReserve(int count, int* handles) {
+    int found = 0;
+    for (int i = 0; i < kMaxPictures && found < count; ++i) {
+        if (pictures[i].w == 0) handles[found++] = i + 1;
+    }
+    return found == count;
+}
+
+bool PictureFill(int handle, const u32* pixels, long pitch, int w, int h) {
+    if (handle < 1 || handle > kMaxPictures || w < 1 || h < 1 || w > kMaxPictureSide || h > kMaxPictureSide) {
+        return false;
+    }
+    Picture& p = pictures[handle - 1];
+    p.w = w;
+    p.h = h;
+    p.pixels.resize(static_cast<size_t>(w) * h);
+    p.rowRuns.assign(static_cast<size_t>(h) + 1, 0);
+    p.runs.clear();
+    for (int y = 0; y < h; ++y) {
+        const u32* src = pixels + static_cast<size_t>(y) * pitch;
+        u32* dst = &p.pixels[static_cast<size_t>(y) * w];
+        p.rowRuns[y] = static_cast<u32>(p.runs.size() / 2);
+        int x = 0;
+        while (x < w) {
+            dst[x] = src[x] & 0xFFFFFF;
+            if (dst[x] == colourKey) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < w && (src[x] & 0xFFFFFF) != colourKey) {
+                dst[x] = src[x] & 0xFFFFFF;
+                ++x;
+            }
+            p.runs.push_back(static_cast<std::uint16_t>(start));
+            p.runs.push_back(static_cast<std::uint16_t>(x));
+        }
+    }
+    p.rowRuns[h] = static_cast<u32>(p.runs.size() / 2);
+    return true;
+}
+
+void FrameReset() {
+    commandCount = 0;
+    textUsed = 0;
+    clearPending = false;
+    overflows = 0;
+    for (Picture& p : pictures) p = Picture();
+    colourKey = 0;
+    state = Shader{255, 255, 255, 255};
+    std::memset(screen, 0, sizeof screen);
+}
+
+// --- The drawing operations ---
+
+int GfxSetTarget(int target) {
+    return target == kBackBuffer ? 0 : -1;
+}
+
+int GfxMakeColor(int r, int g, int b) {
+    return (std::clamp(r, 0, 255) << 16) | (std::clamp(g, 0, 255) << 8) | std::clamp(b, 0, 255);
+}
+
+int GfxClear() {
+    commandCount = 0;  // whatever they would have painted is cleared anyway
+    textUsed = 0;
+    clearPending = true;
+    return 0;
+}
+
+int GfxSetTransparentColor(int r, int g, int b) {
+    colourKey = static_cast<u32>(GfxMakeColor(r, g, b));
+    return 0;
+}
+
+static int RecordPicture(i64 x1, i64 y1, i64 w, i64 h, int image, int transparent) {
+    const Picture* p = FindPicture(image);
+    if (p == nullptr) return -1;
+    if (w <= 0 || h <= 0 || state.alpha == 0) return 0;
+    Command& c = Record(kDrawPicture);
+    c.picture = p;
+    c.keyed = transparent != 0;
+    c.x1 = x1;
+    c.y1 = y1;
+    c.x2 = w;
+    c.y2 = h;
+    return 0;
+}
+
+int GfxDrawImage(int x, int y, int image, int transparent) {
+    const Picture* p = FindPicture(image);
+    return RecordPicture(x, y, p != nullptr ? p->w : 0, p != nullptr ? p->h : 0, image, transparent);
+}
+
+int GfxDrawImageStretched(int x1, int y1, int x2, int y2, int image, int transparent) {
+    return RecordPicture(x1, y1, static_cast<i64>(x2) - x1, static_cast<i64>(y2) - y1, image, transparent);
+}
+
+int GfxDrawLine(int x1, int y1, int x2, int y2, int color, int) {
+    if ((x1 == x2 && y1 == y2) || state.alpha == 0) return 0;
+    Command& c = Record(kDrawLine);
+    c.rgb = static_cast<u32>(color) & 0xFFFFFF;
+    c.x1 = x1;
+    c.y1 = y1;
+    c.x2 = x2;
+    c.y2 = y2;
+    return 0;
+}
+
+int GfxDrawBox(int x1, int y1, int x2, int y2, int color, int filled) {
+    if (x1 == x2 || y1 == y2 || state.alpha == 0) return 0;
+    Command& c = Record(kDrawBox);
+    c.rgb = static_cast<u32>(color) & 0xFFFFFF;
+    c.filled = filled != 0;
+    c.x1 = std::min(x1, x2);
+    c.x2 = std::max(x1, x2);
+    c.y1 = std::min(y1, y2);
+    c.y2 = std::max(y1, y2);
+    return 0;
+}
+
+int GfxSetBlendMode(int mode, int amount) {
+    state.alpha = mode == 1 ? std::clamp(amount, 0, 255) : 255;
+    return 0;
+}
+
+int GfxSetBrightness(int r, int g, int b) {
+    state.r = std::clamp(r, 0, 255);
+    state.g = std::clamp(g, 0, 255);
+    state.b = std::clamp(b, 0, 255);
+    return 0;
+}
+
+int GfxDrawText(int x, int y, int color, const char* format, ...) {
+    if (format == nullptr) return -1;
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(formatted, sizeof formatted, format, args);
+    va_end(args);
+    if (AtlasCount() == 0 || state.alpha == 0) return 0;
+    const int length = static_cast<int>(std::strlen(formatted)) + 1;
+    if (textUsed + length > kTextPoolBytes) {
+        FrameCompose();
+        ++overflows;
+    }
+    Command& c = Record(kDrawText);
+    c.rgb = static_cast<u32>(color) & 0xFFFFFF;
+    c.x1 = x;
+    c.y1 = y;
+    c.textStart = textUsed;
+    std::memcpy(&textPool[textUsed], formatted, static_cast<size_t>(length));
+    textUsed += length;
+    return 0;
+}
+
+// --- Read-only views ---
+
+int FrameListCount() {
+    return commandCount;
+}
+
+DrawView FrameListAt(int i) {
+    const Command& c = commands[i];
+    DrawView v = {};
+    v.kind = c.kind;
+    v.r = c.shader.r;
+    v.g = c.shader.g;
+    v.b = c.shader.b;
+    v.alpha = c.shader.alpha;
+    v.picture = c.picture != nullptr ? static_cast<int>(c.picture - pictures) + 1 : 0;
+    v.keyed = c.keyed;
+    v.filled = c.filled;
+    v.rgb = c.rgb;
+    v.x1 = c.x1;
+    v.y1 = c.y1;
+    v.x2 = c.x2;
+    v.y2 = c.y2;
+    v.text = c.kind == kDrawText ? &textPool[c.textStart] : nullptr;
+    return v;
+}
+
+const u32* PicturePixels(int handle, int* w, int* h) {
+    const Picture* p = FindPicture(handle);
+    if (p == nullptr) return nullptr;
+    *w = p->w;
+    *h = p->h;
+    return p->pixels.data();
+}

@@ -1,0 +1,245 @@
+// platform_common_test.cpp -- the shared drawing code without SDL: the draw list and the atlas file
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/common/frame.h"
+#include "platform/common/glyph_atlas.h"
+#include "platform/platform.h"
+
+namespace {
+
+typedef std::uint32_t u32;
+
+// Pictures of a few sizes, black (the key) scattered so that rows split into runs.
+std::vector<int> MakePictures() {
+    const int sizes[][2] = {{32, 32}, {160, 120}, {7, 300}, {640, 480}};
+    std::vector<int> handles;
+    for (const auto& size : sizes) {
+        const int w = size[0], h = size[1];
+        std::vector<u32> pixels(static_cast<size_t>(w) * h);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const bool key = (x * 5 + y * 3) % 13 == 0 || (x > w / 3 && x < w / 2 && y > h / 4);
+                const u32 r = static_cast<u32>(x * 7 + w) & 255, g = static_cast<u32>(y * 3) & 255;
+                const u32 b = static_cast<u32>(x ^ y) & 255;
+                pixels[static_cast<size_t>(y) * w + x] = key ? 0 : 0xFF000000u | r << 16 | g << 8 | b;
+            }
+        }
+        int handle = 0;
+        EXPECT_TRUE(PictureReserve(1, &handle));
+        EXPECT_TRUE(PictureFill(handle, pixels.data(), w, w, h));
+        handles.push_back(handle);
+    }
+    return handles;
+}
+
+// Glyphs for 'A', 'B' and HIRAGANA LETTER A, with ink spilling out of their cells.
+void MakeGlyphs() {
+    AtlasClear();
+    const std::uint32_t codes[] = {'A', 'B', 0x3042};
+    for (std::uint32_t code : codes) {
+        Glyph g = {};
+        for (int row = 0; row < kGlyphRows; ++row) g.rows[row] = static_cast<std::uint16_t>((code * 2654435761u) >> row);
+        AtlasAdd(code, g);
+    }
+}
+
+// A random frame of every kind of draw and state, from a seed; with composeEach the list is
+// composed after every operation, which paints the operations one by one.
+std::vector<u32> DrawScene(unsigned seed, int operations, bool composeEach) {
+    FrameReset();
+    const std::vector<int> pictures = MakePictures();
+    std::mt19937 rng(seed);
+    auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto coordinate = [&pick]() { return pick(0, 3) == 0 ? pick(-2000, 2600) : pick(-40, 680); };
+    for (int i = 0; i < operations; ++i) {
+        const int colour = GfxMakeColor(pick(0, 255), pick(0, 255), pick(0, 255));
+        switch (pick(0, 12)) {
+        case 0:
+            if (pick(0, 1) == 0) {
+                GfxSetBrightness(255, 255, 255);
+            } else {
+                GfxSetBrightness(pick(0, 255), pick(0, 255), pick(0, 255));
+            }
+            break;
+        case 1:
+            GfxSetBlendMode(pick(0, 2) == 0 ? 1 : 0, pick(-5, 260));
+            break;
+        case 2:
+        case 3:
+        case 4:
+            GfxDrawImageStretched(coordinate(), coordinate(), coordinate(), coordinate(),
+                                  pictures[pick(0, 3)], pick(0, 3) != 0);
+            break;
+        case 5:
+            GfxDrawImage(coordinate(), coordinate(), pictures[pick(0, 3)], pick(0, 1));
+            break;
+        case 6:
+            GfxDrawBox(coordinate(), coordinate(), coordinate(), coordinate(), colour, pick(0, 1));
+            break;
+        case 7:
+        case 8:
+            GfxDrawLine(coordinate(), coordinate(), coordinate(), coordinate(), colour, 1);
+            break;
+        case 9: {
+            // Now and then a long text, so that the list's text store fills up too.
+            std::string text(pick(0, 5) == 0 ? pick(300, 1000) : pick(1, 12), 'A');
+            for (char& c : text) c = "AB\x82\xA0 "[pick(0, 4)];
+            GfxDrawText(coordinate(), coordinate(), colour, "%s", text.c_str());
+            break;
+        }
+        case 10:
+            if (pick(0, 60) == 0) GfxClear();
+            break;
+        default:
+            GfxDrawBox(pick(-20, 600), pick(-20, 440), pick(0, 660), pick(0, 500), colour, 1);
+            break;
+        }
+        if (composeEach) FrameCompose();
+    }
+    FrameCompose();
+    return std::vector<u32>(FramePixels(), FramePixels() + kScreenW * kScreenH);
+}
+
+TEST(DrawList, ComposedAtOnceEqualsEveryOperationPaintedInTurnThroughOverflows) {
+    MakeGlyphs();
+    long overflows = 0;
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        const std::vector<u32> oneByOne = DrawScene(seed, 1500, true);
+        EXPECT_EQ(FrameOverflowCount(), 0);
+        const std::vector<u32> composed = DrawScene(seed, 1500, false);
+        overflows += FrameOverflowCount();
+        size_t wrong = 0;
+        while (wrong < composed.size() && composed[wrong] == oneByOne[wrong]) ++wrong;
+        EXPECT_EQ(wrong, composed.size()) << "seed " << seed << ": first difference at x " << wrong % kScreenW
+                                          << ", y " << wrong / kScreenW;
+    }
+    EXPECT_GT(overflows, 0) << "the scenes should overflow the list";
+    FrameReset();
+    AtlasClear();
+}
+
+TEST(DrawList, ClearedFrameIsBlackWhereNothingIsDrawn) {
+    FrameReset();
+    const std::vector<int> pictures = MakePictures();
+    GfxDrawBox(0, 0, kScreenW, kScreenH, GfxMakeColor(9, 9, 9), 1);
+    FrameCompose();
+    GfxClear();
+    GfxDrawImage(100, 100, pictures[0], 1);  // keyed: its black pixels show the cleared frame
+    GfxSetBlendMode(1, 100);
+    GfxDrawBox(300, 300, 310, 310, GfxMakeColor(255, 255, 255), 1);
+    GfxSetBlendMode(0, 0);
+    FrameCompose();
+    EXPECT_EQ(FramePixels()[0], 0u);
+    EXPECT_EQ(FramePixels()[100 * kScreenW + 100], 0u) << "a see-through pixel of the picture";
+    EXPECT_EQ(FramePixels()[305 * kScreenW + 305], 0x646464u) << "blended over black";
+    FrameReset();
+}
+
+TEST(DrawList, LinesPutEachStepOnTheRoundedMinorCoordinate) {
+    std::mt19937 rng(7);
+    auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int n = 0; n < 300; ++n) {
+        const int x1 = pick(-5000, 5000), y1 = pick(-5000, 5000);
+        const int x2 = n % 3 == 0 ? pick(-100, 700) : pick(-5000, 5000), y2 = n % 3 == 0 ? pick(-100, 600) : pick(-5000, 5000);
+        FrameReset();
+        GfxDrawLine(x1, y1, x2, y2, 0xFFFFFF, 1);
+        FrameCompose();
+        // Step i of the longer axis lands on minor0 + floor((2 i delta + steps) / 2 steps).
+        std::vector<u32> expected(kScreenW * kScreenH, 0);
+        const long long dx = x2 - x1, dy = y2 - y1;
+        const bool alongX = std::llabs(dx) >= std::llabs(dy);
+        const long long steps = alongX ? std::llabs(dx) : std::llabs(dy);
+        for (long long i = 0; i < steps; ++i) {
+            const long long delta = alongX ? dy : dx, num = 2 * i * delta + steps, den = 2 * steps;
+            const long long minor = (alongX ? y1 : x1) + (num >= 0 ? num / den : -((-num + den - 1) / den));
+            const long long major = (alongX ? x1 : y1) + ((alongX ? dx : dy) < 0 ? -i : i);
+            const long long x = alongX ? major : minor, y = alongX ? minor : major;
+            if (x >= 0 && x < kScreenW && y >= 0 && y < kScreenH) expected[y * kScreenW + x] = 0xFFFFFF;
+        }
+        ASSERT_TRUE(std::equal(expected.begin(), expected.end(), FramePixels()))
+            << "line " << x1 << "," << y1 << " to " << x2 << "," << y2;
+    }
+    FrameReset();
+}
+
+// --- The atlas file ---
+
+std::string AtlasTempPath() {
+    return (std::filesystem::temp_directory_path() / ("haroka-atlas-" + std::to_string(getpid()))).string();
+}
+
+FontIdentity Identity(const char* text) {
+    FontIdentity id = {};
+    std::snprintf(id.text, sizeof id.text, "%s", text);
+    return id;
+}
+
+std::vector<unsigned char> ReadAll(const std::string& path) {
+    std::vector<unsigned char> bytes;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return bytes;
+    int c;
+    while ((c = std::fgetc(f)) != EOF) bytes.push_back(static_cast<unsigned char>(c));
+    std::fclose(f);
+    return bytes;
+}
+
+TEST(AtlasFile, ReadBackOnlyWhenFormatSizeAndFontAllMatch) {
+    const std::string path = AtlasTempPath();
+    const FontIdentity font = Identity("/fonts/a.ttf|0|100|5.000000000");
+    MakeGlyphs();
+    ASSERT_TRUE(AtlasSave(path.c_str(), font));
+    const std::vector<unsigned char> good = ReadAll(path);
+    ASSERT_TRUE(AtlasLoad(path.c_str(), font));
+    EXPECT_EQ(AtlasCount(), 3);
+    ASSERT_NE(AtlasFind(0x3042), nullptr);
+    MakeGlyphs();
+    const Glyph expected = *AtlasFind(0x3042);
+    ASSERT_TRUE(AtlasLoad(path.c_str(), font));
+    EXPECT_EQ(std::memcmp(AtlasFind(0x3042), &expected, sizeof expected), 0);
+
+    const size_t header = good.size() - 3 * (2 + 2 * kGlyphRows);
+    auto with = [&good](size_t at, unsigned char value) {
+        std::vector<unsigned char> b = good;
+        b[at] = value;
+        return b;
+    };
+    const struct {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        FontIdentity font;
+    } refused[] = {
+        {"another font", good, Identity("/fonts/a.ttf|0|100|6.000000000")},
+        {"cut short", std::vector<unsigned char>(good.begin(), good.end() - 1), font},
+        {"a byte too many", [&good] { auto b = good; b.push_back(0); return b; }(), font},
+        {"no header", std::vector<unsigned char>(good.begin(), good.begin() + 10), font},
+        {"empty", {}, font},
+        {"another magic", with(0, 'X'), font},
+        {"another version", with(8, 9), font},
+        {"codes out of order", with(header, 0xFF), font},
+    };
+    for (const auto& c : refused) {
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.bytes.data()),
+                                                    static_cast<std::streamsize>(c.bytes.size()));
+        MakeGlyphs();
+        EXPECT_FALSE(AtlasLoad(path.c_str(), c.font)) << c.what;
+        EXPECT_EQ(AtlasCount(), 0) << c.what << ": the atlas is left empty";
+    }
+    std::remove(path.c_str());
+    EXPECT_FALSE(AtlasLoad(path.c_str(), font)) << "missing";
+    EXPECT_FALSE(AtlasSave((path + "/no/such/folder").c_str(), font));
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+// platform_sdl_font_test.cpp -- the font found through fontconfig, and the atlas file at start-up
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/platform_sdl_font.h"
+#include "platform/platform_sdl_internal.h"
+#include "platform/platform_sdl_test.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path FontTempDir() {
+    const fs::path dir = fs::temp_directory_path() / ("haroka-font-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    return dir;
+}
+
+// Points fontconfig at a configuration that knows only the given font folders.
+class FontConfig {
+public:
+    explicit FontConfig(const std::string& dirs) {
+        const fs::path file = FontTempDir() / "fonts.conf";
+        FILE* f = std::fopen(file.c_str(), "w");
+        std::fprintf(f, "<?xml version=\"1.0\"?>\n<fontconfig>%s<cachedir>%s</cachedir></fontconfig>\n", dirs.c_str(),
+                     (FontTempDir() / "cache").c_str());
+        std::fclose(f);
+        const char* old = std::getenv("FONTCONFIG_FILE");
+        hadOld_ = old != nullptr;
+        if (hadOld_) old_ = old;
+        setenv("FONTCONFIG_FILE", file.c_str(), 1);
+    }
+    ~FontConfig() {
+        if (hadOld_) {
+            setenv("FONTCONFIG_FILE", old_.c_str(), 1);
+        } else {
+            unsetenv("FONTCONFIG_FILE");
+        }
+    }
+
+private:
+    bool hadOld_ = false;
+    std::string old_;
+};
+
+std::string Dir(const std::string& path) {
+    return "<dir>" + path + "</dir>";
+}
+
+TEST(Font, FoundThroughFontconfigOnlyWhenAJapaneseFaceIsInstalled) {
+    FontFile installed = {};
+    ASSERT_TRUE(FontFind(&installed)) << "the game's font (fonts-ipafont-gothic) is not installed";
+    const std::string fontDir = fs::path(installed.path).parent_path().string();
+    const struct {
+        const char* what;
+        std::string dirs;
+        bool found;
+    } cases[] = {
+        {"no fonts at all", "", false},
+        {"fonts without Japanese", Dir("/usr/share/fonts/truetype/dejavu"), false},
+        {"the game's font", Dir("/usr/share/fonts/truetype/dejavu") + Dir(fontDir), true},
+    };
+    for (const auto& c : cases) {
+        FontConfig config(c.dirs);
+        FontFile font = {};
+        EXPECT_EQ(FontFind(&font), c.found) << c.what;
+        if (c.found) {
+            EXPECT_EQ(fs::canonical(font.path), fs::canonical(installed.path)) << c.what;
+        }
+    }
+}
+
+TEST(Font, WithoutAFontTheTextIsLeftOutAndThePackageNamed) {
+    {
+        FontConfig config("");
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(TextOpen(), -1);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("fonts-ipafont-gothic"), std::string::npos) << said;
+        EXPECT_EQ(TextTestGlyphCount(), 0);
+        FrameReset();
+        EXPECT_EQ(GfxDrawText(0, 0, 0xFFFFFF, "%s", "AAAA"), 0);
+        FrameCompose();
+        for (int i = 0; i < kScreenW * 20; ++i) ASSERT_EQ(FramePixels()[i], 0u);
+    }
+    TextClose();
+}
+
+TEST(Font, AStaleAtlasFileIsRenderedAgainAndRewritten) {
+    const fs::path game = FontTempDir() / "game";
+    fs::create_directories(game / "img");
+    const fs::path previous = fs::current_path();
+    fs::current_path(game);
+    FILE* f = std::fopen(kAtlasPath, "wb");
+    std::fputs("an atlas from another font", f);
+    std::fclose(f);
+    ASSERT_EQ(TextOpen(), 0);
+    EXPECT_EQ(TextTestAtlasRendered(), 1);
+    const int glyphs = TextTestGlyphCount();
+    EXPECT_GT(glyphs, 7000);
+    ASSERT_EQ(TextOpen(), 0);
+    EXPECT_EQ(TextTestAtlasRendered(), 0) << "read from the file written the first time";
+    EXPECT_EQ(TextTestGlyphCount(), glyphs);
+    TextClose();
+    fs::current_path(previous);
+    fs::remove_all(FontTempDir());
+}
+
+}  // namespace
