@@ -11,7 +11,7 @@ bash scripts/deps.sh
 
 build="$root/build-bench"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DHAROKA_TESTS=OFF -DHAROKA_ASSETS=ON > /dev/null
-cmake --build "$build" -j"$(nproc)" --target haroka_bench haroka_game_assets > /dev/null
+cmake --build "$build" -j"$(nproc)" --target haroka_bench haroka_journal_bench haroka_game_assets > /dev/null
 
 export SDL_AUDIODRIVER=dummy
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
@@ -60,3 +60,4 @@ fi
 # benchmark time start-up from the moment the process is started.
 cd "$build/game"
 HAROKA_BENCH_LAUNCH_NS="$(date +%s%N)" "$build/bench/haroka_bench" "$@"
+"$build/bench/haroka_journal_bench"

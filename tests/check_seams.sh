@@ -3,8 +3,8 @@
 # the browser's headers appear outside its layer, or game logic allocates
 root="$1"
 status=0
-if grep -rnE '#include *[<"]SDL' "$root/src/app" "$root/src/scenes" "$root/src/cave"; then
-  echo "SDL included outside src/platform" >&2
+if grep -rnE '#include *[<"]SDL' "$root/src/app" "$root/src/scenes" "$root/src/cave" "$root/src/platform/journal"; then
+  echo "SDL included in the game logic or the journal" >&2
   status=1
 fi
 # The drawing shared by every platform layer, and the browser layer, stay free of SDL.

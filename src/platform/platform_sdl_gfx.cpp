@@ -9,6 +9,7 @@
 
 #include "platform/common/frame.h"
 #include "platform/common/picture_file.h"
+#include "platform/journal/journal_session.h"
 #include "platform/platform.h"
 #include "platform/platform_sdl_internal.h"
 #include "platform/platform_sdl_test.h"
@@ -49,7 +50,7 @@ static const u32* SurfacePixels(const SDL_Surface* s) {
 
 int GfxOpen(SDL_Window* target) {
     IMG_Init(IMG_INIT_PNG);
-    if (PresentOpen(target) != 0) return -1;
+    if (target != nullptr && PresentOpen(target) != 0) return -1;  // none: frames are drawn, not shown
     FrameReset();
     return 0;
 }
@@ -62,6 +63,7 @@ void GfxClose() {
 
 int GfxFlip() {
     FrameCompose();
+    if (JournalFrame(FramePixels()) != 0) return 0;
     return PresentFrame(FramePixels());
 }
 

@@ -2,6 +2,7 @@
 // with every plugged-in gamepad pressing the game's keys as well
 #include <cstring>
 
+#include "platform/journal/journal_session.h"
 #include "platform/platform.h"
 #include "platform/platform_sdl_internal.h"
 
@@ -145,6 +146,7 @@ int DikFromScancode(int scancode) {
 int InpReadKeys(unsigned char keys[256]) {
     if (keys == nullptr) return -1;
     std::memset(keys, 0, 256);
+    if (JournalHeadless()) return JournalKeys(keys);
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return -1;
     SDL_PumpEvents();
     int count = 0;
@@ -153,5 +155,5 @@ int InpReadKeys(unsigned char keys[256]) {
         if (k.scancode < count && state[k.scancode] != 0) keys[k.dik] = 1;
     }
     ReadPads(keys);
-    return 0;
+    return JournalKeys(keys);
 }

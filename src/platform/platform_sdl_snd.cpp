@@ -6,6 +6,7 @@
 // still take their real time.
 #include <SDL2/SDL_mixer.h>
 
+#include "platform/journal/journal_session.h"
 #include "platform/platform.h"
 #include "platform/platform_sdl_internal.h"
 #include "platform/platform_sdl_test.h"
@@ -104,6 +105,7 @@ int SndLoad(const char* path, int voices, int) {
 }
 
 int SndPlay(int handle, int mode, int) {
+    JournalSoundCommand(handle, mode);
     Sound* s = FindSound(handle);
     if (s == nullptr) return -1;
     const int channel = Channel(s, s->next);
@@ -112,6 +114,7 @@ int SndPlay(int handle, int mode, int) {
 }
 
 int SndStop(int handle) {
+    JournalSoundCommand(handle, 0);
     Sound* s = FindSound(handle);
     if (s == nullptr) return -1;
     for (int v = 0; v < s->voices; ++v) Mix_HaltChannel(Channel(s, v));
@@ -129,7 +132,7 @@ static int VoicesPlaying(int handle) {
 
 int SndIsPlaying(int handle) {
     const int voices = VoicesPlaying(handle);
-    return voices < 0 ? -1 : voices > 0 ? 1 : 0;
+    return JournalSoundPlaying(voices < 0 ? -1 : voices > 0 ? 1 : 0);
 }
 
 int SndTestVoicesPlaying(int handle) {

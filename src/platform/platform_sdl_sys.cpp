@@ -7,6 +7,10 @@
 // Unix socket named after the user id and listens on it; the kernel releases it when the
 // process ends, however it ends. It is no file, so nothing can be planted or redirected in a
 // folder, and a name held by another user is not taken for a copy of ours.
+//
+// Every answer the game gets (keys, random numbers, sound answers, the window's closing) and
+// every finished frame pass through the run's journal (journal/journal_session.h), which
+// records them, or replaces them with the recorded ones; a check of a journal runs headless.
 #include <langinfo.h>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -20,8 +24,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 
+#include "platform/journal/journal_session.h"
 #include "platform/platform.h"
 #include "platform/platform_launch.h"
 #include "platform/platform_sdl_internal.h"
@@ -40,7 +44,6 @@ static bool closed = false;                // the window has been closed
 static bool hadFocus = false;              // the window has had the input focus
 static int instanceSocket = -1;            // the single-copy lock while open
 static char instanceName[64] = "";         // its name; empty for the game's own
-static std::mt19937 randomEngine;
 static int presetAnswer = -1;             // the question box's answer from the command line
 static int dataFolder = AT_FDCWD;         // the folder asset paths are relative to
 
@@ -185,7 +188,19 @@ static int OpenVideo() {
     return -1;
 }
 
+// A check draws every frame without showing it: no window, no single-copy lock, and the silent
+// sound output, so that sounds still load and keep their handles.
+static int OpenHeadless() {
+    TextOpen();
+    if (GfxOpen(nullptr) != 0) return -1;
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    SoundOpen();
+    JournalBegin(0);
+    return 0;
+}
+
 int SysInit() {
+    if (JournalHeadless()) return OpenHeadless();
     const int lock = TakeInstanceLock();
     if (lock == kAnotherCopy) return -1;
     if (window != nullptr) {
@@ -220,12 +235,12 @@ int SysInit() {
     // game runs on the keyboard alone.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     SoundOpen();
-    const auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count();
-    randomEngine.seed(static_cast<std::mt19937::result_type>(now ^ (now >> 32)));
+    JournalBegin(static_cast<std::uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
     return 0;
 }
 
 int SysEnd() {
+    JournalEnd();
     SoundClose();
     PadCloseAll();
     GfxClose();
@@ -269,6 +284,7 @@ static bool WindowInactive() {
 }
 
 int ProcessMessage() {
+    if (JournalHeadless()) return JournalClosed(0);
     if (window == nullptr) return -1;
     HandleEvents();
     if (!closed && WindowInactive()) {
@@ -282,14 +298,16 @@ int ProcessMessage() {
         }
         SoundPause(false);
     }
-    return closed ? -1 : 0;
+    return JournalClosed(closed ? -1 : 0);
 }
 
 int SysGetTimeMs() {
+    if (JournalHeadless()) return JournalClockMs();
     return static_cast<int>(SDL_GetTicks());
 }
 
 int SysWaitMs(int ms) {
+    if (JournalHeadless()) return 0;
     const Uint64 start = SDL_GetTicks64();
     for (;;) {
         if (window != nullptr) HandleEvents();
@@ -300,8 +318,7 @@ int SysWaitMs(int ms) {
 }
 
 int SysRandom(int max) {
-    if (max <= 0) return 0;
-    return std::uniform_int_distribution<int>(0, max)(randomEngine);
+    return JournalRandom(max);
 }
 
 void SysTestSetInstanceName(const char* name) {

@@ -7,6 +7,7 @@
 #include <time.h>
 
 #include "platform/platform.h"
+#include "platform/journal/journal_session.h"
 
 enum {
     kPollFromMs = 1,       // the last part of the wait is polled
@@ -14,6 +15,7 @@ enum {
 };
 
 int SysWaitSince(int stamp, int ms) {
+    if (JournalHeadless()) return 0;  // a check runs its frames without waiting
     for (;;) {
         const int left = ms - (SysGetTimeMs() - stamp);
         if (left <= 0) return 0;

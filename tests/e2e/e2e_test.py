@@ -14,7 +14,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 
 ARTIFACTS = os.path.join(os.getcwd(), "artifacts", "e2e")
-RECORD = "クリアデータ.txt"
+RECORD = harness.RECORD
 STATUS_FAILED = 255  # exit status -1
 
 
@@ -34,8 +34,8 @@ class E2E(unittest.TestCase):
             shutil.rmtree(game.workdir, ignore_errors=True)
         self.display.close()
 
-    def launch(self, with_assets=True, env_extra=None):
-        game = harness.Game(self.display, harness.make_workdir(with_assets), env_extra)
+    def launch(self, with_assets=True, env_extra=None, args=()):
+        game = harness.Game(self.display, harness.make_workdir(with_assets), env_extra, args=args)
         self.games.append(game)
         return game
 
@@ -154,38 +154,6 @@ class E2E(unittest.TestCase):
         shutil.rmtree(prefix)
         shutil.rmtree(home)
 
-    def attack_chain(self, *first):
-        """Presses the keys named in first, in order, then Z five times, one press every 4
-        frames: about 20 frames in all."""
-        chain = []
-        for key in first:
-            chain += ["keydown", key, "sleep", "0.034", "keyup", key]
-        chain += ["keydown", "z", "sleep", "0.034", "keyup", "z", "sleep", "0.033"] * 5
-        harness.run(["xdotool"] + chain, env=self.display.env, timeout=30, check=False)
-
-    def play_to_exit(self, game, spend_shields, limit=1500):
-        """Plays until the clear record appears: Up held, Z pressed every 4 frames (67 ms), and
-        either Down every 200 frames (keeping all shields: slower, so every foe is struck in
-        time) or X every 500 frames (spending the shields at top speed). A lost run returns to
-        the title, where the same Z presses start the next run. Measured over the game logic,
-        both ways reach the exit in about 98 runs of 100."""
-        record = os.path.join(game.workdir, RECORD)
-        start = time.time()
-        game.key_down("Up")
-        chains = 0
-        while not os.path.exists(record):
-            self.assertIsNone(game.proc.poll(), "the game ended during play")
-            self.assertLess(time.time() - start, limit, "the scripted player never reached the exit")
-            chains += 1
-            first = []
-            if spend_shields and chains % 25 == 0:
-                first.append("x")
-            if not spend_shields and chains % 10 == 0:
-                first.append("Down")
-            self.attack_chain(*first)
-        game.key_up("Up")
-        return time.time() - start
-
     def test_memory_steady_during_play(self):
         """Plays (and loses, and plays again) for HAROKA_SOAK_SECONDS (180 by default; the
         benchmark command runs ten minutes): resident memory after the first minute does not
@@ -210,7 +178,7 @@ class E2E(unittest.TestCase):
                 gave_up = time.time()
             if chains % 25 == 0:
                 first.append("x")
-            self.attack_chain(*first)
+            harness.attack_chain(self.display, *first)
             elapsed = time.time() - start
             if elapsed >= 60 and (not samples or elapsed - samples[-1][0] >= 30):
                 samples.append((elapsed, game.rss_kb()))
@@ -241,28 +209,14 @@ class E2E(unittest.TestCase):
         hp = int(lines[3][len("　HP ".encode("cp932")):])
         self.assertTrue(0 <= hp <= 100)
 
-    def test_full_game_keeping_every_shield(self):
-        game = self.launch()
-        game.start()
-        elapsed = self.play_to_exit(game, spend_shields=False)
-        time.sleep(0.6)
-        escape = shot(game, "escape")
-        self.assertGreater(escape.mean(0, 0, 640, 400), 60, "the escape picture is light")
-        lines = self.read_record(game)
-        self.assertEqual(lines[0], "クリアデータ -- BEST END --".encode("cp932"))
-        self.assertEqual(lines[1], "　Ｓ × 3".encode("cp932"))
-        self.check_time_and_hp(lines, elapsed)
-        game.key("z")
-        time.sleep(0.6)
-        credits = shot(game, "credits")
-        self.assertGreater(escape.differs(credits), 1000)
-        game.key("z")
-        self.assertEqual(game.wait(), 0)
-
     def test_full_game_spending_every_shield(self):
-        game = self.launch()
+        """The one full game played here with real keys, recorded as it is played; the journal
+        must then check frame for frame and write the same clear record again."""
+        os.makedirs(ARTIFACTS, exist_ok=True)
+        journal = os.path.join(ARTIFACTS, "full-game.hj")
+        game = self.launch(args=["--record", journal])
         game.start()
-        elapsed = self.play_to_exit(game, spend_shields=True)
+        elapsed = harness.play_to_exit(game, spend_shields=True)
         lines = self.read_record(game)
         self.assertEqual(lines[0], "クリアデータ -- BAD END --".encode("cp932"))
         self.assertEqual(lines[1], "　Ｓ × 0".encode("cp932"))
@@ -274,6 +228,30 @@ class E2E(unittest.TestCase):
         self.assertLess(ending.mean(0, 0, 640, 430), 10, "the ending is a black screen")
         self.assertGreater(ending.mean(0, 440, 640, 456), 1, "with its white ticker")
         game.key("z")
+        self.assertEqual(game.wait(), 0)
+
+        record = os.path.join(game.workdir, RECORD)
+        os.rename(record, record + ".played")
+        check = harness.run([harness.game_binary(), "--check", journal], timeout=300, check=False, cwd=game.workdir)
+        self.assertRegex(check, r"^ok: \d{4,} frames\n$")
+        with open(record, "rb") as replayed, open(record + ".played", "rb") as played:
+            self.assertEqual(replayed.read(), played.read())
+
+    def test_replay_shows_the_run_and_esc_ends_it(self):
+        journals = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "replays")
+        game = self.launch(args=["--window", "--replay", os.path.join(journals, "give-up.hj")])
+        self.assertIsNotNone(game.find_window())
+        time.sleep(3.0)
+        playing = shot(game, "replay-playing")
+        self.assertGreater(playing.mean(0, 0, 640, 480), 10, "the replay shows the corridor")
+        # The recorded run ends with Esc on the title: the replay ends there by itself.
+        self.assertEqual(game.wait(timeout=60), 0)
+        self.assertEqual(game.proc.stdout.read(), b"")
+
+        game = self.launch(args=["--window", "--replay", os.path.join(journals, "light-out.hj")])
+        self.assertIsNotNone(game.find_window())
+        time.sleep(1.0)
+        game.key("Escape")
         self.assertEqual(game.wait(), 0)
 
 

@@ -15,9 +15,9 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
-def run(cmd, env=None, timeout=10, check=True):
+def run(cmd, env=None, timeout=10, check=True, cwd=None):
     """Runs a command and returns its stdout as text."""
-    result = subprocess.run(cmd, env=env, timeout=timeout, capture_output=True, text=True)
+    result = subprocess.run(cmd, env=env, timeout=timeout, capture_output=True, text=True, cwd=cwd)
     if check and result.returncode != 0:
         raise RuntimeError("%s failed: %s" % (" ".join(cmd), result.stderr.strip()))
     return result.stdout
@@ -84,14 +84,14 @@ def make_workdir(with_assets=True):
 class Game:
     """One run of the real binary."""
 
-    def __init__(self, display, workdir, env_extra=None, binary=None):
+    def __init__(self, display, workdir, env_extra=None, binary=None, args=()):
         self.display = display
         self.workdir = workdir
         env = dict(display.env)
         env.update(env_extra or {})
         self.before = set(display.windows())
-        self.proc = subprocess.Popen([binary or game_binary()], cwd=workdir, env=env, start_new_session=True,
-                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.proc = subprocess.Popen([binary or game_binary()] + list(args), cwd=workdir, env=env,
+                                     start_new_session=True, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.window = None
 
     def new_window(self, timeout=10, exclude=()):
@@ -196,6 +196,45 @@ class Game:
                 if line.startswith("VmRSS:"):
                     return int(line.split()[1])
         return 0
+
+
+def attack_chain(display, *first):
+    """Presses the keys named in first, in order, then Z five times, one press every 4 frames:
+    about 20 frames in all."""
+    chain = []
+    for key in first:
+        chain += ["keydown", key, "sleep", "0.034", "keyup", key]
+    chain += ["keydown", "z", "sleep", "0.034", "keyup", "z", "sleep", "0.033"] * 5
+    run(["xdotool"] + chain, env=display.env, timeout=30, check=False)
+
+
+RECORD = "クリアデータ.txt"
+
+
+def play_to_exit(game, spend_shields, limit=1500):
+    """Plays until the clear record appears: Up held, Z pressed every 4 frames (67 ms), and
+    either Down every 200 frames (keeping all shields: slower, so every foe is struck in
+    time) or X every 500 frames (spending the shields at top speed). A lost run returns to
+    the title, where the same Z presses start the next run. Measured over the game logic,
+    both ways reach the exit in about 98 runs of 100. Returns the seconds it took."""
+    record = os.path.join(game.workdir, RECORD)
+    start = time.time()
+    game.key_down("Up")
+    chains = 0
+    while not os.path.exists(record):
+        if game.proc.poll() is not None:
+            raise RuntimeError("the game ended during play")
+        if time.time() - start > limit:
+            raise RuntimeError("the scripted player never reached the exit")
+        chains += 1
+        first = []
+        if spend_shields and chains % 25 == 0:
+            first.append("x")
+        if not spend_shields and chains % 10 == 0:
+            first.append("Down")
+        attack_chain(game.display, *first)
+    game.key_up("Up")
+    return time.time() - start
 
 
 class Picture:

@@ -1,0 +1,335 @@
+// journal_session.cpp -- records the platform's answers, or replays and checks them, for one run
+//
+// Replaying walks the journal's events in step with the game's questions. Each question must
+// meet an event of its own kind; when it does not, the game has taken another road than the
+// recorded one, and the replay stops at the next frame (status 2). A frame whose picture or
+// sound commands differ from the journal's is a difference (status 1): a check stops there, a
+// replay in the window goes on and reports the first one at the end.
+#include "platform/journal/journal_session.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/journal/frame_hash.h"
+#include "platform/journal/game_random.h"
+#include "platform/journal/journal_reader.h"
+#include "platform/journal/journal_writer.h"
+#include "platform/platform_launch.h"
+
+enum {
+    kModeOff = 0,
+    kModeRecord = 1,
+    kModeReplay = 2,
+    kModeCheck = 3,
+    kScreenPixels = 640 * 480,
+    kKeyEscape = 0x01,  // scan codes of the keys that leave a replay
+    kKeyF12 = 0x58,
+    kMessageBytes = 512,
+    kVersionBytes = kMaxGameVersionBytes + 1,
+};
+
+static int mode = kModeOff;               // the journal's use, from the command line
+static int active = kModeOff;             // the same once the platform has begun it
+static const char* path = "";             // the journal's file, as given
+static char gameVersion[kVersionBytes];   // this game's version
+static std::FILE* file = nullptr;         // the journal, open while the game runs
+static JournalWriter writer;              // recording
+static JournalReader reader;              // replaying and checking
+static JournalEvent next;                 // the event the game meets next, when haveNext
+static int haveNext = 0;
+static int randomLeft = 0;                // random numbers left of the current random event
+static unsigned char replayKeys[256];     // the key state the journal has given so far
+static std::uint64_t soundDigest = kDigestStart;  // sound commands of the frame being made
+static int hasSounds = 0;                 // the frame being made has given sound commands
+static int began = 0;                     // JournalBegin has run
+static int closedWritten = 0;             // recording: the window's closing is written
+static int framesDone = 0;                // frames shown (replaying) since the start
+static int stopping = 0;                  // end the game at its next message check
+static int cutShort = 0;                  // the journal stopped before the game ended
+static int viewerLeft = 0;                // the viewer of a replay left with Esc, F12 or the window
+static int clockMs = 0;                   // the clock while checking
+static int status = 0;                    // the verdict: 0, 1 or 2
+static char message[kMessageBytes];       // the verdict's line
+
+static bool Replaying() {
+    return active == kModeReplay || active == kModeCheck;
+}
+
+// Notes the first problem: status 2 ends the replay; status 1 ends a check only.
+__attribute__((format(printf, 2, 3))) static void Problem(int code, const char* format, ...) {
+    if (status == 0) {
+        status = code;
+        va_list args;
+        va_start(args, format);
+        std::vsnprintf(message, sizeof message, format, args);
+        va_end(args);
+    }
+    if (code == 2 || active == kModeCheck) stopping = 1;
+}
+
+static const char* Describe(int kind) {
+    switch (kind) {
+    case kJournalRandom: return "a random number";
+    case kJournalKeys: return "a keyboard read";
+    case kJournalSound: return "a sound answer";
+    case kJournalFrame: return "the frame's end";
+    case kJournalClosed: return "the window closing";
+    case kJournalEnd: return "the game's end";
+    default: return "nothing more";
+    }
+}
+
+// The next event of the journal, read when needed; nullptr after a problem.
+static const JournalEvent* Peek() {
+    if (!haveNext) {
+        if (JournalReadEvent(&reader, &next) != 0) {
+            Problem(2, "%s", reader.error);
+            return nullptr;
+        }
+        haveNext = 1;
+    }
+    return &next;
+}
+
+// The event that answers the game's next question, which must be of `kind`; `gameDoes` says
+// what the game does, for the message when the roads part. nullptr when there is none.
+static const JournalEvent* Expect(int kind, const char* gameDoes) {
+    if (stopping) return nullptr;
+    if (randomLeft > 0 && kind != kJournalRandom) {
+        Problem(2, "frame %d: the game took another road: it %s where the journal holds %s", framesDone + 1,
+                gameDoes, Describe(kJournalRandom));
+        return nullptr;
+    }
+    const JournalEvent* e = Peek();
+    if (e == nullptr) return nullptr;
+    if (e->kind == kJournalCutShort) {
+        cutShort = 1;
+        stopping = 1;
+        return nullptr;
+    }
+    if (e->kind != kind) {
+        Problem(2, "frame %d: the game took another road: it %s where the journal holds %s", framesDone + 1,
+                gameDoes, Describe(e->kind));
+        return nullptr;
+    }
+    haveNext = 0;
+    return e;
+}
+
+int JournalHeadless() {
+    return mode == kModeCheck ? 1 : 0;
+}
+
+void JournalBegin(std::uint64_t liveSeed) {
+    began = 1;
+    active = mode;
+    if (mode == kModeRecord) JournalWriteStart(&writer, file, gameVersion, liveSeed);
+    GameRandomSeed(Replaying() ? reader.seed : liveSeed);
+}
+
+int JournalRandom(int max) {
+    const int value = GameRandomNext(max);
+    if (active == kModeRecord) {
+        JournalWriteRandom(&writer);
+    } else if (Replaying()) {
+        if (randomLeft == 0) {
+            const JournalEvent* e = Expect(kJournalRandom, "draws a random number");
+            if (e != nullptr) randomLeft = e->count;
+        }
+        if (randomLeft > 0) --randomLeft;
+    }
+    return value;
+}
+
+int JournalKeys(unsigned char keys[256]) {
+    if (active == kModeRecord) JournalWriteKeys(&writer, keys);
+    if (!Replaying()) return 0;
+    const unsigned char escape = keys[kKeyEscape], f12 = keys[kKeyF12];
+    const JournalEvent* e = Expect(kJournalKeys, "reads the keyboard");
+    if (e != nullptr) {
+        for (int i = 0; i < e->count; ++i) replayKeys[e->keys[i]] ^= 1;
+    }
+    std::memcpy(keys, replayKeys, sizeof replayKeys);
+    if (active == kModeReplay && (escape != 0 || f12 != 0)) {
+        keys[kKeyEscape] |= escape;
+        keys[kKeyF12] |= f12;
+        viewerLeft = 1;
+    }
+    return 0;
+}
+
+int JournalSoundPlaying(int live) {
+    if (active == kModeRecord) JournalWriteSound(&writer, live);
+    if (!Replaying()) return live;
+    const JournalEvent* e = Expect(kJournalSound, "asks whether a sound plays");
+    return e != nullptr ? e->answer : live;
+}
+
+void JournalSoundCommand(int handle, int soundMode) {
+    if (active == kModeOff) return;
+    soundDigest = DigestAdd(DigestAdd(soundDigest, static_cast<std::uint64_t>(static_cast<std::int64_t>(handle))),
+                            static_cast<std::uint64_t>(static_cast<std::int64_t>(soundMode)));
+    hasSounds = 1;
+}
+
+int JournalClosed(int live) {
+    if (active == kModeRecord && live != 0 && !closedWritten) {
+        JournalWriteClosed(&writer);
+        closedWritten = 1;
+    }
+    if (!Replaying()) return live;
+    if (live != 0) {
+        viewerLeft = 1;
+        return -1;
+    }
+    if (stopping) return -1;
+    const JournalEvent* e = Peek();
+    if (e == nullptr) return -1;
+    if (e->kind == kJournalClosed || e->kind == kJournalCutShort) {
+        haveNext = 0;
+        cutShort = e->kind == kJournalCutShort;
+        stopping = 1;
+        return -1;
+    }
+    return 0;
+}
+
+int JournalFrame(const std::uint32_t* pixels) {
+    if (active == kModeOff) return 0;
+    const std::uint64_t picture = HashPixels(pixels, kScreenPixels);
+    const std::uint32_t digest = static_cast<std::uint32_t>(soundDigest ^ (soundDigest >> 32));
+    const int sounds = hasSounds;
+    soundDigest = kDigestStart;
+    hasSounds = 0;
+    if (active == kModeRecord) {
+        JournalWriteFrame(&writer, picture, sounds, digest);
+        return 0;
+    }
+    const int frame = ++framesDone;
+    const JournalEvent* e = Expect(kJournalFrame, "shows the frame");
+    if (e != nullptr && e->picture != picture) {
+        Problem(1, "frame %d differs: its picture hashes to %016llx where the journal holds %016llx", frame,
+                static_cast<unsigned long long>(picture), static_cast<unsigned long long>(e->picture));
+    } else if (e != nullptr && (e->hasSounds != sounds || (sounds && e->soundDigest != digest))) {
+        Problem(1, "frame %d differs: its sound commands (%s) are not the journal's (%s)", frame,
+                sounds ? "some" : "none", e->hasSounds ? "some" : "none");
+    }
+    return active == kModeCheck ? 1 : 0;
+}
+
+int JournalClockMs() {
+    return ++clockMs;
+}
+
+void JournalEnd() {
+    if (!began) return;
+    if (active == kModeRecord) {
+        const int failure = JournalWriteEnd(&writer);
+        file = nullptr;
+        if (failure != 0) {
+            Problem(2, "the journal could not be written (%s); it holds frames 1 to %d", std::strerror(failure),
+                    writer.frames);
+        }
+        return;
+    }
+    if (!Replaying()) return;
+    if (!stopping && !viewerLeft) Expect(kJournalEnd, "ends");
+    if (cutShort && status == 0 && active == kModeCheck) {
+        Problem(2, "frames 1 to %d match, but the journal stops there, before the game's end (a recording cut short)",
+                framesDone);
+    }
+}
+
+// Opens the journal to read it: a regular file only, so that a pipe or a device under its name
+// neither blocks nor feeds the replay without end.
+static std::FILE* OpenToRead(char* error, int errorSize) {
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat info = {};
+    if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        std::snprintf(error, static_cast<std::size_t>(errorSize), "%s: cannot read the journal (%s)", path,
+                      fd < 0 ? std::strerror(errno) : "not a regular file");
+        if (fd >= 0) close(fd);
+        return nullptr;
+    }
+    std::FILE* f = fdopen(fd, "rb");
+    if (f == nullptr) close(fd);
+    return f;
+}
+
+// Forgets any earlier journal: every run starts from the same state.
+static void Reset() {
+    active = kModeOff;
+    file = nullptr;
+    haveNext = randomLeft = hasSounds = began = closedWritten = 0;
+    framesDone = stopping = cutShort = viewerLeft = clockMs = status = 0;
+    std::memset(replayKeys, 0, sizeof replayKeys);
+    soundDigest = kDigestStart;
+    message[0] = '\0';
+}
+
+int SysJournalOpen(int journalMode, const char* journalPath, const char* version, char* error, int errorSize) {
+    Reset();
+    mode = journalMode >= kModeRecord && journalMode <= kModeCheck ? journalMode : kModeOff;
+    path = journalPath != nullptr ? journalPath : "";
+    std::snprintf(gameVersion, sizeof gameVersion, "%s", version != nullptr ? version : "");
+    if (mode == kModeOff) return 0;
+    if (mode == kModeRecord) {
+        file = std::fopen(path, "wb");
+        if (file != nullptr) return 0;
+        std::snprintf(error, static_cast<std::size_t>(errorSize), "%s: cannot write the journal (%s)", path,
+                      std::strerror(errno));
+        mode = kModeOff;
+        return -1;
+    }
+    file = OpenToRead(error, errorSize);
+    JournalSummary summary = {};
+    const char* problem = nullptr;
+    if (file != nullptr) {
+        JournalReadFile(&reader, file);
+        if (JournalScan(&reader, &summary) != 0) {
+            problem = reader.error;
+        } else if (summary.frames == 0 && !summary.ended) {
+            problem = "the journal holds no frame";
+        }
+    }
+    if (file != nullptr && problem == nullptr) {
+        std::rewind(file);
+        JournalReadFile(&reader, file);
+        if (JournalReadHeader(&reader) == 0) return 0;
+        problem = reader.error;
+    }
+    if (problem != nullptr) std::snprintf(error, static_cast<std::size_t>(errorSize), "%s: %s", path, problem);
+    if (file != nullptr) std::fclose(file);
+    file = nullptr;
+    mode = kModeOff;
+    return -1;
+}
+
+int SysJournalClose(char* out, int outSize) {
+    const std::size_t size = static_cast<std::size_t>(outSize);
+    out[0] = '\0';
+    const bool reading = mode == kModeReplay || mode == kModeCheck;
+    if (reading && file != nullptr) std::fclose(file);
+    if (mode == kModeRecord && !began) {
+        // The game never started: no journal was begun.
+        std::fclose(file);
+        std::remove(path);
+    }
+    file = nullptr;
+    if (status != 0) {
+        const bool otherGame = reading && std::strcmp(reader.gameVersion, gameVersion) != 0;
+        std::snprintf(out, size, "%s: %s%s%s%s", path, message, otherGame ? " (recorded by haroka " : "",
+                      otherGame ? reader.gameVersion : "", otherGame ? ")" : "");
+    } else if (mode == kModeCheck && began) {
+        std::snprintf(out, size, "ok: %d frames", framesDone);
+    } else if (mode == kModeReplay && cutShort) {
+        std::snprintf(out, size, "%s: the journal stops after frame %d, before the game's end", path, framesDone);
+    }
+    return status;
+}

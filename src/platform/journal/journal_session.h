@@ -1,0 +1,47 @@
+// journal_session.h -- the journal of this run, as the platform layers consult it
+//
+// A platform layer answers the game's questions itself and passes each answer through here:
+// when recording, the answer is written down; when replaying or checking, the journal's answer
+// replaces it. Without a journal every call passes the answer on. The journal is chosen before
+// the game starts (SysJournalOpen in platform_launch.h).
+//
+// Checking is headless: the platform opens no window, no sound device and no single-copy lock,
+// shows no frame and never waits; its clock is JournalClockMs.
+#pragma once
+
+#include <cstdint>
+
+// 1 while checking: no window, no sound device, no waits.
+int JournalHeadless();
+
+// At platform start-up, once everything is open: seeds the random numbers, with `liveSeed`
+// unless the journal holds the seed, and, when recording, writes the journal's header.
+void JournalBegin(std::uint64_t liveSeed);
+
+// A random number 0..max (0 for max <= 0), from the seeded generator; every call is journalled.
+int JournalRandom(int max);
+
+// A keyboard read: `keys` holds the live state (all up while checking). Recording writes it;
+// replaying replaces it with the journal's, keeping the live Esc and F12 so that the viewer can
+// leave. Returns 0.
+int JournalKeys(unsigned char keys[256]);
+
+// The answer to "is this sound playing" (live: -1, 0 or 1); the journal's when replaying.
+int JournalSoundPlaying(int live);
+
+// A sound command of the game: play (mode PlayOnce or PlayLoop) or stop (mode 0).
+void JournalSoundCommand(int handle, int mode);
+
+// The message check's answer (live: 0, or -1 once the window is closed): -1 also where the
+// recorded window was closed, where the journal stops, and after a difference while checking.
+int JournalClosed(int live);
+
+// A finished frame of 640 x 480 pixels 0x00RRGGBB, about to be shown: hashed and written, or
+// compared. 1 when it must not be shown (checking), 0 otherwise.
+int JournalFrame(const std::uint32_t* pixels);
+
+// The clock while checking: it moves on by 1 ms at every reading, so a wait on it ends at once.
+int JournalClockMs();
+
+// At platform shutdown: the journal's end is written, or checked against the game's.
+void JournalEnd();

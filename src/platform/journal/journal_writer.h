@@ -1,0 +1,40 @@
+// journal_writer.h -- writes a journal as the game runs, one whole frame at a time
+//
+// Events of a frame are gathered in a fixed buffer and written, and flushed to the file, when
+// the frame is shown: a recording that is killed keeps every frame up to its last whole one.
+// Nothing is allocated; a write that fails stops the writing and is reported at the end.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "platform/journal/journal_format.h"
+
+enum { kJournalWriterBytes = 8192 };
+
+struct JournalWriter {
+    std::FILE* file;                           // open for writing; closed by JournalWriteEnd
+    unsigned char buffer[kJournalWriterBytes]; // events not yet written
+    int length;                                // bytes in buffer
+    int randomRun;                             // random numbers drawn since the last event
+    unsigned char keysDown[256];               // key state of the last keyboard read
+    int frames;                                // frames written
+    int failure;                               // errno of the first failed write, 0 while all went well
+};
+
+// Starts a journal into `file` (opened for writing): the header with the game's version (cut to
+// kMaxGameVersionBytes) and the random seed.
+void JournalWriteStart(JournalWriter* writer, std::FILE* file, const char* gameVersion, std::uint64_t seed);
+// One random number drawn.
+void JournalWriteRandom(JournalWriter* writer);
+// One keyboard read (256 entries, nonzero while down): the keys that changed since the last.
+void JournalWriteKeys(JournalWriter* writer, const unsigned char keys[256]);
+// One "is this sound playing" answer: -1, 0 or 1.
+void JournalWriteSound(JournalWriter* writer, int answer);
+// A frame shown, with its picture hash and, when hasSounds, the digest of its sound commands;
+// everything up to here goes to the file.
+void JournalWriteFrame(JournalWriter* writer, std::uint64_t picture, int hasSounds, std::uint32_t soundDigest);
+// The window was closed.
+void JournalWriteClosed(JournalWriter* writer);
+// The game ended: the end event, then the file is closed. 0, or the errno of the first failure.
+int JournalWriteEnd(JournalWriter* writer);

@@ -1,0 +1,25 @@
+#!/bin/bash
+# check_replay.sh -- checks the game against one journal of a real run: every frame with --check,
+# then the clear record the replayed run wrote against the one the recorded run wrote.
+# Usage: check_replay.sh BINARY JOURNAL   (NAME.record beside NAME.hj: the expected clear record)
+set -euo pipefail
+binary="$1"
+journal="$2"
+expected="${journal%.hj}.record"
+source "$(dirname "$0")/game_workdir.sh"
+output="$("$binary" --check "$journal")"
+echo "$output"
+# A check runs in a scratch folder of its own and says what the replayed run's record hashed to.
+written="$(sed -n 's/^clear record: //p' <<< "$output")"
+if [ -f "$expected" ]; then
+  want="$(python3 -c 'import sys
+h = 14695981039346656037
+for b in open(sys.argv[1], "rb").read():
+    h = ((h ^ b) * 1099511628211) % (1 << 64)
+print("%016x" % h)' "$expected")"
+  [ "$written" = "$want" ] || { echo "the replayed run's clear record hashes to '$written', the recorded one to $want" >&2; exit 1; }
+elif [ -n "$written" ]; then
+  echo "the replayed run wrote a clear record; the recorded one did not" >&2
+  exit 1
+fi
+[ ! -e "クリアデータ.txt" ] || { echo "the check wrote a clear record into the working directory" >&2; exit 1; }

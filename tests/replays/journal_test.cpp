@@ -1,0 +1,322 @@
+// journal_test.cpp -- the journal's format, its reader's limits, and record-then-check through the session
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/journal/frame_hash.h"
+#include "platform/journal/game_random.h"
+#include "platform/journal/journal_reader.h"
+#include "platform/journal/journal_session.h"
+#include "platform/journal/journal_writer.h"
+#include "platform/platform_launch.h"
+#include "scratch_dir.h"
+
+namespace {
+
+typedef std::vector<unsigned char> Bytes;
+
+enum { kPixels = 640 * 480 };
+
+std::uint32_t pixels[kPixels];  // a screen for the tests
+
+// A journal written by the writer into a scratch file and read back whole.
+struct WrittenJournal {
+    ScratchDir dir{"haroka-journal"};
+    std::string path = dir.path().string() + "/run.hj";
+    JournalWriter writer;
+
+    WrittenJournal() { JournalWriteStart(&writer, std::fopen(path.c_str(), "wb"), "9.8.7", 0x1122334455667788ull); }
+
+    Bytes Finish() {
+        EXPECT_EQ(JournalWriteEnd(&writer), 0);
+        Bytes bytes;
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f)) bytes.push_back(static_cast<unsigned char>(c));
+        std::fclose(f);
+        return bytes;
+    }
+};
+
+std::vector<JournalEvent> ReadAll(const Bytes& bytes, JournalReader* reader) {
+    JournalReadBuffer(reader, bytes.data(), bytes.size());
+    EXPECT_EQ(JournalReadHeader(reader), 0) << reader->error;
+    std::vector<JournalEvent> events;
+    JournalEvent e;
+    do {
+        EXPECT_EQ(JournalReadEvent(reader, &e), 0) << reader->error;
+        events.push_back(e);
+    } while (e.kind != kJournalEnd && e.kind != kJournalCutShort && reader->error[0] == '\0');
+    return events;
+}
+
+TEST(Journal, WriterAndReaderAgreeOnEveryEvent) {
+    WrittenJournal j;
+    for (int i = 0; i < 130; ++i) JournalWriteRandom(&j.writer);  // 64 + 64 + 2
+    unsigned char keys[256] = {};
+    keys[0x2c] = keys[0xc8] = 1;
+    JournalWriteKeys(&j.writer, keys);
+    JournalWriteSound(&j.writer, -1);
+    JournalWriteSound(&j.writer, 1);
+    JournalWriteFrame(&j.writer, 0xfedcba9876543210ull, 0, 0);
+    std::memset(keys, 1, sizeof keys);  // every key down at once: the long count
+    JournalWriteKeys(&j.writer, keys);
+    JournalWriteFrame(&j.writer, 42, 1, 0xdeadbeef);
+    JournalWriteClosed(&j.writer);
+    JournalReader reader;
+    const std::vector<JournalEvent> events = ReadAll(j.Finish(), &reader);
+
+    EXPECT_STREQ(reader.gameVersion, "9.8.7");
+    EXPECT_EQ(reader.seed, 0x1122334455667788ull);
+    ASSERT_EQ(events.size(), 11u);
+    const int kinds[] = {kJournalRandom, kJournalRandom, kJournalRandom, kJournalKeys, kJournalSound, kJournalSound,
+                         kJournalFrame, kJournalKeys, kJournalFrame, kJournalClosed, kJournalEnd};
+    for (std::size_t i = 0; i < events.size(); ++i) EXPECT_EQ(events[i].kind, kinds[i]) << i;
+    EXPECT_EQ(events[0].count + events[1].count + events[2].count, 130);
+    ASSERT_EQ(events[3].count, 2);
+    EXPECT_EQ(events[3].keys[0], 0x2c);
+    EXPECT_EQ(events[3].keys[1], 0xc8);
+    EXPECT_EQ(events[4].answer, -1);
+    EXPECT_EQ(events[5].answer, 1);
+    EXPECT_EQ(events[6].picture, 0xfedcba9876543210ull);
+    EXPECT_EQ(events[6].hasSounds, 0);
+    EXPECT_EQ(events[7].count, 253);  // the other 253 of scan codes 1..255 went down
+    EXPECT_EQ(events[8].picture, 42u);
+    EXPECT_EQ(events[8].hasSounds, 1);
+    EXPECT_EQ(events[8].soundDigest, 0xdeadbeefu);
+    EXPECT_EQ(reader.frames, 2);
+}
+
+// A valid journal's header (version "1.0", seed 0) followed by `events`.
+Bytes Journal(const Bytes& events) {
+    Bytes b;
+    for (int i = 0; i < kJournalTagBytes; ++i) b.push_back(static_cast<unsigned char>(kJournalTag[i]));
+    const unsigned char rest[] = {kJournalVersion, kHoldsAll, 3, '1', '.', '0', 0, 0, 0, 0, 0, 0, 0, 0};
+    b.insert(b.end(), rest, rest + sizeof rest);
+    b.insert(b.end(), events.begin(), events.end());
+    return b;
+}
+
+Bytes Frame() {
+    return Bytes{kEventFrame, 1, 2, 3, 4, 5, 6, 7, 8};
+}
+
+// `b` without its last `n` bytes.
+Bytes Cut(Bytes b, std::size_t n) {
+    b.resize(b.size() - n);
+    return b;
+}
+
+Bytes operator+(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST(Journal, BadJournalsGiveOneLineNamingTheProblem) {
+    Bytes otherVersion = Journal(Frame());
+    otherVersion[kJournalTagBytes] = kJournalVersion + 1;
+    Bytes otherHoldings = Journal(Frame());
+    otherHoldings[kJournalTagBytes + 1] = kHoldsAll | 0x80;
+    Bytes longVersion = Journal(Frame());
+    longVersion[kJournalTagBytes + 2] = kMaxGameVersionBytes + 1;
+    Bytes binaryVersion = Journal(Frame());
+    binaryVersion[kJournalTagBytes + 3] = 7;
+    const Bytes random = {0x3b, 0x91, 0x00, 0xfe, 0x17, 0x88, 0x42, 0x42, 0x09, 0xc3, 0x7f, 0x01, 0x02, 0x03};
+    Bytes manyDraws = Journal(Bytes(kMaxDrawsPerFrame / kMaxRandomRun + 1, kEventRandomLast) + Frame());
+    Bytes manyReads = Journal(Bytes(kMaxKeyReadsPerFrame + 1, kEventKeys) + Frame());
+    Bytes manySounds = Journal(Bytes(kMaxSoundAnswersPerFrame + 1, kEventSound) + Frame());
+    const struct {
+        const char* name;
+        Bytes bytes;
+        const char* problem;
+    } cases[] = {
+        {"empty", {}, "the file is empty"},
+        {"random bytes", random, "not a journal of this game"},
+        {"cut in the tag", Cut(Journal({}), 19), "truncated in the header"},
+        {"cut in the seed", Cut(Journal({}), 3), "truncated in the header"},
+        {"other format version", otherVersion, "journal format version 2; this game reads version 1"},
+        {"other holdings", otherHoldings, "holds other answers"},
+        {"version too long", longVersion, "game version of 33 bytes"},
+        {"version not text", binaryVersion, "unreadable game version"},
+        {"cut in a hash", Journal(Cut(Frame(), 2)), "truncated in frame 1"},
+        {"cut after events of a frame", Journal(Frame() + Bytes{0x05, kEventKeys}), "truncated in frame 2"},
+        {"cut after the window closed", Journal(Frame() + Bytes{kEventClosed}), "truncated in frame 2"},
+        {"key twice", Journal(Bytes{kEventKeys + 2, 0x2c, 0x2c}), "key 44 listed twice or invalid in frame 1"},
+        {"key zero", Journal(Bytes{kEventKeys + 1, 0}), "key 0 listed twice or invalid"},
+        {"short count written long", Journal(Bytes{kEventKeysCounted, 3, 1, 2, 3}), "a count of 3 keys written long"},
+        {"long count cut", Journal(Bytes{kEventKeysCounted, 200, 1, 2, 3}), "truncated in frame 1"},
+        {"unknown event", Journal(Bytes{0x90}), "unknown event 0x90 in frame 1"},
+        {"bytes after the end", Journal(Frame() + Bytes{kEventEnd, 0}), "bytes after the end event"},
+        {"events after the window closed", Journal(Bytes{kEventClosed, 0x00}), "events after the window closed"},
+        {"absurd random draws", manyDraws, "more than 1048576 random numbers in frame 1"},
+        {"absurd keyboard reads", manyReads, "more than 16 keyboard reads in frame 1"},
+        {"absurd sound answers", manySounds, "more than 1024 sound answers in frame 1"},
+    };
+    for (const auto& c : cases) {
+        JournalSummary summary;
+        char error[kJournalErrorBytes];
+        EXPECT_EQ(JournalParse(c.bytes.data(), c.bytes.size(), &summary, error, sizeof error), -1) << c.name;
+        EXPECT_NE(std::strstr(error, c.problem), nullptr) << c.name << ": " << error;
+        EXPECT_EQ(std::strchr(error, '\n'), nullptr) << c.name;
+    }
+}
+
+TEST(Journal, RunCutShortAfterAWholeFrameIsReadable) {
+    const struct {
+        Bytes bytes;
+        int frames, ended, closed;
+    } cases[] = {
+        {Journal(Frame() + Bytes{0x00, kEventKeys} + Frame()), 2, 0, 0},
+        {Journal(Frame() + Bytes{kEventClosed, kEventEnd}), 1, 1, 1},
+        {Journal(Frame() + Bytes{kEventKeys + 1, 0x01, kEventEnd}), 1, 1, 0},
+    };
+    for (const auto& c : cases) {
+        JournalSummary summary;
+        char error[kJournalErrorBytes];
+        ASSERT_EQ(JournalParse(c.bytes.data(), c.bytes.size(), &summary, error, sizeof error), 0) << error;
+        EXPECT_EQ(summary.frames, c.frames);
+        EXPECT_EQ(summary.ended, c.ended);
+        EXPECT_EQ(summary.closed, c.closed);
+    }
+}
+
+// Journals are kept in the source tree: the hash and the random numbers must never change by
+// accident, on this machine or another, or every journal would fail its check.
+TEST(Journal, HashAndRandomNumbersArePinned) {
+    for (int i = 0; i < kPixels; ++i) pixels[i] = static_cast<std::uint32_t>(i * 2654435761u) & 0xffffff;
+    const std::uint64_t base = HashPixels(pixels, kPixels);
+    EXPECT_EQ(base, 0x6167f09119fb9b83ull) << std::hex << base;
+    pixels[kPixels - 1] ^= 1;  // the last pixel
+    EXPECT_NE(HashPixels(pixels, kPixels), base);
+    pixels[kPixels - 1] ^= 1;
+    pixels[12345] |= 0xff000000u;  // the unused top byte
+    EXPECT_EQ(HashPixels(pixels, kPixels), base);
+    pixels[12345] ^= 0x00010000u;  // one bit of red
+    EXPECT_NE(HashPixels(pixels, kPixels), base);
+
+    GameRandomSeed(1);
+    int drawn[8];
+    for (int& d : drawn) d = GameRandomNext(640);
+    const int expected[8] = {518, 489, 227, 32, 482, 353, 34, 143};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(drawn[i], expected[i]) << i;
+    int seen[5] = {};
+    for (int i = 0; i < 5000; ++i) ++seen[GameRandomNext(4)];
+    for (int v = 0; v < 5; ++v) EXPECT_GT(seen[v], 850) << v;
+    EXPECT_EQ(GameRandomNext(0), 0);
+}
+
+// One small game as the platform layer sees it: a start-up frame, then frames that draw random
+// numbers, read keys, ask about a sound and show a picture made of what they were told.
+struct TinyGame {
+    int extraDraw = -1;        // frame that draws one number more than it should
+    int paintOver = -1;        // frame whose picture gets one pixel wrong
+    int frames = 4;
+
+    void Run() {
+        JournalBegin(777);
+        std::memset(pixels, 0, sizeof pixels);
+        JournalFrame(pixels);
+        for (int f = 2; f <= frames; ++f) {
+            if (JournalClosed(0) != 0) break;
+            unsigned char keys[256] = {};
+            keys[0x2c] = f % 2;
+            JournalKeys(keys);
+            int sum = JournalRandom(100) + JournalRandom(5) + keys[0x2c];
+            if (f == extraDraw) sum += JournalRandom(9);
+            if (JournalSoundPlaying(f == 3 ? 1 : 0) == 1) JournalSoundCommand(3, 0);
+            pixels[f] = static_cast<std::uint32_t>(sum);
+            if (f == paintOver) pixels[0] = 1;
+            JournalFrame(pixels);
+        }
+        JournalEnd();
+    }
+};
+
+struct Verdict {
+    int open;
+    int status;
+    std::string message;
+};
+
+Verdict Session(int mode, const std::string& path, TinyGame game) {
+    char line[512];
+    Verdict v{SysJournalOpen(mode, path.c_str(), "1.0", line, sizeof line), 0, ""};
+    if (v.open != 0) {
+        v.message = line;
+        return v;
+    }
+    game.Run();
+    v.status = SysJournalClose(line, sizeof line);
+    v.message = line;
+    return v;
+}
+
+TEST(Journal, RecordedRunChecksAndEveryDifferenceNamesItsFrame) {
+    ScratchDir dir{"haroka-journal"};
+    const std::string path = dir.path().string() + "/tiny.hj";
+    ASSERT_EQ(Session(1, path, TinyGame()).status, 0);
+    const Verdict same = Session(3, path, TinyGame());
+    EXPECT_EQ(same.status, 0);
+    EXPECT_EQ(same.message, "ok: 4 frames");
+
+    TinyGame painted;
+    painted.paintOver = 3;
+    const Verdict picture = Session(3, path, painted);
+    EXPECT_EQ(picture.status, 1);
+    EXPECT_NE(picture.message.find("frame 3 differs: its picture hashes to"), std::string::npos) << picture.message;
+
+    TinyGame drawsMore;
+    drawsMore.extraDraw = 2;
+    TinyGame longer;
+    longer.frames = 5;
+    const struct {
+        TinyGame game;
+        const char* road;
+    } roads[] = {
+        {drawsMore, "frame 2: the game took another road: it draws a random number where the journal holds a sound answer"},
+        {longer, "frame 5: the game took another road: it reads the keyboard where the journal holds the game's end"},
+    };
+    for (const auto& r : roads) {
+        const Verdict v = Session(3, path, r.game);
+        EXPECT_EQ(v.status, 2);
+        EXPECT_NE(v.message.find(r.road), std::string::npos) << v.message;
+    }
+}
+
+TEST(Journal, JournalThatStopsEarlyEndsTheReplayCleanly) {
+    ScratchDir dir{"haroka-journal"};
+    const std::string folder = dir.path().string();
+    const std::string path = folder + "/cut.hj";
+    TinyGame longRun;
+    longRun.frames = 6;
+    ASSERT_EQ(Session(1, path, longRun).status, 0);
+    // Cut after frame 3, as a recording killed there leaves it: header, 3 frames' events.
+    JournalReader reader;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    JournalReadFile(&reader, f);
+    ASSERT_EQ(JournalReadHeader(&reader), 0);
+    JournalEvent e;
+    while (reader.frames < 3) ASSERT_EQ(JournalReadEvent(&reader, &e), 0);
+    std::fclose(f);
+    ASSERT_EQ(truncate(path.c_str(), static_cast<off_t>(reader.offset)), 0);
+
+    TinyGame game;
+    game.frames = 6;
+    const Verdict check = Session(3, path, game);
+    EXPECT_EQ(check.status, 2);
+    EXPECT_NE(check.message.find("frames 1 to 3 match, but the journal stops there"), std::string::npos)
+        << check.message;
+    const Verdict replay = Session(2, path, game);
+    EXPECT_EQ(replay.status, 0);
+    EXPECT_NE(replay.message.find("the journal stops after frame 3"), std::string::npos) << replay.message;
+
+    const Verdict missing = Session(3, folder + "/none.hj", game);
+    EXPECT_EQ(missing.open, -1);
+    EXPECT_EQ(missing.message, folder + "/none.hj: cannot read the journal (No such file or directory)");
+    EXPECT_EQ(Session(3, folder, game).message, folder + ": cannot read the journal (not a regular file)");
+}
+
+}  // namespace

@@ -1,0 +1,229 @@
+"""record_replays.py -- plays the real game in a virtual X server and records the test journals.
+
+Usage: record_replays.py BUILD_DIR OUT_DIR [NAME...]   (all runs when no NAME is given)
+
+Each run is the real binary started with --record, driven by real key events through xdotool,
+exactly as a player would drive it; the scripted player of the end-to-end tests plays the runs to
+the exit, and a run it loses on the way stays in the journal (the title, then a new run). A run
+that fails (no window, the game ends early, a journal over 256 KB) is played again.
+Beside each journal NAME.hj goes NAME.record: the clear record the run wrote (if any), which the
+check compares too.
+"""
+import os
+import shutil
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import harness  # noqa: E402
+
+MAX_JOURNAL_BYTES = 256 * 1024  # one run to the exit takes 50 to 100 KB; a lost run on the way adds to it
+
+
+def top_differs(a, b):
+    """Pixels that differ between two screenshots above the prologue's ticker strip."""
+    n = 0
+    for y in range(0, 400, 4):
+        for x in range(0, 640, 4):
+            pa, pb = a.pixel(x, y), b.pixel(x, y)
+            if max(abs(pa[k] - pb[k]) for k in range(3)) > 8:
+                n += 1
+    return n
+
+
+class Run:
+    def __init__(self, display, journal):
+        self.display = display
+        self.journal = journal
+        self.workdir = harness.make_workdir()
+        self.game = harness.Game(display, self.workdir, args=["--window", "--record", journal])
+        if self.game.find_window() is None:
+            raise RuntimeError("the game window did not appear")
+        time.sleep(1.0)
+        self.title = self.shot("title")
+
+    def shot(self, name):
+        return self.game.screenshot(os.path.join(self.workdir, name + ".png"))
+
+    def start_run(self):
+        """Z on the title; the ready picture's 21 frames pass."""
+        self.game.key("z")
+        time.sleep(1.2)
+
+    def wait_for_title(self, limit=120, during=None):
+        """Waits until the title shows again (the run was lost), calling during() meanwhile."""
+        start = time.time()
+        while time.time() - start < limit:
+            if during:
+                during()
+            else:
+                time.sleep(0.5)
+            if top_differs(self.shot("now"), self.title) < 40:
+                return
+        raise RuntimeError("the run did not end")
+
+    def finish(self, key="Escape"):
+        self.game.key(key)
+        status = self.game.wait(timeout=20)
+        if status != 0:
+            raise RuntimeError("the game ended with status %r" % status)
+
+
+def ending(spend_shields, seconds):
+    """A run to the exit keeping every shield (the best ending, then the credits) or spending
+    them all (the bad ending's narration): Z after the escape, and Z again `seconds` later ends
+    the game."""
+    def play(run):
+        harness.play_to_exit(run.game, spend_shields)
+        time.sleep(0.6)
+        run.game.key("z")
+        time.sleep(seconds)
+        run.finish("z")
+    return play
+
+
+class JournalTail:
+    """Follows the journal as the game writes it, frame by frame (journal_format.h)."""
+
+    def __init__(self, path):
+        self.path = path
+        self.pos = None
+
+    def frames(self):
+        """The frames written since the last call: for each, whether it gave sound commands."""
+        with open(self.path, "rb") as f:
+            data = f.read()
+        if self.pos is None:
+            if len(data) < 11:
+                return []
+            self.pos = 11 + data[10] + 8
+        found = []
+        pos = self.pos
+        while pos < len(data):
+            b = data[pos]
+            if b <= 0x3f or 0x80 <= b <= 0x82 or b in (0xc2, 0xc3):
+                size = 1
+            elif b < 0x7f:
+                size = 1 + b - 0x40
+            elif b == 0x7f:
+                size = 2 + (data[pos + 1] if pos + 1 < len(data) else 0)
+            else:
+                size = 9 if b == 0xc0 else 13
+            if pos + size > len(data):
+                break
+            pos += size
+            if b in (0xc0, 0xc1):
+                found.append(b == 0xc1)
+                self.pos = pos
+        return found
+
+
+def hit_points(run):
+    """Up held and never an attack: contacts take the hit points. Three times, right after a frame
+    with a sound (a contact: nothing else sounds while nothing is struck), the shield is raised,
+    so that its speed lines meet the hit flash; back on the title, Esc."""
+    run.start_run()
+    tail = JournalTail(run.journal)
+    tail.frames()
+    run.game.key_down("Up")
+    time.sleep(2.0)
+    for _ in range(3):
+        tail.frames()
+        while not any(tail.frames()):
+            time.sleep(0.005)
+        run.game.key("x", hold=0.034, after=0.0)
+        time.sleep(11.0)
+    run.wait_for_title()
+    run.game.key_up("Up")
+    time.sleep(0.5)
+    run.finish()
+
+
+def give_up(run):
+    """X and Tab held from the title into play, where only a new press counts; a few seconds of
+    play with attacks, then Tab; back on the title, Esc."""
+    run.game.key_down("x")
+    run.game.key_down("Tab")
+    run.start_run()
+    time.sleep(0.5)
+    run.game.key_up("x")
+    run.game.key_up("Tab")
+    run.game.key_down("Up")
+    for _ in range(30):
+        harness.attack_chain(run.display)
+    run.game.key_up("Up")
+    run.game.key("Tab")
+    run.wait_for_title(limit=10)
+    time.sleep(0.5)
+    run.finish()
+
+
+def light_out(run):
+    """Stopped, thirty-five attacks into the empty dark put the light out (8 rows); a run in the
+    dark; the shield brings the light back; then Esc during play."""
+    run.start_run()
+    run.game.key("Down")
+    harness.run(["xdotool"] + ["keydown", "z", "sleep", "0.034", "keyup", "z", "sleep", "0.033"] * 35,
+                env=run.display.env, timeout=30)
+    time.sleep(1.0)
+    run.game.key_down("Up")
+    for _ in range(20):
+        harness.attack_chain(run.display)
+    harness.attack_chain(run.display, "x")
+    for _ in range(10):
+        harness.attack_chain(run.display)
+    run.game.key_up("Up")
+    run.finish()
+
+
+RUNS = {
+    "best-ending": ending(spend_shields=False, seconds=1.0),
+    "bad-ending": ending(spend_shields=True, seconds=1.5),
+    "hit-points": hit_points,
+    "give-up": give_up,
+    "light-out": light_out,
+}
+
+
+def record(name, out_dir):
+    journal = os.path.join(out_dir, name + ".hj")
+    for attempt in range(3):
+        display = harness.Display()
+        run = None
+        try:
+            run = Run(display, journal)
+            RUNS[name](run)
+            size = os.path.getsize(journal)
+            if size > MAX_JOURNAL_BYTES:
+                raise RuntimeError("journal of %d bytes" % size)
+            clear = os.path.join(run.workdir, harness.RECORD)
+            kept = os.path.join(out_dir, name + ".record")
+            if os.path.exists(clear):
+                shutil.copyfile(clear, kept)
+            elif os.path.exists(kept):
+                os.remove(kept)
+            print("%s: %d bytes" % (name, size))
+            return
+        except RuntimeError as e:
+            print("%s: attempt %d failed: %s" % (name, attempt + 1, e))
+        finally:
+            if run:
+                run.game.kill()
+                shutil.rmtree(run.workdir, ignore_errors=True)
+            display.close()
+    raise SystemExit("%s: not recorded" % name)
+
+
+def main():
+    if len(sys.argv) < 3:
+        raise SystemExit(__doc__)
+    out_dir = os.path.abspath(sys.argv[2])
+    os.chdir(sys.argv[1])  # the harness finds game/haroka from the build directory
+    for name in sys.argv[3:] or RUNS:
+        if name not in RUNS:
+            raise SystemExit("unknown run %s; runs: %s" % (name, " ".join(RUNS)))
+        record(name, out_dir)
+
+
+if __name__ == "__main__":
+    main()
