@@ -33,10 +33,10 @@ site="$PWD/build-web/wasm/site"
 case "$mode" in
   --build) echo "The site is in $site" ;;
   --test)
-    # Node sees the host's files under /host; the journals were recorded by the desktop game.
+    # Every test journal, recorded by the desktop game, checked frame by frame under node, with
+    # the clear record its run wrote.
     for journal in tests/replays/*.hj; do
-      verdict="$(node --no-experimental-fetch "$site/game.js" --check "/host$(realpath "$journal")")"
-      echo "web --check $journal: $verdict"
+      HAROKA_WEB_SITE="$site" bash tests/replays/check_replay.sh "$PWD/tests/web/node_game.sh" "$(realpath "$journal")"
     done
     /usr/bin/python3 tests/web/web_test.py "$site" tests/replays ;;
   --bench) exec /usr/bin/python3 tests/web/web_bench.py "$site" tests/replays ;;

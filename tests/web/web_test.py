@@ -29,6 +29,9 @@ ARTIFACTS = os.path.abspath(os.environ.get("HAROKA_WEB_ARTIFACTS", "artifacts/we
 # The page's first frame is the black one shown at start-up, before the journal begins: frame
 # n of a journal (1 first) is the page's frame n + 1.
 FIRST_JOURNAL_FRAME = 2
+# Journals replayed in the browser run at the game's own pace: those longer than this (about
+# 85 s) are left to the check under node, which covers every journal.
+MAX_BROWSER_FRAMES = 5000
 PANEL = (480, 20, 640, 130)  # the status panel's corner: clock, hit points, shields
 
 
@@ -140,6 +143,8 @@ class WebTest(unittest.TestCase):
     def test_replays_show_the_desktop_frames_exactly(self):
         self.assertTrue(JOURNALS, "no journal to replay")
         for name, frames in self.frames.items():
+            if len(frames) > MAX_BROWSER_FRAMES:
+                continue
             with self.subTest(journal=name):
                 b = self.answer_no("?replay=" + name)
                 checked = []

@@ -73,7 +73,9 @@ int GfxOpen() {
     if (PageCanvasOpen() == 0) return -1;
     FrameReset();
     // Without the atlas file the game runs on without text, as the desktop without a font.
-    AtlasLoadPrepared(kAtlasPath);
+    char atlas[kAssetPathBytes];
+    AssetPath(kAtlasPath, atlas, sizeof atlas);
+    AtlasLoadPrepared(atlas);
     return 0;
 }
 

@@ -10,6 +10,11 @@
 #include <cstdint>
 #include <vector>
 
+enum { kAssetPathBytes = 4096 };
+
+// The path of an asset: a relative one starts at the data folder (SysSetDataFolder), which a
+// replay sets before it moves into a scratch folder of its own.
+void AssetPath(const char* path, char* out, int size);
 // Reads a whole asset file, at start-up, when it is a regular file of at most maxBytes (the
 // desktop layer's check); false when it is missing, a folder, too large or unreadable.
 bool ReadAssetFile(const char* path, std::int64_t maxBytes, std::vector<unsigned char>* bytes);

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 
 #include "platform/platform.h"
 #include "platform/journal/journal_session.h"
@@ -27,6 +28,7 @@ enum { kInactiveWaitMs = 100 };
 static bool started = false;   // between SysInit and SysEnd
 static bool windowed = true;   // the chosen window mode
 static int presetAnswer = -1;  // the question box's answer from the command line
+static char dataFolder[kAssetPathBytes] = "";  // where asset paths start; empty: the working directory
 
 // Page calls: texts go to the page as their Shift-JIS bytes, which it decodes.
 EM_JS(void, PageSetTitle, (const char* text), {
@@ -66,7 +68,9 @@ EM_ASYNC_JS(void, PageWaitUntil, (double deadline), {
 
 bool ReadAssetFile(const char* path, std::int64_t maxBytes, std::vector<unsigned char>* bytes) {
     if (path == nullptr) return false;
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    char full[kAssetPathBytes];
+    AssetPath(path, full, sizeof full);
+    const int fd = open(full, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat info = {};
     bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= maxBytes;
@@ -90,9 +94,26 @@ void SysPresetAnswer(int answer) {
     presetAnswer = answer < 0 ? -1 : (answer == 1 ? 1 : 0);
 }
 
-int SysSetDataFolder(const char*) {
-    // The pictures and sounds packed with the page are the only ones, always at the same place.
-    return -1;
+int SysSetDataFolder(const char* path) {
+    char folder[kAssetPathBytes];
+    char cwd[kAssetPathBytes];
+    if (path == nullptr) return -1;
+    const int written = path[0] == '/' ? std::snprintf(folder, sizeof folder, "%s", path)
+                                       : getcwd(cwd, sizeof cwd) == nullptr
+                                             ? -1
+                                             : std::snprintf(folder, sizeof folder, "%s/%s", cwd, path);
+    struct stat info = {};
+    if (written < 0 || written >= kAssetPathBytes || stat(folder, &info) != 0 || !S_ISDIR(info.st_mode)) return -1;
+    std::snprintf(dataFolder, sizeof dataFolder, "%s", folder);
+    return 0;
+}
+
+void AssetPath(const char* path, char* out, int size) {
+    if (path[0] == '/' || dataFolder[0] == '\0') {
+        std::snprintf(out, static_cast<std::size_t>(size), "%s", path);
+    } else {
+        std::snprintf(out, static_cast<std::size_t>(size), "%s/%s", dataFolder, path);
+    }
 }
 
 int SysQuestionBox(const char* caption, const char* text) {
