@@ -118,6 +118,14 @@ class WebTest(unittest.TestCase):
         b.evaluate("dispatchEvent(new Event('focus'))")
         b.wait_for("HarokaPage.stats.count > %d && HarokaAudio.context.state === 'running'" % (still + 10))
 
+        # A clear record written by the game is kept by the browser and offered for download.
+        record = JOURNAL_RECORDS.get("bad-ending.hj", b"BAD END\r\n")
+        b.evaluate("FS.writeFile('/クリアデータ.txt', Uint8Array.from(atob('%s'), (c) => c.charCodeAt(0)))"
+                   % base64.b64encode(record).decode())
+        b.wait_for("!document.getElementById('record').hidden")
+        self.assertEqual(record, base64.b64decode(b.evaluate("localStorage.getItem('haroka.clearRecord')")))
+        self.assertEqual("クリアデータ.txt", b.evaluate("document.getElementById('record').download"))
+
         b.press("Escape")
         b.wait_for("HarokaPage.exitStatus !== null")
         self.assertEqual(0, b.evaluate("HarokaPage.exitStatus"))
@@ -148,34 +156,24 @@ class WebTest(unittest.TestCase):
             with self.subTest(journal=name):
                 b = self.answer_no("?replay=" + name)
                 checked = []
-                ending_shot = False
                 while b.evaluate("HarokaPage.exitStatus") is None:
-                    # From the exit on (the record is written): the ending, then the credits,
-                    # whose last frame before the end stays in NAME-credits.png.
-                    if ending_shot:
-                        b.screenshot(os.path.join(ARTIFACTS, name + "-credits.png"))
-                    elif b.evaluate("!document.getElementById('record').hidden"):
-                        ending_shot = True
-                        b.screenshot(os.path.join(ARTIFACTS, name + "-ending.png"))
                     count, rgb = b.canvas()
                     index = count - FIRST_JOURNAL_FRAME
                     if 0 <= index < len(frames):
                         self.assertEqual(frames[index], journal.hash_rgb(rgb), "%s: frame %d" % (name, index + 1))
                         checked.append(index)
+                    # The last frames before the end (the credits, after an ending) stay in
+                    # NAME-last.png.
+                    if len(frames) - index < 300:
+                        b.screenshot(os.path.join(ARTIFACTS, name + "-last.png"))
                     time.sleep(0.3)
                 # The replay's own verdict: every frame the wasm drew matched the journal.
                 self.assertEqual(0, b.evaluate("HarokaPage.exitStatus"), b.console[-5:])
                 self.assertGreater(len(checked), 5)
                 self.assertGreater(max(checked), len(frames) // 2)
-                b.screenshot(os.path.join(ARTIFACTS, name + "-last.png"))
-                # The clear record the run wrote is kept by the browser and offered for download,
-                # the same bytes as the desktop's.
-                expected = JOURNAL_RECORDS.get(name)
-                kept = b.evaluate("localStorage.getItem('haroka.clearRecord')")
-                self.assertEqual(expected, base64.b64decode(kept) if kept else None)
-                self.assertEqual(expected is None, b.evaluate("document.getElementById('record').hidden"))
-                if expected is not None:
-                    self.assertEqual("クリアデータ.txt", b.evaluate("document.getElementById('record').download"))
+                # A replayed run writes its record in a scratch folder: the player's is untouched.
+                self.assertIsNone(b.evaluate("localStorage.getItem('haroka.clearRecord')"))
+                self.assertTrue(b.evaluate("document.getElementById('record').hidden"))
 
 
 if __name__ == "__main__":
