@@ -1,13 +1,16 @@
 #!/bin/bash
 # deps.sh -- installs the Debian packages the game needs to build (and, with "test", to be tested;
-# with "package", to be packaged)
+# with "package", to be packaged; with "web", to be built for the browser)
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
           libmp3lame-dev libfontconfig-dev fonts-ipafont-gothic)
+if [ "${1:-}" = "web" ] || [ "${1:-}" = "test" ]; then
+  packages+=(emscripten libstb-dev)
+fi
 if [ "${1:-}" = "test" ]; then
   packages+=(libgtest-dev xvfb xdotool imagemagick x11-apps x11-utils xfonts-base openbox procps python3
-             dpkg-dev lintian appstream desktop-file-utils man-db
+             dpkg-dev lintian appstream desktop-file-utils man-db chromium python3-websocket
              clang libclang-rt-14-dev util-linux)
 fi
 if [ "${1:-}" = "package" ]; then

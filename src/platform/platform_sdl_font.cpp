@@ -19,7 +19,6 @@ enum {
     kFullAdvance = 16,
 };
 
-const char* const kAtlasPath = "img/glyphs.atlas";
 const char* const kFontMissingMessage =
     "haroka: no Japanese font found (IPAGothic, or a Japanese face with 8 and 16 px advances at 16 px);\n"
     "haroka: install the Debian package fonts-ipafont-gothic. The game runs on without text.\n";

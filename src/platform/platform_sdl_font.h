@@ -11,9 +11,6 @@ struct FontFile {
     int index;  // face within a collection
 };
 
-// The file name of the glyph atlas, beside the game's pictures.
-extern const char* const kAtlasPath;
-
 // Finds the game's font through fontconfig: IPAGothic first, then any installed Japanese face
 // whose half-width and full-width advances measure 8 and 16 px at 16 px, as the status panel
 // needs. False when there is none.

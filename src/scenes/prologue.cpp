@@ -40,7 +40,7 @@ int UpdatePrologue() {
     const int brightness = 255 - kFadeStep * game.sceneFrame;
     GfxSetBrightness(brightness, brightness, brightness);
     GfxDrawImageStretched(0, 0, kScreenWidth, kScreenHeight, game.imgTitle, 1);
-    GfxDrawText(game.prologueX, kTickerY, game.colorWhite, game.prologueText);
+    GfxDrawText(game.prologueX, kTickerY, game.colorWhite, "%s", game.prologueText);  // the text is data, never a format
 
     if (game.prologueX > kTickerEndX) --game.prologueX;
     return 0;

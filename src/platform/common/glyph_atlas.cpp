@@ -16,6 +16,8 @@ enum {
     kRecordBytes = 2 + 2 * kGlyphRows,
 };
 
+const char* const kAtlasPath = "img/glyphs.atlas";
+
 static const char kMagic[8] = {'H', 'R', 'K', 'G', 'L', 'Y', 'P', 'H'};
 
 static std::vector<Glyph> glyphs;               // glyph 0 is blank
@@ -136,4 +138,16 @@ bool AtlasLoad(const char* path, const FontIdentity& font) {
     }
     if (!ok) AtlasClear();
     return ok;
+}
+
+bool AtlasLoadPrepared(const char* path) {
+    FontIdentity font = {};
+    FILE* f = std::fopen(path, "rb");
+    if (f == nullptr) return false;
+    // The identity follows the magic, the version and the glyph's rows and columns.
+    const bool read = std::fseek(f, 20, SEEK_SET) == 0 &&
+                      std::fread(font.text, 1, kFontIdentityBytes, f) == kFontIdentityBytes;
+    std::fclose(f);
+    if (!read) AtlasClear();
+    return read && AtlasLoad(path, font);
 }

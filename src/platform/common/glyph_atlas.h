@@ -25,6 +25,9 @@ struct FontIdentity {
     char text[kFontIdentityBytes];  // zero-padded
 };
 
+// The file name of the glyph atlas, beside the game's pictures.
+extern const char* const kAtlasPath;
+
 // Empties the atlas: text draws nothing until glyphs are added.
 void AtlasClear();
 // Adds the glyph of code point `code` (1..0xFFFF), once; later copies are ignored.
@@ -40,3 +43,6 @@ bool AtlasSave(const char* path, const FontIdentity& font);
 // Replaces the atlas by the file's when its format, size and font identity all match;
 // otherwise leaves the atlas empty and returns false.
 bool AtlasLoad(const char* path, const FontIdentity& font);
+// The same for a layer that has no font to ask (the browser's): the atlas the asset generator
+// prepared is taken for whatever font the file names; false, atlas empty, when it is unusable.
+bool AtlasLoadPrepared(const char* path);

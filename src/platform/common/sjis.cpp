@@ -1,7 +1,9 @@
 // sjis.cpp -- the Shift-JIS (code page 932) decoder, through iconv's "CP932"
 //
-// iconv's "SHIFT_JIS" would turn 0x5C into a yen sign; "CP932" keeps the backslash, as the
-// game's texts expect.
+// glibc's "SHIFT_JIS" would turn 0x5C into a yen sign; "CP932" keeps the backslash, as the
+// game's texts expect. The browser build's C library knows the code page only as "SHIFT_JIS",
+// which keeps the backslash there (it lacks the code page's extension rows, which the game's
+// texts do not use).
 #include "platform/common/sjis.h"
 
 #include <iconv.h>
@@ -14,6 +16,7 @@ static iconv_t decoder = reinterpret_cast<iconv_t>(-1);  // CP932 to UTF-32LE, o
 
 int SjisDecode(const char* text, std::uint32_t* codes, std::uint8_t* bytes, int capacity) {
     if (decoder == reinterpret_cast<iconv_t>(-1)) decoder = iconv_open("UTF-32LE", "CP932");
+    if (decoder == reinterpret_cast<iconv_t>(-1)) decoder = iconv_open("UTF-32LE", "SHIFT_JIS");
     const bool haveDecoder = decoder != reinterpret_cast<iconv_t>(-1);
     if (haveDecoder) iconv(decoder, nullptr, nullptr, nullptr, nullptr);
     char* in = const_cast<char*>(text);

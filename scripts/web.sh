@@ -1,0 +1,47 @@
+#!/bin/bash
+# web.sh -- installs what is missing, builds the game for the browser into a folder of static
+# files (build-web/wasm/site) and serves it on 127.0.0.1, printing the URL.
+#   --build   build only
+#   --test    build, then check the test journals under node and test the page in Chromium
+#   --bench   build, then print the figures measured in Chromium
+# HAROKA_WEB_PORT chooses the port (default 8000).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+mode="${1:-serve}"
+case "$mode" in
+  serve|--build) bash scripts/deps.sh web ;;
+  --test|--bench) bash scripts/deps.sh test ;;
+  *) echo "usage: bash scripts/web.sh [--build|--test|--bench]" >&2; exit 2 ;;
+esac
+jobs="$(nproc)"
+
+# The pictures and sounds come from the asset generator, built for this machine.
+cmake -S . -B build-web/host -DCMAKE_BUILD_TYPE=Release -DHAROKA_TESTS=OFF > /dev/null
+cmake --build build-web/host --target haroka_game_assets -j"$jobs"
+
+# Debian's emcc looks for its node modules there, and builds its C library once into a cache
+# that only root may write: anyone else keeps one of their own.
+export NODE_PATH=/usr/share/nodejs
+if [ ! -w /usr/share/emscripten/cache ]; then
+  export EM_CACHE="${XDG_CACHE_HOME:-$HOME/.cache}/emscripten"
+fi
+emcmake cmake -S . -B build-web/wasm -DCMAKE_BUILD_TYPE=Release \
+  -DHAROKA_WEB_ASSETS="$PWD/build-web/host/game" > /dev/null
+cmake --build build-web/wasm -j"$jobs"
+site="$PWD/build-web/wasm/site"
+
+case "$mode" in
+  --build) echo "The site is in $site" ;;
+  --test)
+    # Every test journal, recorded by the desktop game, checked frame by frame under node, with
+    # the clear record its run wrote.
+    for journal in tests/replays/*.hj; do
+      HAROKA_WEB_SITE="$site" bash tests/replays/check_replay.sh "$PWD/tests/web/node_game.sh" "$(realpath "$journal")"
+    done
+    /usr/bin/python3 tests/web/web_test.py "$site" tests/replays ;;
+  --bench) exec /usr/bin/python3 tests/web/web_bench.py "$site" tests/replays ;;
+  serve)
+    port="${HAROKA_WEB_PORT:-8000}"
+    echo "Serving the game at http://127.0.0.1:$port/ (Ctrl+C stops)"
+    exec python3 -m http.server --bind 127.0.0.1 --directory "$site" "$port" ;;
+esac

@@ -1,0 +1,119 @@
+// platform_web_snd.cpp -- sounds decoded whole by the browser at load, three voices each, in turn
+//
+// Web Audio does the work (shell/page.js, HarokaAudio): SndLoad waits for the browser's decoder
+// to finish the file (the page starts decoding the packed sounds as soon as it has them), so a
+// file the browser cannot decode fails at load as on the desktop. The audio context starts suspended until the page's first gesture (browsers
+// allow no sound before it); a voice counts as sounding from its play until its end, or until
+// stopped when it loops, and time stands still while the context is suspended or paused, as a
+// paused voice does on the desktop. Without Web Audio (under node, and in a check) the output
+// is silent, like the desktop's dummy one: a sound loads when its file can be read (nothing
+// decodes it there) and keeps its handle, plays nothing and is never sounding. Every play,
+// stop and answer passes through the run's journal.
+#include <emscripten.h>
+
+#include <vector>
+
+#include "platform/journal/journal_session.h"
+#include "platform/platform.h"
+#include "platform/web/platform_web_internal.h"
+
+enum {
+    kMaxSounds = 32,  // handle table size (the game loads 7)
+    kMaxVoices = 3,   // voices per sound
+    kMaxSoundFileBytes = 32 << 20,
+};
+
+// One loaded sound; its decoded samples are held by the page under the same slot number.
+struct Sound {
+    int voices;  // 1..kMaxVoices; 0 while the slot is free
+    int next;    // the voice the next play takes
+};
+
+static Sound sounds[kMaxSounds];  // slot i holds handle i + 1
+static bool outputOpen = false;
+static bool silent = false;       // the output plays nothing (no Web Audio, or a check)
+
+EM_JS(int, AudioOpen, (int slots, int voices), {
+    return typeof HarokaAudio !== 'undefined' && HarokaAudio.open(slots, voices) ? 1 : 0;
+});
+EM_JS(void, AudioClose, (), { HarokaAudio.close(); });
+EM_JS(void, AudioPause, (int paused), { HarokaAudio.pause(paused != 0); });
+EM_ASYNC_JS(int, AudioDecode, (int slot, const char* path, const unsigned char* bytes, int size), {
+    return await HarokaAudio.decode(slot, UTF8ToString(path), HEAPU8.slice(bytes, bytes + size).buffer) ? 1 : 0;
+});
+EM_JS(void, AudioPlay, (int slot, int voice, int loop), { HarokaAudio.play(slot, voice, loop != 0); });
+EM_JS(void, AudioStop, (int slot, int voice), { HarokaAudio.stop(slot, voice); });
+EM_JS(int, AudioPlaying, (int slot, int voice), { return HarokaAudio.playing(slot, voice) ? 1 : 0; });
+
+static Sound* FindSound(int handle) {
+    if (!outputOpen || handle < 1 || handle > kMaxSounds) return nullptr;
+    Sound* s = &sounds[handle - 1];
+    return s->voices > 0 ? s : nullptr;
+}
+
+static int Slot(const Sound* s) {
+    return static_cast<int>(s - sounds);
+}
+
+void SoundOpen() {
+    silent = JournalHeadless() != 0 || AudioOpen(kMaxSounds, kMaxVoices) == 0;
+    outputOpen = true;
+}
+
+void SoundClose() {
+    if (outputOpen && !silent) AudioClose();
+    for (Sound& s : sounds) s = Sound{};
+    outputOpen = false;
+}
+
+void SoundPause(bool paused) {
+    if (outputOpen && !silent) AudioPause(paused ? 1 : 0);
+}
+
+int SndLoad(const char* path, int voices, int) {
+    if (!outputOpen || path == nullptr) return -1;
+    Sound* slot = nullptr;
+    for (Sound& s : sounds) {
+        if (s.voices == 0) {
+            slot = &s;
+            break;
+        }
+    }
+    if (slot == nullptr) return -1;
+    std::vector<unsigned char> bytes;
+    if (!ReadAssetFile(path, kMaxSoundFileBytes, &bytes)) return -1;
+    if (!silent && AudioDecode(Slot(slot), path, bytes.data(), static_cast<int>(bytes.size())) == 0) return -1;
+    *slot = Sound{voices < 1 ? 1 : voices > kMaxVoices ? kMaxVoices : voices, 0};
+    return Slot(slot) + 1;
+}
+
+int SndPlay(int handle, int mode, int) {
+    JournalSoundCommand(handle, mode);
+    Sound* s = FindSound(handle);
+    if (s == nullptr) return -1;
+    if (!silent) AudioPlay(Slot(s), s->next, mode == PlayLoop ? 1 : 0);
+    s->next = (s->next + 1) % s->voices;
+    return 0;
+}
+
+int SndStop(int handle) {
+    JournalSoundCommand(handle, 0);
+    Sound* s = FindSound(handle);
+    if (s == nullptr) return -1;
+    for (int v = 0; v < s->voices && !silent; ++v) AudioStop(Slot(s), v);
+    return 0;
+}
+
+// 1 when a voice of the sound is sounding, 0 when none is, -1 for an invalid handle.
+static int LivePlaying(int handle) {
+    const Sound* s = FindSound(handle);
+    if (s == nullptr) return -1;
+    for (int v = 0; v < s->voices && !silent; ++v) {
+        if (AudioPlaying(Slot(s), v) != 0) return 1;
+    }
+    return 0;
+}
+
+int SndIsPlaying(int handle) {
+    return JournalSoundPlaying(LivePlaying(handle));
+}

@@ -1,0 +1,195 @@
+// platform_web_sys.cpp -- the page, start-up and shutdown, the clock, random numbers and waits
+//
+// The game's loop never returns to the browser: every wait is an asynchronous pause (Asyncify),
+// during which the browser shows the canvas, delivers keys and plays sound. A wait sleeps on a
+// timer until 4 ms before its end, then yields through the message queue until the end: a
+// timer can fire late, and every millisecond late is one the frame loses. "Inactive" means the
+// tab is hidden or the page has lost focus: ProcessMessage then waits, with every sound paused,
+// until it is back.
+//
+// Every answer given to the game passes through the run's journal (journal/journal_session.h),
+// as on the desktop. A check (--check, run under node) is headless: no canvas, no sound, no
+// waits, the journal's clock.
+#include <emscripten.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+
+#include "platform/platform.h"
+#include "platform/journal/journal_session.h"
+#include "platform/platform_launch.h"
+#include "platform/web/platform_web_internal.h"
+
+enum { kInactiveWaitMs = 100 };
+
+static bool started = false;   // between SysInit and SysEnd
+static bool windowed = true;   // the chosen window mode
+static int presetAnswer = -1;  // the question box's answer from the command line
+static char dataFolder[kAssetPathBytes] = "";  // where asset paths start; empty: the working directory
+
+// Page calls: texts go to the page as their Shift-JIS bytes, which it decodes.
+EM_JS(void, PageSetTitle, (const char* text), {
+    if (typeof HarokaPage !== 'undefined') HarokaPage.setTitle(HEAPU8.slice(text, HEAPU8.indexOf(0, text)));
+});
+EM_ASYNC_JS(int, PageAsk, (const char* caption, const char* text), {
+    if (typeof HarokaPage === 'undefined') return 0;
+    return await HarokaPage.ask(HEAPU8.slice(caption, HEAPU8.indexOf(0, caption)),
+                                HEAPU8.slice(text, HEAPU8.indexOf(0, text)));
+});
+EM_JS(void, PageFullScreen, (int on), {
+    if (typeof HarokaPage !== 'undefined') HarokaPage.fullScreen(on != 0);
+});
+EM_JS(void, PageStarted, (), {
+    if (typeof HarokaPage !== 'undefined') HarokaPage.started();
+});
+EM_JS(void, PageEnded, (), {
+    if (typeof HarokaPage !== 'undefined') HarokaPage.ended();
+});
+EM_JS(int, PageInactive, (), {
+    return typeof HarokaPage !== 'undefined' && HarokaPage.inactive() ? 1 : 0;
+});
+EM_JS(void, PageFrame, (), {
+    if (typeof HarokaPage !== 'undefined') HarokaPage.frame();
+});
+EM_JS(double, PageSeed, (), {
+    return Date.now() + performance.now() * 1000;
+});
+// Always yields once at least: a frame that ran late still lets the browser show it.
+EM_ASYNC_JS(void, PageWaitUntil, (double deadline), {
+    let left = deadline - performance.now();
+    do {
+        await new Promise(resume => left > 4 ? setTimeout(resume, left - 4) : Module.harokaYield(resume));
+        left = deadline - performance.now();
+    } while (left > 0);
+});
+
+bool ReadAssetFile(const char* path, std::int64_t maxBytes, std::vector<unsigned char>* bytes) {
+    if (path == nullptr) return false;
+    char full[kAssetPathBytes];
+    AssetPath(path, full, sizeof full);
+    const int fd = open(full, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info = {};
+    bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= maxBytes;
+    if (ok) {
+        bytes->resize(static_cast<std::size_t>(info.st_size));
+        ok = read(fd, bytes->data(), bytes->size()) == static_cast<ssize_t>(bytes->size());
+    }
+    close(fd);
+    return ok;
+}
+
+void SysSetTitle(const char* title) {
+    if (title != nullptr) PageSetTitle(title);
+}
+
+void SysSetLogOutput(int) {
+    // There is no log: the browser's console shows only what the runtime itself reports.
+}
+
+void SysPresetAnswer(int answer) {
+    presetAnswer = answer < 0 ? -1 : (answer == 1 ? 1 : 0);
+}
+
+int SysSetDataFolder(const char* path) {
+    char folder[kAssetPathBytes];
+    char cwd[kAssetPathBytes];
+    if (path == nullptr) return -1;
+    const int written = path[0] == '/' ? std::snprintf(folder, sizeof folder, "%s", path)
+                                       : getcwd(cwd, sizeof cwd) == nullptr
+                                             ? -1
+                                             : std::snprintf(folder, sizeof folder, "%s/%s", cwd, path);
+    struct stat info = {};
+    if (written < 0 || written >= kAssetPathBytes || stat(folder, &info) != 0 || !S_ISDIR(info.st_mode)) return -1;
+    std::snprintf(dataFolder, sizeof dataFolder, "%s", folder);
+    return 0;
+}
+
+void AssetPath(const char* path, char* out, int size) {
+    if (path[0] == '/' || dataFolder[0] == '\0') {
+        std::snprintf(out, static_cast<std::size_t>(size), "%s", path);
+    } else {
+        std::snprintf(out, static_cast<std::size_t>(size), "%s/%s", dataFolder, path);
+    }
+}
+
+int SysQuestionBox(const char* caption, const char* text) {
+    if (presetAnswer >= 0) return presetAnswer;
+    return PageAsk(caption != nullptr ? caption : "", text != nullptr ? text : "") == 1 ? 1 : 0;
+}
+
+int ChangeWindowMode(int windowMode) {
+    windowed = windowMode != 0;
+    // The browser may refuse full screen (no recent gesture): the game then goes on in the page.
+    if (started) PageFullScreen(windowed ? 0 : 1);
+    return 0;
+}
+
+int SysGetWindow() {
+    return started ? 1 : 0;
+}
+
+int SysInit() {
+    if (started || GfxOpen() != 0) return -1;
+    started = true;
+    if (JournalHeadless()) {
+        SoundOpen();
+        JournalBegin(0);
+        return 0;
+    }
+    PageStarted();
+    if (!windowed) PageFullScreen(1);
+    GfxFlip();
+    SoundOpen();
+    JournalBegin(static_cast<std::uint64_t>(PageSeed()));
+    return 0;
+}
+
+int SysEnd() {
+    JournalEnd();
+    SoundClose();
+    GfxClose();
+    if (started) PageEnded();
+    started = false;
+    return 0;
+}
+
+static void WaitMs(int ms) {
+    PageWaitUntil(emscripten_get_now() + (ms < 0 ? 0 : ms));
+}
+
+int ProcessMessage() {
+    if (!started) return -1;
+    if (JournalHeadless()) return JournalClosed(0);
+    PageFrame();
+    if (PageInactive() != 0) {
+        SoundPause(true);
+        while (PageInactive() != 0) WaitMs(kInactiveWaitMs);
+        SoundPause(false);
+    }
+    return JournalClosed(0);
+}
+
+int SysGetTimeMs() {
+    if (JournalHeadless()) return JournalClockMs();
+    return static_cast<int>(static_cast<long long>(emscripten_get_now()));
+}
+
+int SysWaitMs(int ms) {
+    if (JournalHeadless()) return 0;
+    WaitMs(ms);
+    return 0;
+}
+
+int SysWaitSince(int stamp, int ms) {
+    if (JournalHeadless()) return 0;
+    PageWaitUntil(static_cast<double>(stamp) + (ms < 0 ? 0 : ms));
+    return 0;
+}
+
+int SysRandom(int max) {
+    return JournalRandom(max);
+}

@@ -1,0 +1,310 @@
+// page.js -- the page around the game: canvas, keys, gamepads, sound, the question box, the clear record
+//
+// The browser layer (src/platform/web) calls HarokaPage and HarokaAudio; the runtime (game.js)
+// is loaded after this file and finds its settings in Module.
+'use strict';
+
+// DirectInput scan code of each physical key (KeyboardEvent.code), as the desktop reads them.
+const kScanCodes = {
+  Escape: 0x01, Digit1: 0x02, Digit2: 0x03, Digit3: 0x04, Digit4: 0x05, Digit5: 0x06, Digit6: 0x07,
+  Digit7: 0x08, Digit8: 0x09, Digit9: 0x0A, Digit0: 0x0B, Minus: 0x0C, Equal: 0x0D, Backspace: 0x0E,
+  Tab: 0x0F, KeyQ: 0x10, KeyW: 0x11, KeyE: 0x12, KeyR: 0x13, KeyT: 0x14, KeyY: 0x15, KeyU: 0x16,
+  KeyI: 0x17, KeyO: 0x18, KeyP: 0x19, BracketLeft: 0x1A, BracketRight: 0x1B, Enter: 0x1C,
+  ControlLeft: 0x1D, KeyA: 0x1E, KeyS: 0x1F, KeyD: 0x20, KeyF: 0x21, KeyG: 0x22, KeyH: 0x23,
+  KeyJ: 0x24, KeyK: 0x25, KeyL: 0x26, Semicolon: 0x27, Quote: 0x28, Backquote: 0x29,
+  ShiftLeft: 0x2A, Backslash: 0x2B, KeyZ: 0x2C, KeyX: 0x2D, KeyC: 0x2E, KeyV: 0x2F, KeyB: 0x30,
+  KeyN: 0x31, KeyM: 0x32, Comma: 0x33, Period: 0x34, Slash: 0x35, ShiftRight: 0x36,
+  NumpadMultiply: 0x37, AltLeft: 0x38, Space: 0x39, CapsLock: 0x3A, F1: 0x3B, F2: 0x3C, F3: 0x3D,
+  F4: 0x3E, F5: 0x3F, F6: 0x40, F7: 0x41, F8: 0x42, F9: 0x43, F10: 0x44, NumLock: 0x45,
+  ScrollLock: 0x46, Numpad7: 0x47, Numpad8: 0x48, Numpad9: 0x49, NumpadSubtract: 0x4A,
+  Numpad4: 0x4B, Numpad5: 0x4C, Numpad6: 0x4D, NumpadAdd: 0x4E, Numpad1: 0x4F, Numpad2: 0x50,
+  Numpad3: 0x51, Numpad0: 0x52, NumpadDecimal: 0x53, IntlBackslash: 0x56, F11: 0x57, F12: 0x58,
+  KanaMode: 0x70, IntlRo: 0x73, Convert: 0x79, NonConvert: 0x7B, IntlYen: 0x7D, NumpadEqual: 0x8D,
+  NumpadEnter: 0x9C, ControlRight: 0x9D, NumpadDivide: 0xB5, PrintScreen: 0xB7, AltRight: 0xB8,
+  Pause: 0xC5, Home: 0xC7, ArrowUp: 0xC8, PageUp: 0xC9, ArrowLeft: 0xCB, ArrowRight: 0xCD,
+  End: 0xCF, ArrowDown: 0xD0, PageDown: 0xD1, Insert: 0xD2, Delete: 0xD3, MetaLeft: 0xDB,
+  MetaRight: 0xDC, ContextMenu: 0xDD,
+};
+// Keys whose browser action (scrolling, focus moves, the developer tools) must not happen.
+const kKeptFromBrowser = new Set(['Tab', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Space',
+                                  'PageUp', 'PageDown', 'Home', 'End', 'F12']);
+// Gamepads (standard mapping) as the desktop maps them: buttons and the keys they press.
+const kPadButtons = [[12, 0xC8], [13, 0xD0], [0, 0x2C], [1, 0x2D], [8, 0x0F], [9, 0x2C]];
+const kStickDeadZone = 8000 / 32767;  // a left stick tilted less (a quarter) is at rest, as on the desktop
+const kRecordName = 'クリアデータ.txt';
+const kRecordPath = '/' + kRecordName;
+const kRecordStore = 'haroka.clearRecord';
+const kRecordCheckFrames = 30;
+const kSoundFolder = '/snd';  // where the game's sounds are packed
+const kStatFrames = 1 << 16;  // frames of figures kept for the benchmark (18 minutes), then the latest
+
+const HarokaPage = {
+  sjis: new TextDecoder('shift_jis'),
+  keys: new Uint8Array(256),
+  focused: true,
+  frames: 0,
+  recordStamp: 0,
+  exitStatus: null,  // the game's exit status once it has ended
+  element: (id) => document.getElementById(id),
+  context: null,
+  image: null,
+  // For the benchmark: when each frame was put on the canvas, and what composing it cost (ms).
+  stats: {count: 0, shownAt: new Float64Array(kStatFrames), composeMs: new Float64Array(kStatFrames)},
+
+  canvasOpen() {
+    this.context = this.element('screen').getContext('2d', {alpha: false});
+    if (!this.context) return false;
+    this.image = this.context.createImageData(640, 480);
+    return true;
+  },
+
+  present(pixels, composeMs) {
+    this.image.data.set(pixels);
+    this.context.putImageData(this.image, 0, 0);
+    const i = this.stats.count++ % kStatFrames;
+    this.stats.shownAt[i] = performance.now();
+    this.stats.composeMs[i] = composeMs;
+  },
+
+  setTitle(bytes) {
+    document.title = this.sjis.decode(bytes);
+  },
+
+  // The question box: resolves 1 for はい, 0 for いいえ (the default: Enter and Esc answer it).
+  ask(caption, text) {
+    const box = this.element('question');
+    this.element('question-caption').textContent = this.sjis.decode(caption);
+    this.element('question-text').textContent = this.sjis.decode(text);
+    this.element('loading').hidden = true;
+    return new Promise((resolve) => {
+      const answer = (value) => {
+        box.removeEventListener('keydown', onKey, true);
+        box.close();
+        HarokaAudio.unlock();
+        resolve(value);
+      };
+      const onKey = (event) => {
+        if (event.key === 'Enter' || event.key === 'Escape') {
+          event.preventDefault();
+          answer(0);
+        }
+      };
+      box.addEventListener('keydown', onKey, true);
+      this.element('question-yes').onclick = () => answer(1);
+      this.element('question-no').onclick = () => answer(0);
+      box.showModal();
+      this.element('question-no').focus();
+    });
+  },
+
+  fullScreen(on) {
+    if (on && !document.fullscreenElement) {
+      const request = this.element('stage').requestFullscreen();
+      if (request) request.catch(() => {});
+    } else if (!on && document.fullscreenElement) {
+      document.exitFullscreen().catch(() => {});
+    }
+  },
+
+  started() {
+    this.element('loading').hidden = true;
+    this.element('screen').focus();
+  },
+
+  ended() {
+    this.keys.fill(0);
+    this.element('ended').hidden = false;
+    this.element('again').focus();
+  },
+
+  inactive() {
+    return document.hidden || !this.focused;
+  },
+
+  // Once a frame: keeps a new clear record in the browser and offers it for download.
+  frame() {
+    if (++this.frames % kRecordCheckFrames !== 0) return;
+    const found = FS.analyzePath(kRecordPath);
+    if (!found.exists || found.object.timestamp === this.recordStamp) return;
+    this.recordStamp = found.object.timestamp;
+    const bytes = FS.readFile(kRecordPath);
+    let text = '';
+    for (const b of bytes) text += String.fromCharCode(b);
+    localStorage.setItem(kRecordStore, btoa(text));
+    this.offerRecord(bytes);
+  },
+
+  offerRecord(bytes) {
+    const link = this.element('record');
+    if (link.href) URL.revokeObjectURL(link.href);
+    link.href = URL.createObjectURL(new Blob([bytes], {type: 'text/plain'}));
+    link.download = kRecordName;
+    link.hidden = false;
+  },
+
+  // The record of an earlier visit, if the browser kept one.
+  restoreRecord() {
+    const kept = localStorage.getItem(kRecordStore);
+    if (kept === null) return;
+    try {
+      this.offerRecord(Uint8Array.from(atob(kept), (c) => c.charCodeAt(0)));
+    } catch (e) {
+      localStorage.removeItem(kRecordStore);
+    }
+  },
+
+  readKeys(out) {
+    out.set(this.keys);
+    for (const pad of navigator.getGamepads ? navigator.getGamepads() : []) {
+      if (!pad) continue;
+      for (const [button, code] of kPadButtons) {
+        if (pad.buttons[button] && pad.buttons[button].pressed) out[code] = 1;
+      }
+      if (pad.axes.length > 1 && pad.axes[1] < -kStickDeadZone) out[0xC8] = 1;
+      if (pad.axes.length > 1 && pad.axes[1] > kStickDeadZone) out[0xD0] = 1;
+    }
+  },
+
+  onKey(event, down) {
+    if (down && event.code === 'Enter' && event.altKey) {
+      event.preventDefault();
+      this.fullScreen(!document.fullscreenElement);
+      return;
+    }
+    const code = kScanCodes[event.code];
+    if (code === undefined || !this.element('ended').hidden || this.element('question').open) return;
+    this.keys[code] = down ? 1 : 0;
+    if (kKeptFromBrowser.has(event.code)) event.preventDefault();
+  },
+
+  install() {
+    addEventListener('keydown', (e) => { HarokaAudio.unlock(); this.onKey(e, true); });
+    addEventListener('keyup', (e) => this.onKey(e, false));
+    addEventListener('pointerdown', () => HarokaAudio.unlock());
+    addEventListener('blur', () => { this.focused = false; this.keys.fill(0); });
+    addEventListener('focus', () => { this.focused = true; });
+    this.element('fullscreen').onclick = () => this.fullScreen(!document.fullscreenElement);
+    this.element('again').onclick = () => location.reload();
+    this.restoreRecord();
+  },
+};
+
+// Web Audio: one buffer per sound slot, one source per playing voice.
+const HarokaAudio = {
+  context: null,
+  buffers: [],
+  voices: [],  // per slot: per voice {source, loop, end} or null
+
+  // The context is made with the page: starting the browser's audio takes a while, better spent
+  // while the game downloads.
+  start() {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (Context) this.context = new Context();
+  },
+
+  open(slots, voices) {
+    if (!this.context) return false;
+    this.buffers = new Array(slots).fill(null);
+    this.voices = Array.from({length: slots}, () => new Array(voices).fill(null));
+    return true;
+  },
+
+  close() {
+    this.voices.forEach((voices, slot) => voices.forEach((v, voice) => this.stop(slot, voice)));
+  },
+
+  // Sound may start only after a gesture on the page: the first key, click or answer.
+  unlock() {
+    if (this.context && this.context.state === 'suspended' && !this.paused) this.context.resume();
+  },
+
+  paused: false,
+  pause(paused) {
+    this.paused = paused;
+    if (paused) this.context.suspend(); else this.context.resume();
+  },
+
+  // Decodings started for the packed sounds as soon as the page has them, before the game asks
+  // (the browser decodes on threads of its own): FS node of each file -> promise of its samples.
+  early: new Map(),
+
+  prepare() {
+    const Offline = window.OfflineAudioContext || window.webkitOfflineAudioContext;
+    let names = [];
+    try {
+      names = FS.readdir(kSoundFolder);
+    } catch (e) {
+      return;
+    }
+    const decoder = new Offline(2, 1, 44100);
+    for (const name of names) {
+      const path = kSoundFolder + '/' + name;
+      if (!FS.isFile(FS.stat(path).mode)) continue;
+      this.early.set(FS.lookupPath(path).node, decoder.decodeAudioData(FS.readFile(path).buffer).catch(() => null));
+    }
+  },
+
+  async decode(slot, path, bytes) {
+    let early;
+    try {
+      early = this.early.get(FS.lookupPath(path).node);
+    } catch (e) {
+      early = undefined;
+    }
+    this.buffers[slot] = early ? await early : await this.context.decodeAudioData(bytes).catch(() => null);
+    return this.buffers[slot] !== null;
+  },
+
+  play(slot, voice, loop) {
+    this.stop(slot, voice);
+    const buffer = this.buffers[slot];
+    const source = this.context.createBufferSource();
+    source.buffer = buffer;
+    source.loop = loop;
+    source.connect(this.context.destination);
+    source.start();
+    this.voices[slot][voice] = {source, loop, end: this.context.currentTime + buffer.duration};
+  },
+
+  stop(slot, voice) {
+    const v = this.voices[slot][voice];
+    if (!v) return;
+    v.source.stop();
+    v.source.disconnect();
+    this.voices[slot][voice] = null;
+  },
+
+  playing(slot, voice) {
+    const v = this.voices[slot][voice];
+    return v !== null && (v.loop || this.context.currentTime < v.end);
+  },
+};
+
+// ?window plays in the page without the question box (--window); ?replay=URL shows the run
+// recorded in that journal (--replay) instead of a new one.
+const kQuery = new URLSearchParams(location.search);
+const kReplayUrl = kQuery.get('replay');
+const kReplayPath = '/replay.hj';
+
+var Module = {
+  arguments: [].concat(kQuery.has('window') ? ['--window'] : [], kReplayUrl ? ['--replay', kReplayPath] : []),
+  print: (text) => console.log(text),
+  printErr: (text) => console.error(text),
+  onExit: (status) => { HarokaPage.exitStatus = status; },
+  onRuntimeInitialized: () => HarokaAudio.prepare(),
+  // A game that has paused once returns from main later, through Asyncify, which hands the
+  // status to whoever waits for it instead of ending the runtime.
+  postRun: [() => {
+    if (Asyncify.currData) Asyncify.whenDone().then((status) => { HarokaPage.exitStatus = status; });
+  }],
+  preRun: kReplayUrl ? [() => {
+    addRunDependency('replay');
+    fetch(kReplayUrl)
+      .then((reply) => reply.ok ? reply.arrayBuffer() : Promise.reject(new Error(reply.statusText)))
+      .then((bytes) => FS.writeFile(kReplayPath, new Uint8Array(bytes)))
+      .catch((error) => console.error('haroka: ' + kReplayUrl + ': ' + error.message))
+      .finally(() => removeRunDependency('replay'));
+  }] : [],
+};
+HarokaPage.install();
+HarokaAudio.start();

@@ -1,0 +1,180 @@
+"""web_test.py -- the game in headless Chromium: the page, the question box, play by keys, the end,
+and the frames of desktop journals shown on the canvas exactly as the desktop drew them.
+
+Usage: /usr/bin/python3 web_test.py SITE_DIR JOURNAL_DIR [unittest options]
+Screenshots go to artifacts/web (HAROKA_WEB_ARTIFACTS) for a person to look at.
+"""
+import base64
+import glob
+import os
+import shutil
+import sys
+import tempfile
+import time
+import unittest
+
+import browser
+import journal
+
+SITE = os.path.abspath(sys.argv[1])
+JOURNALS = sorted(glob.glob(os.path.join(os.path.abspath(sys.argv[2]), "*.hj")))
+# The clear record each journal's run wrote, if it wrote one (NAME.record beside NAME.hj).
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+JOURNAL_RECORDS = {os.path.basename(j): read(j[:-3] + ".record") for j in JOURNALS if os.path.exists(j[:-3] + ".record")}
+ARTIFACTS = os.path.abspath(os.environ.get("HAROKA_WEB_ARTIFACTS", "artifacts/web"))
+# The page's first frame is the black one shown at start-up, before the journal begins: frame
+# n of a journal (1 first) is the page's frame n + 1.
+FIRST_JOURNAL_FRAME = 2
+# Journals replayed in the browser run at the game's own pace: those longer than this (about
+# 85 s) are left to the check under node, which covers every journal.
+MAX_BROWSER_FRAMES = 5000
+PANEL = (480, 20, 640, 130)  # the status panel's corner: clock, hit points, shields
+
+
+def white_pixels(rgb, box):
+    x0, y0, x1, y1 = box
+    return sum(1 for y in range(y0, y1) for x in range(x0, x1)
+               if rgb[3 * (y * 640 + x):3 * (y * 640 + x) + 3] == b"\xff\xff\xff")
+
+
+class WebTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        # The site and the journals, served together.
+        cls.folder = tempfile.mkdtemp(prefix="haroka-web-")
+        for path in glob.glob(os.path.join(SITE, "*")) + JOURNALS:
+            os.symlink(path, os.path.join(cls.folder, os.path.basename(path)))
+        cls.site = browser.Site(cls.folder)
+        cls.frames = {os.path.basename(j): journal.frame_hashes(j) for j in JOURNALS}
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.site.close()
+        shutil.rmtree(cls.folder, ignore_errors=True)
+
+    def setUp(self):
+        self.browser = None
+
+    def tearDown(self):
+        if self.browser is not None:
+            self.browser.close()
+
+    def answer_no(self, query=""):
+        """Opens the page in a new browser (nothing kept from earlier visits) and answers the
+        question box with Enter, its default."""
+        if self.browser is not None:
+            self.browser.close()
+        self.browser = b = browser.Browser()
+        b.open(self.site.url + query)
+        b.wait_for("document.getElementById('question').open")
+        self.assertEqual(["ウィンドウ切り替え", "フルスクリーンで表示しますか？", "はい", "いいえ", "question-no"],
+                         b.evaluate("['question-caption', 'question-text', 'question-yes', 'question-no']"
+                                    ".map((id) => document.getElementById(id).textContent)"
+                                    ".concat(document.activeElement.id)"))
+        b.press("Enter")
+        b.wait_for("!document.getElementById('question').open")
+        self.assertFalse(b.evaluate("!!document.fullscreenElement"))
+        return b
+
+    def test_question_title_play_by_keys_and_end(self):
+        b = self.answer_no()
+        instructions = {f[0] for f in self.frames.values()}
+        b.wait_for("HarokaPage.stats.count >= %d" % FIRST_JOURNAL_FRAME)
+        count, rgb = b.canvas()
+        if count == FIRST_JOURNAL_FRAME:
+            self.assertIn(journal.hash_rgb(rgb), instructions)
+        b.wait_for("HarokaPage.stats.count > 20")
+        count, title = b.canvas()
+        b.screenshot(os.path.join(ARTIFACTS, "title.png"))
+        # Nothing random is drawn before a run: the title (and its story ticker) at this frame is
+        # the desktop's at the same frame, pixel for pixel.
+        index = count - FIRST_JOURNAL_FRAME
+        self.assertIn(journal.hash_rgb(title), {f[index] for f in self.frames.values() if index < len(f)})
+
+        b.press("KeyZ")
+        time.sleep(2.0)
+        _, run = b.canvas()
+        self.assertNotEqual(title, run)
+        self.assertGreater(white_pixels(run, PANEL), 100, "the status panel shows no text")
+        for code, hold in [("ArrowUp", 1.5), ("KeyZ", 0.1), ("KeyX", 0.1), ("KeyZ", 0.1), ("ArrowDown", 0.5)]:
+            b.press(code, hold)
+        time.sleep(0.5)
+        b.screenshot(os.path.join(ARTIFACTS, "run.png"))
+        # Tab and the arrows are the game's: the page neither scrolls nor moves the focus.
+        self.assertEqual([True, True], b.evaluate(
+            "['Tab', 'ArrowDown'].map((code) => { const e = new KeyboardEvent('keydown', {code, cancelable: true});"
+            " dispatchEvent(e); dispatchEvent(new KeyboardEvent('keyup', {code})); return e.defaultPrevented; })"))
+
+        # Out of focus the game stands still, with its sound, until the focus is back.
+        b.evaluate("dispatchEvent(new Event('blur'))")
+        time.sleep(0.3)
+        still = b.evaluate("HarokaPage.stats.count")
+        time.sleep(0.5)
+        self.assertEqual([still, "suspended"], b.evaluate("[HarokaPage.stats.count, HarokaAudio.context.state]"))
+        b.evaluate("dispatchEvent(new Event('focus'))")
+        b.wait_for("HarokaPage.stats.count > %d && HarokaAudio.context.state === 'running'" % (still + 10))
+
+        # A clear record written by the game is kept by the browser and offered for download.
+        record = JOURNAL_RECORDS.get("bad-ending.hj", b"BAD END\r\n")
+        b.evaluate("FS.writeFile('/クリアデータ.txt', Uint8Array.from(atob('%s'), (c) => c.charCodeAt(0)))"
+                   % base64.b64encode(record).decode())
+        b.wait_for("!document.getElementById('record').hidden")
+        self.assertEqual(record, base64.b64decode(b.evaluate("localStorage.getItem('haroka.clearRecord')")))
+        self.assertEqual("クリアデータ.txt", b.evaluate("document.getElementById('record').download"))
+
+        b.press("Escape")
+        b.wait_for("HarokaPage.exitStatus !== null")
+        self.assertEqual(0, b.evaluate("HarokaPage.exitStatus"))
+        self.assertTrue(b.evaluate("!document.getElementById('ended').hidden"))
+        b.screenshot(os.path.join(ARTIFACTS, "ended.png"))
+        self.assertEqual([], [m for m in b.console if "exception" in m or "haroka:" in m])
+
+    def test_gamepad_presses_the_desktop_keys(self):
+        b = self.answer_no()
+        # Standard mapping: buttons 0 south, 1 east, 8 back, 9 start, 12 and 13 the D-pad's up
+        # and down; axis 1 the left stick's up (-1) and down (+1).
+        cases = [([0], 0, [0x2C]), ([1], 0, [0x2D]), ([8], 0, [0x0F]), ([9], 0, [0x2C]),
+                 ([12], 0, [0xC8]), ([13], 0, [0xD0]), ([], -0.3, [0xC8]), ([], 0.3, [0xD0]),
+                 ([], 0.2, []), ([0, 13], 0, [0x2C, 0xD0])]
+        for pressed, stick, keys in cases:
+            with self.subTest(buttons=pressed, stick=stick):
+                self.assertEqual(keys, b.evaluate(
+                    "(() => { const buttons = Array.from({length: 17}, (_, i) => ({pressed: %s.includes(i)}));"
+                    " navigator.getGamepads = () => [null, {buttons, axes: [0, %s]}];"
+                    " const keys = new Uint8Array(256); HarokaPage.readKeys(keys);"
+                    " return Array.from(keys.keys()).filter((k) => keys[k]); })()" % (pressed, stick)))
+
+    def test_replays_show_the_desktop_frames_exactly(self):
+        self.assertTrue(JOURNALS, "no journal to replay")
+        for name, frames in self.frames.items():
+            if len(frames) > MAX_BROWSER_FRAMES:
+                continue
+            with self.subTest(journal=name):
+                b = self.answer_no("?replay=" + name)
+                checked = []
+                while b.evaluate("HarokaPage.exitStatus") is None:
+                    count, rgb = b.canvas()
+                    index = count - FIRST_JOURNAL_FRAME
+                    if 0 <= index < len(frames):
+                        self.assertEqual(frames[index], journal.hash_rgb(rgb), "%s: frame %d" % (name, index + 1))
+                        checked.append(index)
+                    # The last frames before the end (the credits, after an ending) stay in
+                    # NAME-last.png.
+                    if len(frames) - index < 300:
+                        b.screenshot(os.path.join(ARTIFACTS, name + "-last.png"))
+                    time.sleep(0.3)
+                # The replay's own verdict: every frame the wasm drew matched the journal.
+                self.assertEqual(0, b.evaluate("HarokaPage.exitStatus"), b.console[-5:])
+                self.assertGreater(len(checked), 5)
+                self.assertGreater(max(checked), len(frames) // 2)
+                # A replayed run writes its record in a scratch folder: the player's is untouched.
+                self.assertIsNone(b.evaluate("localStorage.getItem('haroka.clearRecord')"))
+                self.assertTrue(b.evaluate("document.getElementById('record').hidden"))
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1] + sys.argv[3:])
