@@ -53,7 +53,7 @@ int UpdateEnding() {
         const int y = SysRandom(kScreenHeight);
         GfxDrawLine(0, y, kScreenWidth, y, game.colorWhite, 1);
     }
-    GfxDrawText(game.endingX, kTickerY, game.colorWhite, game.endingText);
+    GfxDrawText(game.endingX, kTickerY, game.colorWhite, "%s", game.endingText);
 
     if (game.endingX > kTickerEndX) --game.endingX;
     return 0;

@@ -48,7 +48,7 @@ int UpdateEscape() {
     GfxSetBlendMode(1, kBlendStep * n + kBlendBase);
     GfxDrawImageStretched(0, 0, kScreenWidth, kScreenHeight, game.imgGameEnd, 1);
     const int x = game.escapeX;
-    GfxDrawText(x, kTickerY, game.colorBlack, game.escapeText);
+    GfxDrawText(x, kTickerY, game.colorBlack, "%s", game.escapeText);
 
     const int s = game.stars;
     if (s >= 0 && s < 3 && x < kAutoEndX[s]) game.sceneId = Ending;

@@ -60,7 +60,9 @@ class E2E(unittest.TestCase):
             game.start()
             self.assertEqual(game.geometry(), (640, 480))
             self.assertIn("ハロカ", game.title())
-            first = shot_until(game, "title-1", title_shown)
+            shot_until(game, "title-1", title_shown)
+            time.sleep(1.0)  # the ticker starts beyond the right edge: 50 frames until it shows
+            first = shot(game, "title-1")
             time.sleep(0.5)
             second = shot(game, "title-2")
             # The title picture fills the screen; the ticker moves along the bottom strip.
