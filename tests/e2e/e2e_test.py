@@ -33,6 +33,14 @@ def shot_until(game, name, condition, timeout=5.0):
     return picture
 
 
+def fnv1a64(data):
+    """The 64-bit FNV-1a hash that a check prints of the replayed run's clear record."""
+    value = 14695981039346656037
+    for byte in data:
+        value = ((value ^ byte) * 1099511628211) % (1 << 64)
+    return value
+
+
 def title_shown(picture):
     """The title picture fills the screen above the ticker."""
     return picture.mean(0, 0, 640, 400) > 10
@@ -248,12 +256,15 @@ class E2E(unittest.TestCase):
         game.key("z")
         self.assertEqual(game.wait(), 0)
 
+        # The check runs in a scratch folder of its own and says what its record hashed to.
         record = os.path.join(game.workdir, RECORD)
-        os.rename(record, record + ".played")
+        with open(record, "rb") as played:
+            written = played.read()
         check = harness.run([harness.game_binary(), "--check", journal], timeout=300, check=False, cwd=game.workdir)
-        self.assertRegex(check, r"^ok: \d{4,} frames\n$")
-        with open(record, "rb") as replayed, open(record + ".played", "rb") as played:
-            self.assertEqual(replayed.read(), played.read())
+        self.assertRegex(check, r"^ok: \d{4,} frames\nclear record: [0-9a-f]{16}\n$")
+        self.assertEqual(check.split("clear record: ")[1].strip(), "%016x" % fnv1a64(written))
+        with open(record, "rb") as after:
+            self.assertEqual(after.read(), written, "the check left the player's record alone")
 
     def test_replay_shows_the_run_and_esc_ends_it(self):
         journals = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "replays")
