@@ -6,8 +6,7 @@
 // SDL's own software renderer, the real frame loop with its pacing on the title and in the
 // heaviest corridor, the present in the window, heap allocations over 10,000 frames of play,
 // the present in a full-screen window, and peak memory; then every figure beside its target.
-// SDL itself is called only to read the window's size, to time the present once without the
-// wait for the next refresh, and for the software renderer.
+// SDL itself is called only to read the window's size and for the software renderer.
 #include <SDL2/SDL.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -500,12 +499,6 @@ static void BenchRealLoop() {
 
 // --- The present ---
 
-// The game's renderer, for switching SDL's wait for the next refresh off and on again.
-static SDL_Renderer* GameRenderer() {
-    SDL_Window* w = SysTestWindow();
-    return w != nullptr ? SDL_GetRenderer(w) : nullptr;
-}
-
 // One whole frame of the heaviest kind as the loop makes it, without the pacing wait; adds
 // the present's time and the frame's to the samples.
 static void TimedFrame(int i, Samples& present, Samples& frame) {
@@ -526,27 +519,25 @@ static void BenchPresent(const char* title) {
     SDL_Window* window = SysTestWindow();
     int w = 0, h = 0, outW = 0, outH = 0;
     SDL_GetWindowSize(window, &w, &h);
-    SDL_Renderer* renderer = GameRenderer();
-    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    // The picture is scaled straight into the window's own surface.
+    const SDL_Surface* surface = SDL_GetWindowSurface(window);
+    if (surface != nullptr) {
+        outW = surface->w;
+        outH = surface->h;
+    }
     const int pictureW = std::min(outW, outH * 4 / 3);
     const int pictureH = pictureW * 3 / 4;
-    SDL_RendererInfo info = {};
-    SDL_GetRendererInfo(renderer, &info);
-    std::printf("\nPresent (GfxFlip), %s: window %d x %d, picture %d x %d, renderer %s\n", title, w, h, pictureW,
-                pictureH, info.name);
+    std::printf("\nPresent (GfxFlip), %s: window %d x %d, picture %d x %d, sharp scaling into the window surface\n",
+                title, w, h, pictureW, pictureH);
     PrintHeader();
 
     const int frames = Frames(kPresentFrames);
     Samples present, frame;
     Reserve(present, frames);
     Reserve(frame, frames);
-    const bool vsyncOff = SDL_RenderSetVSync(renderer, 0) == 0;
     for (int i = 0; i < frames; ++i) TimedFrame(i, present, frame);
-    SDL_RenderSetVSync(renderer, 1);
-    if (vsyncOff) {
-        PrintRow("GfxFlip, its own work (refresh wait off)", present);
-        PrintRow("whole heaviest frame without the waits", frame);
-    }
+    PrintRow("GfxFlip, its own work", present);
+    PrintRow("whole heaviest frame without the waits", frame);
 
     const int paced = Frames(kPacedPresentFrames);
     Samples pacedPresent, pacedFrame;
@@ -559,8 +550,7 @@ static void BenchPresent(const char* title) {
         while (NowMs() - stamp < kFrameMs) {
         }
     }
-    PrintRow("GfxFlip as the game calls it (paced, vsync)", pacedPresent);
-    if (!vsyncOff) std::printf("  (the renderer's refresh wait cannot be switched off here)\n");
+    PrintRow("GfxFlip as the game calls it (paced)", pacedPresent);
 }
 
 // --- Heap allocations in play ---
@@ -614,8 +604,6 @@ static void BenchAllocations() {
         return;
     }
     std::memcpy(&game, &loaded, sizeof game);
-    SDL_Renderer* renderer = GameRenderer();
-    SDL_RenderSetVSync(renderer, 0);
     const int target = Frames(kPlayFrames);
     HeapTally play = {}, other = {};
     int playFrames = 0, otherFrames = 0, runs = 0, frame = 0;
@@ -660,7 +648,6 @@ static void BenchAllocations() {
         }
     }
     HeapRecordSites(false);
-    SDL_RenderSetVSync(renderer, 1);
     const HeapTally end = HeapRead();
     std::printf("  %d runs started from the title (Up held, Z tapped, X now and then, Tab at row %d), %.1f s\n",
                 runs, kGiveUpRow, (NowMs() - start) / 1000.0);

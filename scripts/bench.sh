@@ -11,7 +11,7 @@ bash scripts/deps.sh
 
 build="$root/build-bench"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DHAROKA_TESTS=OFF -DHAROKA_ASSETS=ON > /dev/null
-cmake --build "$build" -j"$(nproc)" --target haroka_bench haroka_journal_bench haroka_game_assets > /dev/null
+cmake --build "$build" -j"$(nproc)" --target haroka_bench haroka_bench_present haroka_journal_bench haroka_game_assets > /dev/null
 
 export SDL_AUDIODRIVER=dummy
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
@@ -61,3 +61,7 @@ fi
 cd "$build/game"
 HAROKA_BENCH_LAUNCH_NS="$(date +%s%N)" "$build/bench/haroka_bench" "$@"
 "$build/bench/haroka_journal_bench"
+# The present alone, in the window and in full screen (its own short run with --quick).
+quick=()
+for argument in "$@"; do [ "$argument" = --quick ] && quick=(--quick); done
+"$build/bench/haroka_bench_present" "${quick[@]}"
