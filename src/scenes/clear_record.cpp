@@ -12,6 +12,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -112,11 +113,11 @@ static int CreateStaging(const char* target, char* staging) {
     static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     timespec now = {};
     clock_gettime(CLOCK_REALTIME, &now);
-    unsigned long seed = static_cast<unsigned long>(now.tv_nsec) ^ static_cast<unsigned long>(getpid()) << 20;
+    std::uint64_t seed = static_cast<std::uint64_t>(now.tv_nsec) ^ static_cast<std::uint64_t>(getpid()) << 20;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         char suffix[7];
         for (int i = 0; i < 6; ++i) {
-            seed = seed * 6364136223846793005ul + 1442695040888963407ul;
+            seed = seed * 6364136223846793005ull + 1442695040888963407ull;
             suffix[i] = kDigits[(seed >> 33) % (sizeof kDigits - 1)];
         }
         suffix[6] = '\0';
