@@ -3,7 +3,7 @@
 # with "package", to be packaged; with "web", to be built for the browser)
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
+packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libmpg123-dev libsdl2-ttf-dev
           libmp3lame-dev libfontconfig-dev fonts-ipafont-gothic)
 if [ "${1:-}" = "web" ] || [ "${1:-}" = "test" ]; then
   packages+=(emscripten libstb-dev)

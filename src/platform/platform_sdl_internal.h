@@ -2,10 +2,11 @@
 //
 // The layer is split by subsystem: system and window (platform_sdl_sys.cpp), keyboard
 // (platform_sdl_input.cpp), picture decoding and the flip (platform_sdl_gfx.cpp), the glyph
-// atlas (platform_sdl_text.cpp, platform_sdl_font.cpp), sound (platform_sdl_snd.cpp), the
-// pacing wait (platform_sdl_wait.cpp). The drawing itself, the frame and the Shift-JIS decoder
-// are shared with other platform layers (common/). Each part keeps its state as file statics;
-// these calls start and stop the parts from SysInit and SysEnd.
+// atlas (platform_sdl_text.cpp, platform_sdl_font.cpp), sound (platform_sdl_snd.cpp, and the
+// music decoded as it plays in platform_sdl_music.cpp), the pacing wait (platform_sdl_wait.cpp).
+// The drawing itself, the frame and the Shift-JIS decoder are shared with other platform layers
+// (common/). Each part keeps its state as file statics; these calls start and stop the parts
+// from SysInit and SysEnd.
 #pragma once
 
 #include <SDL2/SDL.h>
@@ -44,6 +45,19 @@ void TextClose(); // releases the atlas and the converter
 void SoundOpen();              // opens the sound output, else the silent one; never fails
 void SoundClose();             // releases every sound and the output
 void SoundPause(bool paused);  // pauses or resumes every voice
+
+// --- Music decoded as it plays (platform_sdl_music.cpp), on an open mixer output ---
+bool MusicOpen();               // hooks the music into the output; false without a lock
+void MusicClose();              // unhooks it and releases every piece
+void MusicPause(bool paused);   // holds or resumes every voice of the music
+// Takes the MP3 frames [start, end) of `file` (every frame at `rate`, the output's rate, which
+// is 16-bit stereo) as a piece of music with `voices` voices; its number, or -1 when the frames
+// cannot be read or do not decode to that format.
+int MusicLoad(SDL_RWops* file, std::int64_t start, std::int64_t end, long rate, int voices);
+void MusicPlay(int piece, int voice, bool loop);  // starts the voice from the piece's start
+void MusicStop(int piece, int voice);             // silences the voice
+bool MusicPlaying(int piece, int voice);          // the voice sounds now
+long MusicHeldBytes(int piece);                   // bytes of MP3 frames the piece holds
 
 // --- Input (platform_sdl_input.cpp) ---
 int DikFromScancode(int scancode);  // DirectInput scan code of an SDL scancode, 0 if none

@@ -1,9 +1,10 @@
-// platform_sdl_snd.cpp -- sounds decoded whole into memory, three voices each, taken in turn
+// platform_sdl_snd.cpp -- sounds with three voices each, taken in turn
 //
-// Each sound owns three mixer channels of its own; a play takes the sound's next voice in
-// turn (our own counter: the mixer's "oldest channel" picks one channel for plays in the same
-// millisecond). Without a sound device the silent dummy output is opened instead, so sounds
-// still take their real time.
+// A play takes the sound's next voice in turn (our own counter: the mixer's "oldest channel"
+// picks one channel for plays in the same millisecond). Sound effects are decoded whole and
+// each owns three mixer channels of its own; music at the output rate is decoded as it plays
+// (platform_sdl_music.cpp). Without a sound device the silent dummy output is opened instead,
+// so sounds still take their real time.
 //
 // Only WAV and MP3 are taken, and only when their decoded form, worked out from the file's own
 // headers before decoding, fits kMaxDecodedBytes: a small file can otherwise decode to gigabytes
@@ -34,8 +35,9 @@ typedef std::int64_t i64;
 
 // One loaded sound.
 struct Sound {
-    Mix_Chunk* chunk;  // decoded samples; nullptr while the slot is free
-    int voices;        // 1..kMaxVoices
+    Mix_Chunk* chunk;  // decoded samples, or nullptr
+    int piece;         // the streamed piece of music, or -1
+    int voices;        // 1..kMaxVoices; 0 while the slot is free
     int next;          // the voice the next play takes
 };
 
@@ -46,7 +48,7 @@ static bool outputPaused = false;
 static Sound* FindSound(int handle) {
     if (!outputOpen || handle < 1 || handle > kMaxSounds) return nullptr;
     Sound* s = &sounds[handle - 1];
-    return s->chunk != nullptr ? s : nullptr;
+    return s->voices > 0 ? s : nullptr;
 }
 
 static int Channel(const Sound* s, int voice) {
@@ -67,13 +69,17 @@ void SoundOpen() {
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         outputOpen = OpenOutput();
     }
-    if (outputOpen) Mix_AllocateChannels(kMaxSounds * kMaxVoices);
+    if (outputOpen) {
+        Mix_AllocateChannels(kMaxSounds * kMaxVoices);
+        MusicOpen();
+    }
     outputPaused = false;
 }
 
 void SoundClose() {
     if (outputOpen) {
         Mix_HaltChannel(-1);
+        MusicClose();
         for (Sound& s : sounds) {
             if (s.chunk != nullptr) Mix_FreeChunk(s.chunk);
             s = Sound{};
@@ -91,11 +97,10 @@ void SoundPause(bool paused) {
     if (!outputOpen || paused == outputPaused) return;
     if (paused) {
         Mix_Pause(-1);
-        Mix_PauseMusic();
     } else {
         Mix_Resume(-1);
-        Mix_ResumeMusic();
     }
+    MusicPause(paused);
     outputPaused = paused;
 }
 
@@ -179,6 +184,7 @@ static bool Mp3Frame(const unsigned char* h, i64* bytes, i64* samples, i64* rate
 struct Mp3Frames {
     i64 start, end;  // byte offsets
     i64 frames;      // frames of output they decode to
+    i64 rate;        // the rate of every frame, 0 when they differ
 };
 
 // Walks the frames of an MP3 file; false when it starts as no MP3 or holds no whole frame.
@@ -189,9 +195,10 @@ static bool FindMp3Frames(SDL_RWops* rw, i64 fileSize, i64 outputRate, Mp3Frames
         at += 10 + ((h[6] & 0x7F) << 21 | (h[7] & 0x7F) << 14 | (h[8] & 0x7F) << 7 | (h[9] & 0x7F)) +
               (h[3] == 4 && (h[5] & 0x10) ? 10 : 0);
     }
-    *run = Mp3Frames{at, at, 0};
+    *run = Mp3Frames{at, at, 0, 0};
     i64 bytes = 0, samples = 0, rate = 0;
     while (ReadAt(rw, run->end, h, 4) && Mp3Frame(h, &bytes, &samples, &rate) && run->end + bytes <= fileSize) {
+        run->rate = run->end == run->start || run->rate == rate ? rate : 0;
         run->frames += OutputFrames(samples, rate, outputRate);
         run->end += bytes;
     }
@@ -256,11 +263,13 @@ static SDL_RWops* OpenWindow(SDL_RWops* file, i64 start, i64 end) {
 }
 
 // What the mixer is given to decode of the sound file `file`: a WAV whole, an MP3's frames
-// alone; nullptr (the file closed) when it is neither or would decode past kMaxDecodedBytes.
-static SDL_RWops* CheckedSound(SDL_RWops* file) {
+// alone. nullptr (the file closed) when it is neither, would decode past kMaxDecodedBytes, or is
+// music streamed instead: then *piece is set.
+static SDL_RWops* CheckedSound(SDL_RWops* file, int voices, int* piece) {
     int outputRate = 0, outputChannels = 0;
     Uint16 outputFormat = 0;
     const i64 fileSize = SDL_RWsize(file);
+    *piece = -1;
     if (Mix_QuerySpec(&outputRate, &outputFormat, &outputChannels) != 0 && fileSize >= 0) {
         const i64 frameBytes = outputChannels * (SDL_AUDIO_BITSIZE(outputFormat) / 8);
         const i64 wavFrames = WavOutputFrames(file, fileSize, outputRate);
@@ -268,7 +277,10 @@ static SDL_RWops* CheckedSound(SDL_RWops* file) {
         if (wavFrames >= 0) {
             if (wavFrames * frameBytes <= kMaxDecodedBytes && SDL_RWseek(file, 0, RW_SEEK_SET) == 0) return file;
         } else if (FindMp3Frames(file, fileSize, outputRate, &mp3)) {
-            if (mp3.frames * frameBytes <= kMaxDecodedBytes) return OpenWindow(file, mp3.start, mp3.end);
+            if (mp3.rate == outputRate && outputFormat == AUDIO_S16SYS && outputChannels == 2) {
+                *piece = MusicLoad(file, mp3.start, mp3.end, outputRate, voices);
+            }
+            if (*piece < 0 && mp3.frames * frameBytes <= kMaxDecodedBytes) return OpenWindow(file, mp3.start, mp3.end);
         }
     }
     SDL_RWclose(file);
@@ -279,7 +291,7 @@ int SndLoad(const char* path, int voices, int) {
     if (!outputOpen || path == nullptr) return -1;
     Sound* slot = nullptr;
     for (Sound& s : sounds) {
-        if (s.chunk == nullptr) {
+        if (s.voices == 0) {
             slot = &s;
             break;
         }
@@ -287,11 +299,12 @@ int SndLoad(const char* path, int voices, int) {
     if (slot == nullptr) return -1;
     SDL_RWops* rw = OpenAssetFile(path, kMaxSoundFileBytes);
     if (rw == nullptr) return -1;
-    SDL_RWops* sound = CheckedSound(rw);
-    if (sound == nullptr) return -1;
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(sound, 1);
-    if (chunk == nullptr) return -1;
-    *slot = Sound{chunk, voices < 1 ? 1 : voices > kMaxVoices ? kMaxVoices : voices, 0};
+    const int taken = voices < 1 ? 1 : voices > kMaxVoices ? kMaxVoices : voices;
+    int piece = -1;
+    SDL_RWops* sound = CheckedSound(rw, taken, &piece);
+    Mix_Chunk* chunk = sound != nullptr ? Mix_LoadWAV_RW(sound, 1) : nullptr;
+    if (chunk == nullptr && piece < 0) return -1;
+    *slot = Sound{chunk, piece, taken, 0};
     return static_cast<int>(slot - sounds) + 1;
 }
 
@@ -299,8 +312,13 @@ int SndPlay(int handle, int mode, int) {
     JournalSoundCommand(handle, mode);
     Sound* s = FindSound(handle);
     if (s == nullptr) return -1;
-    const int channel = Channel(s, s->next);
+    const int voice = s->next;
     s->next = (s->next + 1) % s->voices;
+    if (s->piece >= 0) {
+        MusicPlay(s->piece, voice, mode == PlayLoop);
+        return 0;
+    }
+    const int channel = Channel(s, voice);
     return Mix_PlayChannel(channel, s->chunk, mode == PlayLoop ? -1 : 0) == channel ? 0 : -1;
 }
 
@@ -308,7 +326,13 @@ int SndStop(int handle) {
     JournalSoundCommand(handle, 0);
     Sound* s = FindSound(handle);
     if (s == nullptr) return -1;
-    for (int v = 0; v < s->voices; ++v) Mix_HaltChannel(Channel(s, v));
+    for (int v = 0; v < s->voices; ++v) {
+        if (s->piece >= 0) {
+            MusicStop(s->piece, v);
+        } else {
+            Mix_HaltChannel(Channel(s, v));
+        }
+    }
     return 0;
 }
 
@@ -317,7 +341,9 @@ static int VoicesPlaying(int handle) {
     const Sound* s = FindSound(handle);
     if (s == nullptr) return -1;
     int playing = 0;
-    for (int v = 0; v < s->voices; ++v) playing += Mix_Playing(Channel(s, v)) ? 1 : 0;
+    for (int v = 0; v < s->voices; ++v) {
+        playing += (s->piece >= 0 ? MusicPlaying(s->piece, v) : Mix_Playing(Channel(s, v)) != 0) ? 1 : 0;
+    }
     return playing;
 }
 
@@ -330,9 +356,15 @@ int SndTestVoicesPlaying(int handle) {
     return VoicesPlaying(handle);
 }
 
-int SndTestDecodedBytes(int handle) {
+long SndTestHeldBytes(int handle) {
     const Sound* s = FindSound(handle);
-    return s != nullptr ? static_cast<int>(s->chunk->alen) : -1;
+    if (s == nullptr) return -1;
+    return s->piece >= 0 ? MusicHeldBytes(s->piece) : static_cast<long>(s->chunk->alen);
+}
+
+int SndTestStreamed(int handle) {
+    const Sound* s = FindSound(handle);
+    return s == nullptr ? -1 : s->piece >= 0 ? 1 : 0;
 }
 
 int SndTestPaused() {

@@ -13,8 +13,11 @@ double TextTestAtlasMs();
 int TextTestAtlasRendered();
 // Voices of a sound that are sounding now (0..3), -1 for an invalid handle.
 int SndTestVoicesPlaying(int handle);
-// Bytes of samples a sound holds decoded, -1 for an invalid handle.
-int SndTestDecodedBytes(int handle);
+// Bytes a sound holds in memory (its decoded samples, or the MP3 frames of music decoded as
+// it plays), -1 for an invalid handle.
+long SndTestHeldBytes(int handle);
+// 1 for music decoded as it plays, 0 for a sound decoded whole, -1 for an invalid handle.
+int SndTestStreamed(int handle);
 // 1 while sound output is paused (window inactive), 0 otherwise.
 int SndTestPaused();
 // Name of the single-copy lock used by later SysInit calls (tests use their own).

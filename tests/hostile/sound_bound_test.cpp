@@ -1,7 +1,7 @@
 // sound_bound_test.cpp -- sounds whose decoded form would outgrow memory, within the file size
 // limit: the densest WAV and MP3 files, refused at 32 MB and taken just under the 64 MB bound,
-// each loaded in a process of its own whose peak memory is printed; the game's own sounds
-// loaded with their decoded sizes printed
+// each loaded in a process of its own whose peak memory is printed; music at the output rate,
+// which holds its frames and decodes as it plays; the game's own sounds, with what each holds
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,16 +57,28 @@ Bytes SlowWav(std::size_t samples) {
     return b;
 }
 
-// The smallest MP3 frames there are: MPEG-2.5 layer III, 8 kbit/s, 8 kHz, mono, 72 bytes each
-// (silent), every one 576 samples, 12.7 kB at the output format.
-Bytes DenseMp3(std::size_t frames) {
+// Silent MP3 frames of one kind, `bytes` long each with their header.
+Bytes Mp3Frames(std::size_t frames, const unsigned char (&header)[4], std::size_t bytes) {
     Bytes b;
     for (std::size_t f = 0; f < frames; ++f) {
-        const unsigned char header[4] = {0xFF, 0xE3, 0x18, 0xC0};
         b.insert(b.end(), header, header + 4);
-        b.resize(b.size() + 68, 0);
+        b.resize(b.size() + bytes - 4, 0);
     }
     return b;
+}
+
+// The smallest MP3 frames there are: MPEG-2.5 layer III, 8 kbit/s, 8 kHz, mono, 72 bytes each,
+// every one 576 samples, 12.7 kB at the output format. Not at the output rate: decoded whole.
+Bytes DenseMp3(std::size_t frames) {
+    const unsigned char header[4] = {0xFF, 0xE3, 0x18, 0xC0};
+    return Mp3Frames(frames, header, 72);
+}
+
+// The smallest frames at the output rate: MPEG-1 layer III, 32 kbit/s, 44.1 kHz, mono, 104 bytes
+// each: music, decoded as it plays.
+Bytes DenseMusic(std::size_t frames) {
+    const unsigned char header[4] = {0xFF, 0xFB, 0x10, 0xC0};
+    return Mp3Frames(frames, header, 104);
 }
 
 // Kilobytes of the process's peak resident memory.
@@ -82,7 +94,8 @@ long PeakKb() {
 // What loading one file did, in a process of its own.
 struct Load {
     bool loaded = false;
-    long decodedBytes = -1;  // as held, when loaded
+    long heldBytes = -1;     // as held, when loaded
+    bool streamed = false;   // music decoded as it plays
     long growthKb = -1;      // peak memory over the peak before the load
 };
 
@@ -100,7 +113,8 @@ Load LoadAlone(const fs::path& file) {
             const int handle = SndLoad(file.c_str(), 3, -1);
             load.growthKb = PeakKb() - before;
             load.loaded = handle > 0;
-            load.decodedBytes = SndTestDecodedBytes(handle);
+            load.heldBytes = SndTestHeldBytes(handle);
+            load.streamed = SndTestStreamed(handle) == 1;
         }
         const bool sent = write(link[1], &load, sizeof load) == static_cast<ssize_t>(sizeof load);
         _exit(sent ? 0 : 1);
@@ -140,7 +154,7 @@ TEST_F(SoundBound, DensestFilesRefusedWhenTooBigTakenJustUnder) {
         const char* name;
         Bytes bytes;
         bool loaded;
-        std::int64_t mostDecoded;  // bytes, when loaded
+        std::int64_t mostDecoded;  // bytes held, when loaded
     } cases[] = {
         // 32 MB: 5.8 GB of samples once decoded.
         {"wav_8bit_1000hz_32mb.wav", SlowWav(32 * kMB - 44), false, 0},
@@ -156,16 +170,19 @@ TEST_F(SoundBound, DensestFilesRefusedWhenTooBigTakenJustUnder) {
              while (b.size() < static_cast<std::size_t>(32 * kMB)) b.push_back((x = x * 1103515245 + 12345) >> 24);
              return b;
          }(), true, 100 * 12704},
+        // 32 MB of frames at the output rate (1.5 GB decoded) are music: held as they are.
+        {"mp3_music_frames_32mb.mp3", DenseMusic(32 * kMB / 104), true, 32 * kMB},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Load load = LoadAlone(Put(c.name, c.bytes));
-        std::printf("%-36s file %6.2f MB  %-8s decoded %6.2f MB  peak memory +%7.1f MB\n", c.name,
+        std::printf("%-36s file %6.2f MB  %-8s held %6.2f MB%s  peak memory +%7.1f MB\n", c.name,
                     c.bytes.size() / double(kMB), load.loaded ? "taken" : "refused",
-                    load.loaded ? load.decodedBytes / double(kMB) : 0.0, load.growthKb / 1024.0);
+                    load.loaded ? load.heldBytes / double(kMB) : 0.0, load.streamed ? " of frames" : " decoded ",
+                    load.growthKb / 1024.0);
         EXPECT_EQ(load.loaded, c.loaded);
         if (load.loaded) {
-            EXPECT_LE(load.decodedBytes, c.mostDecoded);
+            EXPECT_LE(load.heldBytes, c.mostDecoded);
         }
         // A refused sound is never decoded: no more than the file's own pages.
         EXPECT_LE(load.growthKb, load.loaded ? 3 * 64 * 1024 : 40 * 1024);
@@ -177,13 +194,18 @@ TEST_F(SoundBound, GameSoundsFitWithRoomToSpare) {
     for (const char* name : {"shot.wav", "dmg.wav", "item.wav", "hologhost.mp3", "heisa2.mp3", "kaihou.mp3", "starlight.mp3"}) {
         SCOPED_TRACE(name);
         const Load load = LoadAlone(kGameDir / "snd" / name);
+        const long fileBytes = static_cast<long>(fs::file_size(kGameDir / "snd" / name));
         EXPECT_TRUE(load.loaded);
-        std::printf("%-14s file %6.2f MB  decoded %6.2f MB  peak memory +%6.1f MB\n", name,
-                    fs::file_size(kGameDir / "snd" / name) / double(kMB), load.decodedBytes / double(kMB),
-                    load.growthKb / 1024.0);
-        if (load.decodedBytes > longest) longest = load.decodedBytes;
+        std::printf("%-14s file %6.2f MB  %-14s %6.2f MB  peak memory +%6.1f MB\n", name, fileBytes / double(kMB),
+                    load.streamed ? "frames held" : "decoded", load.heldBytes / double(kMB), load.growthKb / 1024.0);
+        // The music is decoded as it plays: it holds no more than its file.
+        if (fs::path(name).extension() == ".mp3") {
+            EXPECT_TRUE(load.streamed);
+            EXPECT_LE(load.heldBytes, fileBytes);
+        }
+        if (load.heldBytes > longest) longest = load.heldBytes;
     }
-    EXPECT_LE(longest, 32 * kMB) << "the game's own music comes near the bound";
+    EXPECT_LE(longest, 32 * kMB) << "the game's own sounds come near the bound";
 }
 
 }  // namespace

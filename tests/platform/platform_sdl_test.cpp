@@ -1,6 +1,7 @@
 // platform_sdl_test.cpp -- the SDL layer on SDL's dummy video and sound drivers, pixels read back
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -454,6 +455,112 @@ TEST(Sound, EachPlayTakesTheNextOfThreeVoices) {
     SndStop(looped);
     SndStop(sound);
     EXPECT_EQ(SndLoad(TempPath("missing.wav").c_str(), 3, -1), -1);
+}
+
+// What the output mixes, as the sound thread hands it over (the mixer's post-mix hook).
+struct Capture {
+    std::vector<Sint16> samples;
+    bool on = false;
+};
+
+void SDLCALL CaptureOutput(void* capture, Uint8* stream, int len) {
+    Capture* c = static_cast<Capture*>(capture);
+    if (!c->on) return;
+    const Sint16* s = reinterpret_cast<const Sint16*>(stream);
+    c->samples.insert(c->samples.end(), s, s + len / 2);
+}
+
+// The same samples to within rounding: the mixer's own decode goes through another sample
+// format on its way.
+bool SameSamples(const std::vector<Sint16>& a, const std::vector<Sint16>& b, std::size_t count) {
+    if (a.size() < count || b.size() < count) return false;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (std::abs(a[i] - b[i]) > 2) {
+            std::printf("sample %zu differs: %d against %d\n", i, a[i], b[i]);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The samples from the first that is not silent.
+std::vector<Sint16> FromFirstSound(const std::vector<Sint16>& samples) {
+    auto first = std::find_if(samples.begin(), samples.end(), [](Sint16 v) { return v != 0; });
+    return std::vector<Sint16>(first, samples.end());
+}
+
+// Plays `sound` in `mode` and captures the output until the sound ends or `ms` have passed.
+std::vector<Sint16> PlayAndCapture(int sound, int mode, int ms) {
+    static Capture capture;
+    capture.samples.clear();
+    capture.samples.reserve(1 << 22);
+    SDL_LockAudio();  // the mixer's device is the first opened: its callback waits meanwhile
+    Mix_SetPostMix(CaptureOutput, &capture);
+    capture.on = true;
+    SDL_UnlockAudio();
+    SndPlay(sound, mode, 1);
+    for (int waited = 0; waited < ms && SndIsPlaying(sound) == 1; waited += 5) SDL_Delay(5);
+    SndStop(sound);
+    SDL_Delay(100);  // a little silence after the end
+    Mix_SetPostMix(nullptr, nullptr);
+    capture.on = false;
+    return FromFirstSound(capture.samples);
+}
+
+// Music at the output rate is decoded as it plays: it holds its MP3 frames alone, and what it
+// plays is, sample for sample, the whole decode of the same frames; it ends by itself after its
+// last sample, or starts again from its first when it loops.
+TEST(Sound, MusicDecodedAsItPlaysSoundsAsTheWholeDecode) {
+    EnsureInit();
+    const std::string game = HAROKA_GAME_DIR;
+    std::vector<unsigned char> bytes(std::filesystem::file_size(game + "/snd/starlight.mp3"));
+    FILE* f = std::fopen((game + "/snd/starlight.mp3").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), f), bytes.size());
+    std::fclose(f);
+    const int whole = SndLoad((game + "/snd/starlight.mp3").c_str(), 3, -1);
+    EXPECT_EQ(SndTestStreamed(whole), 1);
+    EXPECT_LE(SndTestHeldBytes(whole), static_cast<long>(bytes.size()));
+
+    bytes.resize(8000);  // about half a second; the frame cut through is left out by both decodes
+    const std::string path = TempPath("cut.mp3");
+    WriteFile(path, bytes);
+    const int music = SndLoad(path.c_str(), 3, -1);
+    ASSERT_GT(music, 0);
+    ASSERT_EQ(SndTestStreamed(music), 1);
+    Mix_Chunk* decoded = Mix_LoadWAV(path.c_str());
+    ASSERT_NE(decoded, nullptr) << Mix_GetError();
+    const Sint16* first = reinterpret_cast<const Sint16*>(decoded->abuf);
+    const std::vector<Sint16> reference = FromFirstSound(std::vector<Sint16>(first, first + decoded->alen / 2));
+    const std::vector<Sint16> all(first, first + decoded->alen / 2);
+    Mix_FreeChunk(decoded);
+    ASSERT_GT(reference.size(), 20000u);
+
+    const std::vector<Sint16> once = PlayAndCapture(music, PlayOnce, 5000);
+    EXPECT_EQ(SndIsPlaying(music), 0);
+    ASSERT_GE(once.size(), reference.size());
+    EXPECT_TRUE(SameSamples(reference, once, reference.size())) << "the same samples";
+    EXPECT_TRUE(std::all_of(once.begin() + reference.size(), once.end(), [](Sint16 v) { return v == 0; }))
+        << "and silence after the last";
+
+    const std::vector<Sint16> looped = PlayAndCapture(music, PlayLoop, 1400);
+    std::vector<Sint16> expected = reference;
+    while (expected.size() < looped.size()) expected.insert(expected.end(), all.begin(), all.end());
+    ASSERT_GT(looped.size(), 2 * all.size());
+    EXPECT_TRUE(SameSamples(expected, looped, 2 * all.size()))
+        << "a loop starts again from the first sample";
+
+    // Voices taken in turn, all silenced by a stop; a paused voice holds.
+    for (int play = 1; play <= 3; ++play) {
+        SndPlay(music, PlayOnce, 1);
+        EXPECT_EQ(SndTestVoicesPlaying(music), play);
+    }
+    SoundPause(true);
+    SDL_Delay(900);
+    EXPECT_EQ(SndTestVoicesPlaying(music), 3) << "held while paused";
+    SoundPause(false);
+    SndStop(music);
+    EXPECT_EQ(SndIsPlaying(music), 0);
 }
 
 // Run by ctest a second time with an audio driver that cannot open.
