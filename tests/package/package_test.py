@@ -83,7 +83,7 @@ class Package(unittest.TestCase):
         # The libraries the program links, found by dpkg-shlibdeps, and the font package.
         depends = {re.split(r"[ (]", item.strip())[0] for item in self.field("Depends").split(",")}
         for needed in ("fonts-ipafont-gothic", "libc6", "libsdl2-2.0-0", "libsdl2-image-2.0-0",
-                       "libsdl2-mixer-2.0-0", "libsdl2-ttf-2.0-0"):
+                       "libsdl2-mixer-2.0-0", "libmpg123-0", "libsdl2-ttf-2.0-0"):
             self.assertIn(needed, depends)
         self.assertFalse([name for name in depends if name.endswith("-dev")])
 

@@ -511,6 +511,9 @@ std::vector<Sint16> PlayAndCapture(int sound, int mode, int ms) {
 // plays is, sample for sample, the whole decode of the same frames; it ends by itself after its
 // last sample, or starts again from its first when it loops.
 TEST(Sound, MusicDecodedAsItPlaysSoundsAsTheWholeDecode) {
+#ifndef HAROKA_GAME_DIR
+    GTEST_SKIP() << "this build makes no game music";
+#else
     EnsureInit();
     const std::string game = HAROKA_GAME_DIR;
     std::vector<unsigned char> bytes(std::filesystem::file_size(game + "/snd/starlight.mp3"));
@@ -561,6 +564,7 @@ TEST(Sound, MusicDecodedAsItPlaysSoundsAsTheWholeDecode) {
     SoundPause(false);
     SndStop(music);
     EXPECT_EQ(SndIsPlaying(music), 0);
+#endif
 }
 
 // Run by ctest a second time with an audio driver that cannot open.
