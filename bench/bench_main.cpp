@@ -710,7 +710,7 @@ static void PrintSummary() {
     std::printf("  %-52s %7.1f %%    15 or less\n", "processor, title, share of one core", 100 * summary.cpuTitle);
     std::printf("  %-52s %7.1f %%    25 or less\n", "processor, heaviest corridor", 100 * summary.cpuHeavy);
     std::printf("  %-52s %7.2f ms   17 (pacing to the ms)\n", "frame period, median", summary.periodMedian);
-    std::printf("  %-52s %7.2f ms   under 18\n", "frame period, p99", summary.periodP99);
+    std::printf("  %-52s %7.2f ms   18.1 or less (whole-ms stamps, 0.1 ms polls)\n", "frame period, p99", summary.periodP99);
 }
 
 // --- Machine ---
