@@ -255,4 +255,5 @@ class DamagedSiteTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
+    print("Screenshots (the credits in best-ending.hj-last.png) go to", ARTIFACTS)
     unittest.main(argv=sys.argv[:1] + sys.argv[3:])
