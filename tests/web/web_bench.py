@@ -8,7 +8,10 @@ Usage: /usr/bin/python3 web_bench.py SITE_DIR JOURNAL_DIR
 - frame composition (draw list composed into the frame and handed to the canvas), measured in
   the page for every frame of the longest test journal replayed at its real pace, which runs
   through the deepest corridor: median, 99th percentile and the heaviest frame;
-- frame rate: frames shown per second over that replay, and its slowest whole second.
+- frame rate: frames shown per second over that replay, its slowest whole second, and by
+  stretches of 10 s (the first left out: the title, while the browser still optimises the
+  code): the slowest stretch and the one whose frames took longest to compose, the heaviest
+  corridor.
 """
 import glob
 import os
@@ -24,6 +27,7 @@ SITE = os.path.abspath(sys.argv[1])
 JOURNALS = sorted(glob.glob(os.path.join(os.path.abspath(sys.argv[2]), "*.hj")))
 LOADS = 5
 TITLE_FRAME = 3  # black at start-up, the instructions, then the title
+STRETCH_MS = 10000.0
 
 
 def served_folder():
@@ -82,6 +86,21 @@ def main():
             per_second.append(i - start)
     print("Frame rate: %.1f fps over the replay (%.0f s), slowest second %d frames (target >= 58 fps; "
           "the game paces itself at 17 ms, 58.8 fps)" % ((len(shown) - 1) / seconds, seconds, min(per_second)))
+    # Stretches [first, last] of frames, each spanning 10 s, after the first.
+    stretches = []
+    first = 0
+    for i, t in enumerate(shown):
+        if t - shown[first] >= STRETCH_MS:
+            stretches.append((first, i - 1))
+            first = i - 1
+    stretches = stretches[1:]
+
+    def rate(stretch):
+        return (stretch[1] - stretch[0]) * 1000.0 / (shown[stretch[1]] - shown[stretch[0]])
+
+    heaviest = max(stretches, key=lambda s: statistics.mean(compose[s[0]:s[1]]))
+    print("Frame rate by 10 s stretch: slowest %.1f fps, heaviest corridor (composition %.2f ms a frame) %.1f fps"
+          % (min(rate(s) for s in stretches), statistics.mean(compose[heaviest[0]:heaviest[1]]), rate(heaviest)))
 
 
 if __name__ == "__main__":

@@ -1,11 +1,13 @@
 """web_test.py -- the game in headless Chromium: the page, the question box, play by keys, the end,
-and the frames of desktop journals shown on the canvas exactly as the desktop drew them.
+the frames of desktop journals shown on the canvas exactly as the desktop drew them, and a site
+with a missing picture and a broken sound.
 
 Usage: /usr/bin/python3 web_test.py SITE_DIR JOURNAL_DIR [unittest options]
 Screenshots go to artifacts/web (HAROKA_WEB_ARTIFACTS) for a person to look at.
 """
 import base64
 import glob
+import json
 import os
 import shutil
 import sys
@@ -29,16 +31,30 @@ ARTIFACTS = os.path.abspath(os.environ.get("HAROKA_WEB_ARTIFACTS", "artifacts/we
 # The page's first frame is the black one shown at start-up, before the journal begins: frame
 # n of a journal (1 first) is the page's frame n + 1.
 FIRST_JOURNAL_FRAME = 2
-# Journals replayed in the browser run at the game's own pace: those longer than this (about
-# 85 s) are left to the check under node, which covers every journal.
-MAX_BROWSER_FRAMES = 5000
 PANEL = (480, 20, 640, 130)  # the status panel's corner: clock, hit points, shields
+TICKER = (0, 440, 640, 460)  # the title's story ticker along the bottom
+# True while a voice of any sound is sounding.
+SOUNDING = "HarokaAudio.voices.some((vs, slot) => vs.some((v, voice) => HarokaAudio.playing(slot, voice)))"
+
+
+def black(rgb, box):
+    """True when every pixel of the box is black."""
+    x0, y0, x1, y1 = box
+    return all(rgb[3 * (y * 640 + x0):3 * (y * 640 + x1)] == bytes(3 * (x1 - x0)) for y in range(y0, y1))
 
 
 def white_pixels(rgb, box):
     x0, y0, x1, y1 = box
     return sum(1 for y in range(y0, y1) for x in range(x0, x1)
                if rgb[3 * (y * 640 + x):3 * (y * 640 + x) + 3] == b"\xff\xff\xff")
+
+
+def save_canvas(b, path):
+    """The canvas as a PNG: the frame exactly, without the page around it."""
+    data = b.evaluate("document.getElementById('screen').toDataURL('image/png').split(',')[1]")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(base64.b64decode(data))
 
 
 class WebTest(unittest.TestCase):
@@ -149,12 +165,11 @@ class WebTest(unittest.TestCase):
                     " return Array.from(keys.keys()).filter((k) => keys[k]); })()" % (pressed, stick)))
 
     def test_replays_show_the_desktop_frames_exactly(self):
+        # Shown unpaced (&fast), so that the longest run, to the credits, takes a minute.
         self.assertTrue(JOURNALS, "no journal to replay")
         for name, frames in self.frames.items():
-            if len(frames) > MAX_BROWSER_FRAMES:
-                continue
             with self.subTest(journal=name):
-                b = self.answer_no("?replay=" + name)
+                b = self.answer_no("?replay=%s&fast" % name)
                 checked = []
                 while b.evaluate("HarokaPage.exitStatus") is None:
                     count, rgb = b.canvas()
@@ -162,19 +177,83 @@ class WebTest(unittest.TestCase):
                     if 0 <= index < len(frames):
                         self.assertEqual(frames[index], journal.hash_rgb(rgb), "%s: frame %d" % (name, index + 1))
                         checked.append(index)
-                    # The last frames before the end (the credits, after an ending) stay in
-                    # NAME-last.png.
-                    if len(frames) - index < 300:
-                        b.screenshot(os.path.join(ARTIFACTS, name + "-last.png"))
-                    time.sleep(0.3)
+                    time.sleep(0.2)
                 # The replay's own verdict: every frame the wasm drew matched the journal.
                 self.assertEqual(0, b.evaluate("HarokaPage.exitStatus"), b.console[-5:])
-                self.assertGreater(len(checked), 5)
-                self.assertGreater(max(checked), len(frames) // 2)
+                self.assertGreater(len(checked), 2)
+                # The canvas keeps the run's last frame (the credits, after the best ending),
+                # kept in NAME-last.png.
+                count, rgb = b.canvas()
+                self.assertEqual((len(frames), frames[-1]), (count - FIRST_JOURNAL_FRAME + 1, journal.hash_rgb(rgb)))
+                save_canvas(b, os.path.join(ARTIFACTS, name + "-last.png"))
                 # A replayed run writes its record in a scratch folder: the player's is untouched.
                 self.assertIsNone(b.evaluate("localStorage.getItem('haroka.clearRecord')"))
                 self.assertTrue(b.evaluate("document.getElementById('record').hidden"))
 
 
+class DamagedSiteTest(unittest.TestCase):
+    """The site with the title picture missing and the prologue music replaced by garbage: the
+    game goes on as the desktop does, the picture drawing nothing and the music playing nothing."""
+
+    MISSING = "/img/haroka.png"
+    GARBAGE = "/snd/heisa2.mp3"
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.mkdtemp(prefix="haroka-web-damaged-")
+        for name in os.listdir(SITE):
+            if name not in ("game.js", "game.data"):
+                os.symlink(os.path.join(SITE, name), os.path.join(cls.folder, name))
+        # The packed files are listed in game.js and held in game.data: the listing loses one
+        # file, the data gets garbage in place of another.
+        script = read(os.path.join(SITE, "game.js")).decode()
+        start = script.index("{", script.index("loadPackage({") + len("loadPackage"))
+        listing, end = json.JSONDecoder().raw_decode(script, start)
+        files = {f["filename"]: f for f in listing["files"]}
+        garbage = files[cls.GARBAGE]
+        del files[cls.MISSING]
+        listing["files"] = list(files.values())
+        with open(os.path.join(cls.folder, "game.js"), "w") as f:
+            f.write(script[:start] + json.dumps(listing) + script[end:])
+        data = bytearray(read(os.path.join(SITE, "game.data")))
+        size = garbage["end"] - garbage["start"]
+        data[garbage["start"]:garbage["end"]] = (b"no sound here " * size)[:size]
+        with open(os.path.join(cls.folder, "game.data"), "wb") as f:
+            f.write(data)
+        cls.site = browser.Site(cls.folder)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.site.close()
+        shutil.rmtree(cls.folder, ignore_errors=True)
+
+    def test_title_and_run_without_the_picture_and_the_music(self):
+        b = browser.Browser()
+        try:
+            b.open(self.site.url + "?window")
+            # The ticker comes in from the right edge, a pixel a frame.
+            b.wait_for("HarokaPage.stats.count > 150")
+            self.assertEqual([False, True], b.evaluate("[FS.analyzePath('%s').exists, FS.analyzePath('%s').exists]"
+                                                       % (self.MISSING, self.GARBAGE)))
+            _, title = b.canvas()
+            b.screenshot(os.path.join(ARTIFACTS, "damaged-title.png"))
+            self.assertTrue(black(title, (0, 0, 640, TICKER[1])), "the missing title picture drew something")
+            self.assertGreater(white_pixels(title, TICKER), 50, "the title's ticker does not show")
+            # The title plays the prologue music on the desktop; here nothing sounds.
+            self.assertFalse(b.evaluate(SOUNDING))
+
+            b.press("KeyZ")
+            time.sleep(2.0)
+            _, run = b.canvas()
+            b.screenshot(os.path.join(ARTIFACTS, "damaged-run.png"))
+            self.assertGreater(white_pixels(run, PANEL), 100, "the status panel shows no text")
+            # The cave music, whose file is sound, plays.
+            self.assertTrue(b.evaluate(SOUNDING))
+            self.assertEqual([], [m for m in b.console if "exception" in m or "haroka:" in m])
+        finally:
+            b.close()
+
+
 if __name__ == "__main__":
+    print("Screenshots (the credits in best-ending.hj-last.png) go to", ARTIFACTS)
     unittest.main(argv=sys.argv[:1] + sys.argv[3:])

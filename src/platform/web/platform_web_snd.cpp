@@ -1,14 +1,17 @@
-// platform_web_snd.cpp -- sounds decoded whole by the browser at load, three voices each, in turn
+// platform_web_snd.cpp -- sounds decoded whole by the browser, three voices each, in turn
 //
-// Web Audio does the work (shell/page.js, HarokaAudio): SndLoad waits for the browser's decoder
-// to finish the file (the page starts decoding the packed sounds as soon as it has them), so a
-// file the browser cannot decode fails at load as on the desktop. The audio context starts suspended until the page's first gesture (browsers
-// allow no sound before it); a voice counts as sounding from its play until its end, or until
-// stopped when it loops, and time stands still while the context is suspended or paused, as a
-// paused voice does on the desktop. Without Web Audio (under node, and in a check) the output
-// is silent, like the desktop's dummy one: a sound loads when its file can be read (nothing
-// decodes it there) and keeps its handle, plays nothing and is never sounding. Every play,
-// stop and answer passes through the run's journal.
+// Web Audio does the work (shell/page.js, HarokaAudio). SndLoad reads the file, hands it to the
+// browser's decoder and returns its handle at once (the page starts decoding the packed sounds
+// as soon as it has them), so the game starts while the music still decodes. The first play,
+// stop or question about a sound waits for its decoding to settle; a file the browser cannot
+// decode then answers as an invalid handle: it plays nothing and is never sounding (-1). The
+// audio context starts suspended until the page's first gesture (browsers allow no sound
+// before it); a voice counts as sounding from its play until its end, or until stopped when it
+// loops, and time stands still while the context is suspended or paused, as a paused voice does
+// on the desktop. Without Web Audio (under node, and in a check) the output is silent, like the
+// desktop's dummy one: a sound loads when its file can be read (nothing decodes it there) and
+// keeps its handle, plays nothing and is never sounding. Every play, stop and answer passes
+// through the run's journal.
 #include <emscripten.h>
 
 #include <vector>
@@ -23,10 +26,13 @@ enum {
     kMaxSoundFileBytes = 32 << 20,
 };
 
+enum SoundState { kSoundFree, kSoundDecoding, kSoundReady, kSoundFailed };
+
 // One loaded sound; its decoded samples are held by the page under the same slot number.
 struct Sound {
-    int voices;  // 1..kMaxVoices; 0 while the slot is free
-    int next;    // the voice the next play takes
+    SoundState state;  // a failed slot keeps its handle invalid until the output closes
+    int voices;        // 1..kMaxVoices
+    int next;          // the voice the next play takes
 };
 
 static Sound sounds[kMaxSounds];  // slot i holds handle i + 1
@@ -38,21 +44,25 @@ EM_JS(int, AudioOpen, (int slots, int voices), {
 });
 EM_JS(void, AudioClose, (), { HarokaAudio.close(); });
 EM_JS(void, AudioPause, (int paused), { HarokaAudio.pause(paused != 0); });
-EM_ASYNC_JS(int, AudioDecode, (int slot, const char* path, const unsigned char* bytes, int size), {
-    return await HarokaAudio.decode(slot, UTF8ToString(path), HEAPU8.slice(bytes, bytes + size).buffer) ? 1 : 0;
+EM_JS(void, AudioDecode, (int slot, const char* path, const unsigned char* bytes, int size), {
+    HarokaAudio.decode(slot, UTF8ToString(path), () => HEAPU8.slice(bytes, bytes + size).buffer);
 });
+EM_ASYNC_JS(int, AudioDecoded, (int slot), { return await HarokaAudio.decoded(slot) ? 1 : 0; });
 EM_JS(void, AudioPlay, (int slot, int voice, int loop), { HarokaAudio.play(slot, voice, loop != 0); });
 EM_JS(void, AudioStop, (int slot, int voice), { HarokaAudio.stop(slot, voice); });
 EM_JS(int, AudioPlaying, (int slot, int voice), { return HarokaAudio.playing(slot, voice) ? 1 : 0; });
 
+static int Slot(const Sound* s) {
+    return static_cast<int>(s - sounds);
+}
+
+// The sound of a handle, once its decoding has settled (waiting for it the first time);
+// nullptr for an invalid handle or a file the browser could not decode.
 static Sound* FindSound(int handle) {
     if (!outputOpen || handle < 1 || handle > kMaxSounds) return nullptr;
     Sound* s = &sounds[handle - 1];
-    return s->voices > 0 ? s : nullptr;
-}
-
-static int Slot(const Sound* s) {
-    return static_cast<int>(s - sounds);
+    if (s->state == kSoundDecoding) s->state = AudioDecoded(Slot(s)) != 0 ? kSoundReady : kSoundFailed;
+    return s->state == kSoundReady ? s : nullptr;
 }
 
 void SoundOpen() {
@@ -74,7 +84,7 @@ int SndLoad(const char* path, int voices, int) {
     if (!outputOpen || path == nullptr) return -1;
     Sound* slot = nullptr;
     for (Sound& s : sounds) {
-        if (s.voices == 0) {
+        if (s.state == kSoundFree) {
             slot = &s;
             break;
         }
@@ -82,8 +92,8 @@ int SndLoad(const char* path, int voices, int) {
     if (slot == nullptr) return -1;
     std::vector<unsigned char> bytes;
     if (!ReadAssetFile(path, kMaxSoundFileBytes, &bytes)) return -1;
-    if (!silent && AudioDecode(Slot(slot), path, bytes.data(), static_cast<int>(bytes.size())) == 0) return -1;
-    *slot = Sound{voices < 1 ? 1 : voices > kMaxVoices ? kMaxVoices : voices, 0};
+    if (!silent) AudioDecode(Slot(slot), path, bytes.data(), static_cast<int>(bytes.size()));
+    *slot = Sound{silent ? kSoundReady : kSoundDecoding, voices < 1 ? 1 : voices > kMaxVoices ? kMaxVoices : voices, 0};
     return Slot(slot) + 1;
 }
 

@@ -7,6 +7,8 @@
 // tab is hidden or the page has lost focus: ProcessMessage then waits, with every sound paused,
 // until it is back.
 //
+// A replay opened with ?fast is unpaced: its waits only hand the browser one turn.
+//
 // Every answer given to the game passes through the run's journal (journal/journal_session.h),
 // as on the desktop. A check (--check, run under node) is headless: no canvas, no sound, no
 // waits, the journal's clock.
@@ -27,6 +29,7 @@ enum { kInactiveWaitMs = 100 };
 
 static bool started = false;   // between SysInit and SysEnd
 static bool windowed = true;   // the chosen window mode
+static bool unpaced = false;   // the page shows a replay without the game's waits
 static int presetAnswer = -1;  // the question box's answer from the command line
 static char dataFolder[kAssetPathBytes] = "";  // where asset paths start; empty: the working directory
 
@@ -53,6 +56,9 @@ EM_JS(int, PageInactive, (), {
 });
 EM_JS(void, PageFrame, (), {
     if (typeof HarokaPage !== 'undefined') HarokaPage.frame();
+});
+EM_JS(int, PageUnpaced, (), {
+    return typeof HarokaPage !== 'undefined' && HarokaPage.unpaced ? 1 : 0;
 });
 EM_JS(double, PageSeed, (), {
     return Date.now() + performance.now() * 1000;
@@ -141,6 +147,7 @@ int SysInit() {
         return 0;
     }
     PageStarted();
+    unpaced = PageUnpaced() != 0;
     if (!windowed) PageFullScreen(1);
     GfxFlip();
     SoundOpen();
@@ -180,13 +187,13 @@ int SysGetTimeMs() {
 
 int SysWaitMs(int ms) {
     if (JournalHeadless()) return 0;
-    WaitMs(ms);
+    WaitMs(unpaced ? 0 : ms);
     return 0;
 }
 
 int SysWaitSince(int stamp, int ms) {
     if (JournalHeadless()) return 0;
-    PageWaitUntil(static_cast<double>(stamp) + (ms < 0 ? 0 : ms));
+    PageWaitUntil(unpaced ? 0.0 : static_cast<double>(stamp) + (ms < 0 ? 0 : ms));
     return 0;
 }
 

@@ -45,6 +45,7 @@ const HarokaPage = {
   frames: 0,
   recordStamp: 0,
   exitStatus: null,  // the game's exit status once it has ended
+  unpaced: false,    // a replay shown without the game's waits (?fast)
   element: (id) => document.getElementById(id),
   context: null,
   image: null,
@@ -193,10 +194,12 @@ const HarokaPage = {
 const HarokaAudio = {
   context: null,
   buffers: [],
+  decoding: [],  // per slot: the promise of its samples, until it has settled
   voices: [],  // per slot: per voice {source, loop, end} or null
 
-  // The context is made with the page: starting the browser's audio takes a while, better spent
-  // while the game downloads.
+  // Starting the browser's audio holds the page up a while (a third of a second in headless
+  // Chromium): the runtime calls this once it has asked for the game's files, so that the wait
+  // is spent while they download.
   start() {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (Context) this.context = new Context();
@@ -205,6 +208,7 @@ const HarokaAudio = {
   open(slots, voices) {
     if (!this.context) return false;
     this.buffers = new Array(slots).fill(null);
+    this.decoding = new Array(slots).fill(null);
     this.voices = Array.from({length: slots}, () => new Array(voices).fill(null));
     return true;
   },
@@ -244,14 +248,23 @@ const HarokaAudio = {
     }
   },
 
-  async decode(slot, path, bytes) {
+  // Starts decoding the sound of a slot, or takes the decoding started early for its file;
+  // bytes() copies the file out of the game's memory when it is needed.
+  decode(slot, path, bytes) {
     let early;
     try {
       early = this.early.get(FS.lookupPath(path).node);
     } catch (e) {
       early = undefined;
     }
-    this.buffers[slot] = early ? await early : await this.context.decodeAudioData(bytes).catch(() => null);
+    this.decoding[slot] = early || this.context.decodeAudioData(bytes()).catch(() => null);
+  },
+
+  // Resolves once the slot's decoding has settled: true with its samples, false when the
+  // browser could not decode the file.
+  async decoded(slot) {
+    this.buffers[slot] = await this.decoding[slot];
+    this.decoding[slot] = null;
     return this.buffers[slot] !== null;
   },
 
@@ -281,9 +294,11 @@ const HarokaAudio = {
 };
 
 // ?window plays in the page without the question box (--window); ?replay=URL shows the run
-// recorded in that journal (--replay) instead of a new one.
+// recorded in that journal (--replay) instead of a new one, and &fast with it shows the run as
+// fast as the browser draws it, one frame per turn, instead of at the game's pace.
 const kQuery = new URLSearchParams(location.search);
 const kReplayUrl = kQuery.get('replay');
+HarokaPage.unpaced = kReplayUrl !== null && kQuery.has('fast');
 const kReplayPath = '/replay.hj';
 
 var Module = {
@@ -291,6 +306,7 @@ var Module = {
   print: (text) => console.log(text),
   printErr: (text) => console.error(text),
   onExit: (status) => { HarokaPage.exitStatus = status; },
+  preInit: () => HarokaAudio.start(),
   onRuntimeInitialized: () => HarokaAudio.prepare(),
   // A game that has paused once returns from main later, through Asyncify, which hands the
   // status to whoever waits for it instead of ending the runtime.
@@ -307,4 +323,3 @@ var Module = {
   }] : [],
 };
 HarokaPage.install();
-HarokaAudio.start();
