@@ -117,7 +117,9 @@ class E2E(unittest.TestCase):
                     env=self.display.env, timeout=30)
         time.sleep(0.2)
         dark = shot(game, "playing-dark")
-        light_corner = moving_b.mean(0, 300, 100, 480)
+        # A foe met on the way flashes the screen dark for a few frames: the lighter of the two
+        # running shots is the lit corridor.
+        light_corner = max(moving_a.mean(0, 300, 100, 480), moving_b.mean(0, 300, 100, 480))
         dark_corner = dark.mean(0, 300, 100, 480)
         self.assertLess(dark_corner, 0.6 * light_corner, "the nearest ring did not darken")
         game.key("x")
