@@ -6,12 +6,13 @@
 // (platform_sdl_music.cpp). Without a sound device the silent dummy output is opened instead,
 // so sounds still take their real time.
 //
-// Only WAV and MP3 are taken, and only when their decoded form, worked out from the file's own
-// headers before decoding, fits kMaxDecodedBytes: a small file can otherwise decode to gigabytes
-// (a low-rate WAV, thousands of tiny MP3 frames, or any of the mixer's other formats). Of an MP3
-// the mixer is shown the run of whole frames alone: neither the tags around them (whose reader
-// in the mixer crashes on a tag frame longer than its tag) nor bytes in which a decoder could
-// find frames that were not counted.
+// Only WAV and MP3 are taken. A sound decoded whole is taken only when its decoded form, worked
+// out from the file's own headers before decoding, fits kMaxDecodedBytes: a small file can
+// otherwise decode to gigabytes (a low-rate WAV, thousands of tiny MP3 frames, or any of the
+// mixer's other formats); music decoded as it plays holds no more than its file. Of an MP3 only
+// the run of whole frames is decoded: neither the tags around them (whose reader in the mixer
+// crashes on a tag frame longer than its tag) nor bytes in which a decoder could find frames
+// that were not counted.
 #include <SDL2/SDL_mixer.h>
 
 #include <cstdint>
@@ -28,7 +29,7 @@ enum {
     kRate = 44100,
     kChunkFrames = 1024,
     kMaxSoundFileBytes = 32 << 20,  // the longest piece of music is about 1 MB
-    kMaxDecodedBytes = 64 << 20,    // decoded at the output format; the longest music takes 6.4 MB
+    kMaxDecodedBytes = 64 << 20,    // decoded whole at the output format
 };
 
 typedef std::int64_t i64;
