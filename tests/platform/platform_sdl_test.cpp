@@ -458,16 +458,10 @@ TEST(Sound, EachPlayTakesTheNextOfThreeVoices) {
 }
 
 // What the output mixes, as the sound thread hands it over (the mixer's post-mix hook).
-struct Capture {
-    std::vector<Sint16> samples;
-    bool on = false;
-};
-
 void SDLCALL CaptureOutput(void* capture, Uint8* stream, int len) {
-    Capture* c = static_cast<Capture*>(capture);
-    if (!c->on) return;
+    std::vector<Sint16>* samples = static_cast<std::vector<Sint16>*>(capture);
     const Sint16* s = reinterpret_cast<const Sint16*>(stream);
-    c->samples.insert(c->samples.end(), s, s + len / 2);
+    samples->insert(samples->end(), s, s + len / 2);
 }
 
 // The same samples to within rounding: the mixer's own decode goes through another sample
@@ -491,20 +485,15 @@ std::vector<Sint16> FromFirstSound(const std::vector<Sint16>& samples) {
 
 // Plays `sound` in `mode` and captures the output until the sound ends or `ms` have passed.
 std::vector<Sint16> PlayAndCapture(int sound, int mode, int ms) {
-    static Capture capture;
-    capture.samples.clear();
-    capture.samples.reserve(1 << 22);
-    SDL_LockAudio();  // the mixer's device is the first opened: its callback waits meanwhile
-    Mix_SetPostMix(CaptureOutput, &capture);
-    capture.on = true;
-    SDL_UnlockAudio();
+    std::vector<Sint16> samples;
+    samples.reserve(1 << 22);
+    Mix_SetPostMix(CaptureOutput, &samples);  // set and cleared with the sound thread held
     SndPlay(sound, mode, 1);
     for (int waited = 0; waited < ms && SndIsPlaying(sound) == 1; waited += 5) SDL_Delay(5);
     SndStop(sound);
     SDL_Delay(100);  // a little silence after the end
     Mix_SetPostMix(nullptr, nullptr);
-    capture.on = false;
-    return FromFirstSound(capture.samples);
+    return FromFirstSound(samples);
 }
 
 // Music at the output rate is decoded as it plays: it holds its MP3 frames alone, and what it
