@@ -18,14 +18,14 @@
 #include <cstring>
 #include <vector>
 
-#include "app/assets.h"
-#include "app/game_state.h"
+#include "game/assets.h"
+#include "game/game_state.h"
 #include "app/run_game.h"
-#include "app/texts.h"
+#include "game/texts.h"
 #include "heap_counter.h"
 #include "platform/common/frame.h"
 #include "platform/platform.h"
-#include "platform/platform_sdl_test.h"
+#include "platform/sdl/platform_sdl_test.h"
 #include "scenes/scenes.h"
 
 enum {

@@ -10,8 +10,8 @@
 
 #include "platform/platform.h"
 #include "platform/platform_launch.h"
-#include "platform/platform_sdl_internal.h"
-#include "platform/platform_sdl_test.h"
+#include "platform/sdl/platform_sdl_internal.h"
+#include "platform/sdl/platform_sdl_test.h"
 
 enum {
     kFrames = 2000,

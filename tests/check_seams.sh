@@ -1,25 +1,40 @@
 #!/bin/sh
-# check_seams.sh -- fails when game logic, the shared drawing code or the browser layer includes SDL,
-# the browser's headers appear outside its layer, or game logic allocates
+# check_seams.sh -- fails when a folder reaches past its layer: the game's ground (game), rules
+# (cave, scenes) and top (app) include no SDL and no OS header and never include the top; the
+# ground includes nothing of ours but itself and platform.h; the shared drawing code and the
+# browser layer stay free of SDL; only the browser layer includes Emscripten; the rules never
+# allocate. Comment lines are not code: they are left out of every check.
 root="$1"
 status=0
-if grep -rnE '#include *[<"]SDL' "$root/src/app" "$root/src/scenes" "$root/src/cave" "$root/src/platform/journal"; then
-  echo "SDL included in the game logic or the journal" >&2
+
+# Lines of the files under the given folders that match the pattern, comments left out.
+code_matching() {
+  pattern="$1"
+  shift
+  grep -rnE "$pattern" "$@" | grep -vE ':[0-9]+:[[:space:]]*//'
+}
+
+fail() {
+  echo "$1" >&2
   status=1
-fi
+}
+
+above="$root/src/game $root/src/cave $root/src/scenes $root/src/app"
+# shellcheck disable=SC2086
+code_matching '#include *[<"]SDL' $above "$root/src/platform/journal" && fail "SDL included above the platform or in the journal"
+# shellcheck disable=SC2086
+code_matching '#include *<(unistd|fcntl|dirent|limits|pwd|langinfo|sys/[a-z_/]+)\.h>' $above \
+  && fail "an OS header included above the platform: the machine is reached through platform.h"
+code_matching '#include *"app/' "$root/src/game" "$root/src/cave" "$root/src/scenes" \
+  && fail "the game's ground or rules include the program's top (src/app)"
+code_matching '#include *"' "$root/src/game" | grep -vE '#include *"(game/[a-z_]+|platform/platform)\.h"' \
+  && fail "the game's ground includes more of ours than itself and platform.h"
 # The drawing shared by every platform layer, and the browser layer, stay free of SDL.
-if grep -rnE '#include *[<"]SDL|SDL_' "$root/src/platform/common" "$root/src/platform/web"; then
-  echo "SDL used in src/platform/common or src/platform/web" >&2
-  status=1
-fi
+code_matching '#include *[<"]SDL|SDL_' "$root/src/platform/common" "$root/src/platform/web" \
+  && fail "SDL used in src/platform/common or src/platform/web"
 # Only the browser layer talks to the browser.
-if grep -rnE '#include *[<"]emscripten' "$root/src" | grep -v "^$root/src/platform/web/"; then
-  echo "Emscripten included outside src/platform/web" >&2
-  status=1
-fi
-if grep -rnwE 'new|malloc|calloc|realloc|std::vector|std::string' "$root/src/cave" "$root/src/scenes" \
-   | grep -v '^\s*//' | grep -vE ':[0-9]+: *//'; then
-  echo "heap allocation in the cave or scene code" >&2
-  status=1
-fi
+code_matching '#include *[<"]emscripten' "$root/src" | grep -v "^$root/src/platform/web/" \
+  && fail "Emscripten included outside src/platform/web"
+code_matching '\b(new|malloc|calloc|realloc|std::vector|std::string)\b' "$root/src/cave" "$root/src/scenes" "$root/src/game" \
+  && fail "heap allocation in the game's ground or rules"
 exit $status

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/game_state.h"
+#include "game/game_state.h"
 #include "platform/platform.h"
 
 FakePlatform fake;
@@ -106,6 +106,13 @@ int SysRandom(int max) {
     EXPECT_LE(value, max) << "scripted random number out of range for SysRandom(" << max << ")";
     if (fake.recordRandom) Record("SysRandom", {max, value});
     return value;
+}
+
+int SysReplaceFile(const char* name, const char* bytes, int length) {
+    Record("SysReplaceFile", {length}, name);
+    if (fake.replaceFileResult != 0) return fake.replaceFileResult;
+    fake.files[name] = std::string(bytes, static_cast<std::size_t>(length));
+    return 0;
 }
 
 int InpReadKeys(unsigned char keys[256]) {

@@ -60,6 +60,11 @@ struct FakePlatform {
     std::map<int, int> playing;
     bool noSoundOutput = false;  // every SndIsPlaying answers -1
 
+    // Files: SysReplaceFile keeps each file's bytes here by name, unless replaceFileResult
+    // (-1: the file cannot be written) says otherwise.
+    std::map<std::string, std::string> files;
+    int replaceFileResult = 0;
+
     // Helpers for tests.
     int Count(const std::string& op) const;
     std::vector<FakeCall> CallsOf(const std::string& op) const;

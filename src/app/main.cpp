@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "app/command_line.h"
-#include "app/game_folders.h"
 #include "app/run_game.h"
+#include "game/texts.h"
 #include "platform/platform_launch.h"
 
 enum {
@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     }
     if (options.window != kWindowAsk) SysPresetAnswer(options.window == kWindowFullScreen ? 1 : 0);
     if (options.journal == kJournalOff) {
-        SettleFolders();
+        SettleFolders(HAROKA_DATA_FROM_PROGRAM);
         return RunGame();
     }
 
@@ -44,8 +44,8 @@ int main(int argc, char** argv) {
     }
     const bool replayed = options.journal != kJournalRecord;
     if (!replayed) {
-        SettleFolders();
-    } else if (EnterScratchFolder() != 0) {
+        SettleFolders(HAROKA_DATA_FROM_PROGRAM);
+    } else if (EnterScratchFolder(HAROKA_DATA_FROM_PROGRAM) != 0) {
         std::fprintf(stderr, "haroka: no scratch folder for the replayed run\n");
         return kExitJournal;
     }
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     const int verdict = SysJournalClose(message, sizeof message);
     if (message[0] != '\0') std::fprintf(verdict == 0 ? stdout : stderr, "%s%s\n", verdict == 0 ? "" : "haroka: ", message);
     std::uint64_t recordHash = 0;
-    if (replayed && LeaveScratchFolder(&recordHash) == 1 && options.journal == kJournalCheck) {
+    if (replayed && LeaveScratchFolder(kClearRecordFileName, &recordHash) == 1 && options.journal == kJournalCheck) {
         std::printf("clear record: %016llx\n", static_cast<unsigned long long>(recordHash));
     }
     return verdict != 0 ? verdict : result;

@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "app/assets.h"
-#include "app/game_state.h"
-#include "app/texts.h"
+#include "game/assets.h"
+#include "game/game_state.h"
+#include "game/texts.h"
 #include "platform/platform.h"
 #include "scenes/scenes.h"
 
@@ -57,9 +57,9 @@ static int RunFrame() {
 
 int RunGame() {
     SysSetTitle(kTextWindowTitle);
-    SysSetLogOutput(0);
+    SysSetLogOutput(kLogOff);
     const int fullScreen = SysQuestionBox(kTextQuestionCaption, kTextQuestion) == 1;
-    if (ChangeWindowMode(fullScreen ? 0 : 1) != 0) return -1;
+    if (ChangeWindowMode(fullScreen ? kFullScreen : kWindowed) != 0) return -1;
     if (SysInit() == -1) return -1;
     GfxSetTarget(kBackBuffer);
     game.colorWhite = GfxMakeColor(255, 255, 255);

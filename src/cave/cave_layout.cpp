@@ -1,5 +1,5 @@
 // cave_layout.cpp -- places the run's foes and items along the cave
-#include "app/game_state.h"
+#include "game/game_state.h"
 #include "cave/cave.h"
 #include "platform/platform.h"
 

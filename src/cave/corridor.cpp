@@ -1,5 +1,5 @@
 // corridor.cpp -- draws the cave rings, occupants, blasts, speed lines and hit flash
-#include "app/game_state.h"
+#include "game/game_state.h"
 #include "cave/cave.h"
 #include "platform/platform.h"
 
@@ -74,7 +74,7 @@ static void DrawRing(int n) {
         x2 += kFarRingGrowth;
         y2 += kFarRingGrowth;
     }
-    GfxDrawImageStretched(x1, y1, x2, y2, game.rowWindow[n].wallImage, 1);
+    GfxDrawImageStretched(x1, y1, x2, y2, game.rowWindow[n].wallImage, kTransparent);
 }
 
 // The occupant of slot i with its hurt frame, then the slot's first running blast.
@@ -101,7 +101,7 @@ static void DrawSlot(int i) {
 
     const int category = game.rowWindow[i].category;
     if (category == kCategoryFoe || category == kCategoryLight || category == kCategoryHeal) {
-        GfxDrawImageStretched(x1, y1, x2, y2, game.imgKind[o.kind][frame], 1);
+        GfxDrawImageStretched(x1, y1, x2, y2, game.imgKind[o.kind][frame], kTransparent);
     }
 
     for (BlastSlot& b : game.blasts) {
@@ -110,8 +110,8 @@ static void DrawSlot(int i) {
             b.active = 0;
         } else {
             const int image = b.frame / 2;
-            GfxDrawImageStretched(x1, y1, x2, y2, game.imgKind[b.kind][image], 1);
-            GfxDrawImageStretched(x1, y1, x2, y2, game.imgBlast[image], 1);
+            GfxDrawImageStretched(x1, y1, x2, y2, game.imgKind[b.kind][image], kTransparent);
+            GfxDrawImageStretched(x1, y1, x2, y2, game.imgBlast[image], kTransparent);
             ++b.frame;
         }
         break;
@@ -125,7 +125,7 @@ static void DrawSpeedLines() {
     for (int k = 0; k < kSpeedLines; ++k) {
         const int x = SysRandom(kScreenWidth);
         const int y = SysRandom(kScreenHeight);
-        GfxDrawLine(x, y, 2 * x - kCentreX, 2 * y - kCentreY, game.colorWhite, 1);
+        GfxDrawLine(x, y, 2 * x - kCentreX, 2 * y - kCentreY, game.colorWhite, kThinLine);
     }
 }
 
@@ -136,7 +136,7 @@ static void DrawHitFlash() {
         game.damageFlashFrame = 0;
         game.damageFlash = 0;
     }
-    GfxDrawBox(0, 0, kScreenWidth, kScreenHeight, game.colorBlack, 1);
+    GfxDrawBox(0, 0, kScreenWidth, kScreenHeight, game.colorBlack, kFilled);
 }
 
 void DrawCorridor() {

@@ -1,5 +1,5 @@
 // encounters.cpp -- the row window: attacks, contacts, refresh and the exit
-#include "app/game_state.h"
+#include "game/game_state.h"
 #include "cave/cave.h"
 #include "platform/platform.h"
 
@@ -14,7 +14,7 @@ enum {
 
 // Starts `sound` once from its beginning unless it is already sounding.
 static void PlayIfSilent(int sound) {
-    if (SndIsPlaying(sound) == 0) SndPlay(sound, PlayOnce, 1);
+    if (SndIsPlaying(sound) == 0) SndPlay(sound, PlayOnce, kFromStart);
 }
 
 // Index of the first object on `row` that has not been removed, or -1.

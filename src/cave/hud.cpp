@@ -1,6 +1,6 @@
 // hud.cpp -- the status panel over the corridor
-#include "app/game_state.h"
-#include "app/texts.h"
+#include "game/game_state.h"
+#include "game/texts.h"
 #include "cave/cave.h"
 #include "platform/platform.h"
 
@@ -32,9 +32,9 @@ static int BatteryIcon() {
 }
 
 void DrawHud() {
-    if (game.starFrame < kStarHidden) GfxDrawImage(kStarX, kStarY, game.imgStar[game.starFrame], 1);
+    if (game.starFrame < kStarHidden) GfxDrawImage(kStarX, kStarY, game.imgStar[game.starFrame], kTransparent);
     GfxDrawText(kShieldsX, kShieldsY, game.colorWhite, kTextShields, game.stars);
-    GfxDrawImage(kBatteryX, kBatteryY, game.imgBattery[BatteryIcon()], 1);
+    GfxDrawImage(kBatteryX, kBatteryY, game.imgBattery[BatteryIcon()], kTransparent);
     GfxDrawText(kClockX, kClockY, game.colorWhite, kTextClock, game.clockMinutes, game.clockSeconds);
     GfxDrawText(kHitPointsX, kHitPointsY, game.colorWhite, "    HP %.3d", game.hitPoints);
 }

@@ -1,7 +1,7 @@
 // assets.cpp -- loads every picture and sound at start-up and assigns the cave's wall pictures
-#include "app/assets.h"
+#include "game/assets.h"
 
-#include "app/game_state.h"
+#include "game/game_state.h"
 #include "platform/platform.h"
 
 static const char* const kKindSheets[kKindCount] = {

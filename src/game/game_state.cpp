@@ -1,5 +1,5 @@
 // game_state.cpp -- the one game record
-#include "app/game_state.h"
+#include "game/game_state.h"
 
 #include <cstring>
 

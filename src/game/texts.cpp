@@ -2,7 +2,7 @@
 //
 // This file alone is compiled with -fexec-charset=CP932: its narrow string literals become
 // Shift-JIS in the program. u8 literals stay UTF-8 (file names for the file system).
-#include "app/texts.h"
+#include "game/texts.h"
 
 const char kTextWindowTitle[] = "ハロカ";
 const char kTextQuestionCaption[] = "ウィンドウ切り替え";

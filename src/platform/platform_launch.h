@@ -4,6 +4,8 @@
 // game, whose logic never sees them.
 #pragma once
 
+#include <cstdint>
+
 // Answers every later SysQuestionBox at once without showing it: 1 Yes, 0 No; -1 (the
 // default) shows the box.
 void SysPresetAnswer(int answer);
@@ -11,6 +13,21 @@ void SysPresetAnswer(int answer);
 // Makes the game's asset paths ("./img/...") relative to the folder at path instead of the
 // working directory; 0 on success, -1 (nothing changed) if it cannot be opened.
 int SysSetDataFolder(const char* path);
+
+// The installed game reads its pictures and sounds from its data folder, `dataFromProgram`
+// (relative to the program's own folder), and runs in the player's own data folder, where the
+// clear record lands; a game elsewhere (the build tree) reads and writes its working directory.
+void SettleFolders(const char* dataFromProgram);
+
+// A replayed run re-enacts the recorded one, clear record included. It runs in a private
+// scratch folder instead, so that it never replaces a record of the player's; the pictures and
+// sounds are still read from where SettleFolders would read them. 0, or -1 when the folder
+// cannot be made.
+int EnterScratchFolder(const char* dataFromProgram);
+
+// Leaves the scratch folder and removes it with what the run wrote. Returns 1 and the 64-bit
+// FNV-1a hash of the file `recordName` when the replayed run wrote one, 0 otherwise.
+int LeaveScratchFolder(const char* recordName, std::uint64_t* recordHash);
 
 // The run's journal (--record, --replay, --check): mode 1 records into `path`, 2 replays it in
 // the window, 3 checks it (no window, no sound device, no waits). A journal to read is read

@@ -1,6 +1,6 @@
 // endings.cpp -- the ending tickers and the credits
-#include "app/game_state.h"
-#include "app/texts.h"
+#include "game/game_state.h"
+#include "game/texts.h"
 #include "platform/platform.h"
 #include "scenes/scene_common.h"
 #include "scenes/scenes.h"
@@ -39,7 +39,7 @@ static void EnterEnding() {
     BuildNarration(game.endingText, kTextEndings[ending]);
     StopAllMusic();
     SysWaitMs(kEntryWaitMs);
-    SndPlay(game.sndDamage, PlayOnce, 1);
+    SndPlay(game.sndDamage, PlayOnce, kFromStart);
     game.sceneEntered = 1;
     game.inputEnabled = 0;
 }
@@ -48,10 +48,10 @@ int UpdateEnding() {
     if (game.sceneEntered == 0) EnterEnding();
     if (PassGate() == -1) return -1;
 
-    GfxDrawBox(0, 0, kScreenWidth, kScreenHeight, game.colorBlack, 1);
+    GfxDrawBox(0, 0, kScreenWidth, kScreenHeight, game.colorBlack, kFilled);
     if (game.endingX % kLineEvery == 0) {
         const int y = SysRandom(kScreenHeight);
-        GfxDrawLine(0, y, kScreenWidth, y, game.colorWhite, 1);
+        GfxDrawLine(0, y, kScreenWidth, y, game.colorWhite, kThinLine);
     }
     GfxDrawText(game.endingX, kTickerY, game.colorWhite, "%s", game.endingText);
 
@@ -69,10 +69,10 @@ int UpdateCredits() {
     if (PassGate() == -1) return -1;
 
     const int ink = game.colorBlack;
-    GfxDrawImageStretched(0, 0, kScreenWidth, kScreenHeight, game.imgBestEnd, 1);
+    GfxDrawImageStretched(0, 0, kScreenWidth, kScreenHeight, game.imgBestEnd, kTransparent);
     GfxDrawText(384, 32, ink, "THANK YOU FOR YOUR ");
     GfxDrawText(384, 64, ink, "      EXCELLENT PLAYING!!");
-    GfxDrawImage(512, 124, game.imgStar[0], 1);
+    GfxDrawImage(512, 124, game.imgStar[0], kTransparent);
     GfxDrawText(548, 140, ink, kTextShields, game.stars);
     GfxDrawText(512, 180, ink, kTextClock, game.clockMinutes, game.clockSeconds);
     GfxDrawText(512, 220, ink, "  HP %.3d", game.hitPoints);

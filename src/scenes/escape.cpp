@@ -1,6 +1,6 @@
 // escape.cpp -- the way out of the cave and the choice of the ending
-#include "app/game_state.h"
-#include "app/texts.h"
+#include "game/game_state.h"
+#include "game/texts.h"
 #include "platform/platform.h"
 #include "scenes/scene_common.h"
 #include "scenes/scenes.h"
@@ -23,7 +23,7 @@ static void EnterEscape() {
     StopIfPlaying(game.bgmCave);
     StopIfPlaying(game.bgmShield);
     SysWaitMs(kEntryWaitMs);
-    SndPlay(game.bgmEscape, PlayLoop, 1);
+    SndPlay(game.bgmEscape, PlayLoop, kFromStart);
     game.sceneEntered = 1;
     game.inputEnabled = 0;
 }
@@ -44,9 +44,9 @@ int UpdateEscape() {
     game.sceneFrame = n;
     // The blend mode stays set: the next frame's white box is drawn blended (grey), and the
     // last scenes draw under it too.
-    GfxDrawBox(0, 0, kScreenWidth, kScreenHeight, game.colorWhite, 1);
-    GfxSetBlendMode(1, kBlendStep * n + kBlendBase);
-    GfxDrawImageStretched(0, 0, kScreenWidth, kScreenHeight, game.imgGameEnd, 1);
+    GfxDrawBox(0, 0, kScreenWidth, kScreenHeight, game.colorWhite, kFilled);
+    GfxSetBlendMode(kBlendAlpha, kBlendStep * n + kBlendBase);
+    GfxDrawImageStretched(0, 0, kScreenWidth, kScreenHeight, game.imgGameEnd, kTransparent);
     const int x = game.escapeX;
     GfxDrawText(x, kTickerY, game.colorBlack, "%s", game.escapeText);
 

@@ -1,6 +1,6 @@
 // prologue.cpp -- the title picture with the prologue ticker; Z fades into the run
-#include "app/game_state.h"
-#include "app/texts.h"
+#include "game/game_state.h"
+#include "game/texts.h"
 #include "platform/platform.h"
 #include "scenes/scene_common.h"
 #include "scenes/scenes.h"
@@ -17,7 +17,7 @@ static void EnterPrologue() {
     BuildNarration(game.prologueText, kTextPrologue);
     StopIfPlaying(game.bgmCave);
     StopIfPlaying(game.bgmShield);
-    SndPlay(game.bgmPrologue, PlayLoop, 1);
+    SndPlay(game.bgmPrologue, PlayLoop, kFromStart);
     game.sceneEntered = 1;
 }
 
@@ -39,7 +39,7 @@ int UpdatePrologue() {
 
     const int brightness = 255 - kFadeStep * game.sceneFrame;
     GfxSetBrightness(brightness, brightness, brightness);
-    GfxDrawImageStretched(0, 0, kScreenWidth, kScreenHeight, game.imgTitle, 1);
+    GfxDrawImageStretched(0, 0, kScreenWidth, kScreenHeight, game.imgTitle, kTransparent);
     GfxDrawText(game.prologueX, kTickerY, game.colorWhite, "%s", game.prologueText);  // the text is data, never a format
 
     if (game.prologueX > kTickerEndX) --game.prologueX;

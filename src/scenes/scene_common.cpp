@@ -14,7 +14,7 @@ void HandOverThroughBlack(SceneId next, int inputEnabled) {
     game.sceneFrame = 0;
     game.sceneId = next;
     game.sceneEntered = 0;
-    GfxDrawBox(0, 0, kScreenWidth, kScreenHeight, game.colorBlack, 1);
+    GfxDrawBox(0, 0, kScreenWidth, kScreenHeight, game.colorBlack, kFilled);
     SysWaitMs(kHandOverWaitMs);
     game.inputEnabled = inputEnabled;
 }

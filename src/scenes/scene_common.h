@@ -1,7 +1,7 @@
 // scene_common.h -- small steps that several scenes share
 #pragma once
 
-#include "app/game_state.h"
+#include "game/game_state.h"
 
 // Stops a piece of music only when it is sounding.
 void StopIfPlaying(int sound);

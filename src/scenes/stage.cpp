@@ -1,5 +1,5 @@
 // stage.cpp -- the run: ready banner, play, game-over fade
-#include "app/game_state.h"
+#include "game/game_state.h"
 #include "cave/cave.h"
 #include "platform/platform.h"
 #include "scenes/scene_common.h"
@@ -88,14 +88,14 @@ static void UpdateShield() {
         game.shieldActive = 1;
         game.starFrame = 0;
         SndStop(game.bgmCave);
-        SndPlay(game.bgmShield, PlayOnce, 1);
+        SndPlay(game.bgmShield, PlayOnce, kFromStart);
     }
     if (game.shieldActive == 1) {
         game.darkSeconds = 0;
         if (SndIsPlaying(game.bgmShield) == 0) {
             game.shieldActive = 0;
             game.starFrame = 0;
-            SndPlay(game.bgmCave, PlayLoop, 1);
+            SndPlay(game.bgmCave, PlayLoop, kFromStart);
         }
     }
 }
@@ -104,7 +104,7 @@ static void UpdateShield() {
 static void UpdateGiveUp() {
     if (game.inputEnabled != 1) return;
     if (!KeyNewlyPressed(kKeyTab) && game.clockMinutes < kTimeLimitMinutes) return;
-    SndPlay(game.sndDamage, PlayOnce, 1);
+    SndPlay(game.sndDamage, PlayOnce, kFromStart);
     game.hitPoints = 0;
     game.shieldActive = 0;
     game.sceneId = GameOver;
@@ -116,7 +116,7 @@ static void UpdateGiveUp() {
 static bool ShowReady() {
     if (game.inputEnabled == 0) ++game.sceneFrame;
     GfxSetBrightness(kFullBrightness, kFullBrightness, kFullBrightness);
-    GfxDrawImage(kBannerX, kBannerY, game.imgReady, 1);
+    GfxDrawImage(kBannerX, kBannerY, game.imgReady, kTransparent);
     if (game.sceneFrame > kFadeLastFrame) {
         game.inputEnabled = 1;
         game.sceneFrame = 0;
@@ -130,13 +130,13 @@ static bool ShowReady() {
 // A black veil thickens over the frozen corridor under the game-over picture, then the prologue.
 static void ShowGameOver() {
     if (game.inputEnabled == 0) {
-        GfxSetBlendMode(1, game.sceneFrame * kVeilStep + kVeilStart);
-        GfxDrawBox(0, 0, kScreenWidth, kScreenHeight, game.colorBlack, 1);
+        GfxSetBlendMode(kBlendAlpha, game.sceneFrame * kVeilStep + kVeilStart);
+        GfxDrawBox(0, 0, kScreenWidth, kScreenHeight, game.colorBlack, kFilled);
         ++game.sceneFrame;
     }
-    GfxSetBlendMode(0, kOpaque);
+    GfxSetBlendMode(kBlendOpaque, kOpaque);
     GfxSetBrightness(kFullBrightness, kFullBrightness, kFullBrightness);
-    GfxDrawImage(kBannerX, kBannerY, game.imgGameOver, 1);
+    GfxDrawImage(kBannerX, kBannerY, game.imgGameOver, kTransparent);
     if (game.sceneFrame > kFadeLastFrame) {
         HandOverThroughBlack(Prologue, 1);
     }
@@ -166,7 +166,7 @@ void StartRun() {
 
 int UpdateStage() {
     if (game.sceneEntered == 0) {
-        SndPlay(game.bgmCave, PlayLoop, 1);
+        SndPlay(game.bgmCave, PlayLoop, kFromStart);
         StartRun();
     }
     UpdateClock();

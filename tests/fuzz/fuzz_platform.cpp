@@ -8,8 +8,8 @@
 #include <cstdlib>
 
 #include "platform/platform.h"
-#include "platform/platform_sdl_internal.h"
-#include "platform/platform_sdl_test.h"
+#include "platform/sdl/platform_sdl_internal.h"
+#include "platform/sdl/platform_sdl_test.h"
 
 static int memoryFile = -1;       // the in-memory file the inputs are written to
 static char memoryPath[64];       // its path under /proc/self/fd

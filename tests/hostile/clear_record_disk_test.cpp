@@ -15,9 +15,9 @@
 #include <iterator>
 #include <string>
 
-#include "app/game_state.h"
+#include "game/game_state.h"
 #include "app/run_game.h"
-#include "app/texts.h"
+#include "game/texts.h"
 #include "game_driver.h"
 
 namespace fs = std::filesystem;

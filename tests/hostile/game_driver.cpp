@@ -6,12 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/game_state.h"
+#include "game/game_state.h"
 #include "app/run_game.h"
-#include "app/texts.h"
+#include "game/texts.h"
 #include "platform/platform.h"
-#include "platform/platform_sdl_internal.h"
-#include "platform/platform_sdl_test.h"
+#include "platform/sdl/platform_sdl_internal.h"
+#include "platform/sdl/platform_sdl_test.h"
 
 namespace {
 

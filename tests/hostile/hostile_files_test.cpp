@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "app/assets.h"
-#include "app/game_state.h"
+#include "game/assets.h"
+#include "game/game_state.h"
 #include "game_driver.h"
 #include "platform/platform.h"
-#include "platform/platform_sdl_test.h"
+#include "platform/sdl/platform_sdl_test.h"
 
 namespace fs = std::filesystem;
 

@@ -16,7 +16,7 @@
 
 #include "game_driver.h"
 #include "platform/platform.h"
-#include "platform/platform_sdl_test.h"
+#include "platform/sdl/platform_sdl_test.h"
 
 namespace fs = std::filesystem;
 

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/platform_sdl_font.h"
-#include "platform/platform_sdl_internal.h"
-#include "platform/platform_sdl_test.h"
+#include "platform/sdl/platform_sdl_font.h"
+#include "platform/sdl/platform_sdl_internal.h"
+#include "platform/sdl/platform_sdl_test.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/platform_sdl_internal.h"
-#include "platform/platform_sdl_test.h"
+#include "platform/sdl/platform_sdl_internal.h"
+#include "platform/sdl/platform_sdl_test.h"
 
 namespace {
 

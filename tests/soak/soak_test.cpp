@@ -11,8 +11,8 @@
 #include <random>
 #include <string>
 
-#include "app/assets.h"
-#include "app/game_state.h"
+#include "game/assets.h"
+#include "game/game_state.h"
 #include "app/run_game.h"
 #include "fake_platform.h"
 #include "scratch_dir.h"

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "app/assets.h"
-#include "app/game_state.h"
+#include "game/assets.h"
+#include "game/game_state.h"
 #include "app/run_game.h"
-#include "app/texts.h"
+#include "game/texts.h"
 #include "fake_platform.h"
 #include "platform/platform.h"
 

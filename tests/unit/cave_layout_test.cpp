@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "app/game_state.h"
+#include "game/game_state.h"
 #include "cave/cave.h"
 #include "fake_platform.h"
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "app/game_state.h"
+#include "game/game_state.h"
 #include "cave/cave.h"
 #include "fake_platform.h"
 

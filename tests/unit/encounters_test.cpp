@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/game_state.h"
+#include "game/game_state.h"
 #include "cave/cave.h"
 #include "fake_platform.h"
 #include "platform/platform.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/game_state.h"
-#include "app/texts.h"
+#include "game/game_state.h"
+#include "game/texts.h"
 #include "fake_platform.h"
 #include "platform/platform.h"
 #include "scenes/scenes.h"

@@ -1,22 +1,16 @@
 // escape_test.cpp -- the way out: entry work, the fade-in gate, the blend and the ending choice
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "app/game_state.h"
-#include "app/texts.h"
+#include "game/game_state.h"
+#include "game/texts.h"
 #include "fake_platform.h"
-#include "scratch_dir.h"
 #include "platform/platform.h"
 #include "scenes/scenes.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -24,8 +18,7 @@ enum { kPicture = 20, kEscapeMusic = 30, kCaveMusic = 31, kShieldMusic = 32 };
 const int kWhite = 0xFFFFFF;
 const int kBlack = 0x000000;
 
-// The game as play leaves it at the exit, in a scratch working directory (the scene writes
-// the clear record there).
+// The game as play leaves it at the exit.
 class EscapeTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -44,10 +37,7 @@ protected:
         game.inputEnabled = 1;
         game.stars = 2;
         game.hitPoints = 64;
-        ASSERT_TRUE(scratch_.ok());
     }
-
-    ScratchDir scratch_{"escape_test"};  // the working directory of the test
 };
 
 // One frame as the main loop runs it; the calls of that frame alone are left in fake.calls.
@@ -70,16 +60,17 @@ int FramesUntilHandOver(int limit) {
 
 TEST_F(EscapeTest, EntryWritesTheRecordAndStartsTheEscapeMusic) {
     Frame(false);
-    const std::vector<std::string> entry = {"SndIsPlaying", "SndStop", "SndIsPlaying",
+    const std::vector<std::string> entry = {"SysReplaceFile", "SndIsPlaying", "SndStop", "SndIsPlaying",
                                             "SysWaitMs", "SndPlay"};
     const std::vector<std::string> ops = fake.Ops();
     ASSERT_GE(ops.size(), entry.size());
     ASSERT_EQ(std::vector<std::string>(ops.begin(), ops.begin() + entry.size()), entry);
-    EXPECT_EQ(fake.calls[1].args, (std::vector<int>{kCaveMusic}));
-    EXPECT_EQ(fake.calls[2].args, (std::vector<int>{kShieldMusic}));
-    EXPECT_EQ(fake.calls[3].args, (std::vector<int>{50}));
-    EXPECT_EQ(fake.calls[4].args, (std::vector<int>{kEscapeMusic, PlayLoop, 1}));
-    EXPECT_TRUE(fs::is_regular_file(kClearRecordFileName));
+    EXPECT_EQ(fake.calls[0].text, kClearRecordFileName);
+    EXPECT_EQ(fake.calls[2].args, (std::vector<int>{kCaveMusic}));
+    EXPECT_EQ(fake.calls[3].args, (std::vector<int>{kShieldMusic}));
+    EXPECT_EQ(fake.calls[4].args, (std::vector<int>{50}));
+    EXPECT_EQ(fake.calls[5].args, (std::vector<int>{kEscapeMusic, PlayLoop, kFromStart}));
+    EXPECT_EQ(fake.files.count(kClearRecordFileName), 1u);
     EXPECT_EQ(std::string(game.escapeText),
               std::string(kTextEscape[0]) + kTextEscape[1] + kTextEscape[2]);
     EXPECT_EQ(game.sceneEntered, 1);
@@ -92,8 +83,7 @@ TEST_F(EscapeTest, RunsTheSameWhenTheRecordCannotBeWritten) {
     const std::vector<FakeCall> written = fake.calls;
 
     SetUp();
-    fs::remove(kClearRecordFileName);
-    fs::create_directory(kClearRecordFileName);
+    fake.replaceFileResult = -1;
     ::testing::internal::CaptureStdout();
     Frame(false);
     const std::string out = ::testing::internal::GetCapturedStdout();

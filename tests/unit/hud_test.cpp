@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_state.h"
+#include "game/game_state.h"
 #include "cave/cave.h"
 #include "fake_platform.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game_state.h"
+#include "game/game_state.h"
 #include "fake_platform.h"
 #include "platform/platform.h"
 #include "scenes/scenes.h"

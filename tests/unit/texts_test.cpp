@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/game_state.h"
-#include "app/texts.h"
+#include "game/game_state.h"
+#include "game/texts.h"
 
 namespace {
 

@@ -136,7 +136,7 @@ class WebTest(unittest.TestCase):
 
         # A clear record written by the game is kept by the browser and offered for download.
         record = JOURNAL_RECORDS.get("bad-ending.hj", b"BAD END\r\n")
-        b.evaluate("FS.writeFile('/クリアデータ.txt', Uint8Array.from(atob('%s'), (c) => c.charCodeAt(0)))"
+        b.evaluate("HarokaPage.keepFile('クリアデータ.txt', Uint8Array.from(atob('%s'), (c) => c.charCodeAt(0)))"
                    % base64.b64encode(record).decode())
         b.wait_for("!document.getElementById('record').hidden")
         self.assertEqual(record, base64.b64decode(b.evaluate("localStorage.getItem('haroka.clearRecord')")))

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "pictures.h"
-#include "platform/platform_sdl_font.h"
+#include "platform/sdl/platform_sdl_font.h"
 #include "sound_files.h"
 #include "synth.h"
 

@@ -1,7 +1,5 @@
 // game_folders.cpp -- the data folder of the installed game, the player's folder for the clear
-// record, and the scratch folder of a replayed run
-#include "app/game_folders.h"
-
+// record, and the scratch folder of a replayed run (declared in platform_launch.h)
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -14,6 +12,7 @@
 #include <cstring>
 
 #include "platform/platform_launch.h"
+#include "platform/posix/posix_files.h"
 
 static char scratchFolder[PATH_MAX] = "";  // the replayed run's folder while it runs
 
@@ -29,9 +28,9 @@ static int MakeFolders(char* path) {
     return mkdir(path, 0700) == 0 || errno == EEXIST ? 0 : -1;
 }
 
-// The installed game has its pictures and sounds at HAROKA_DATA_FROM_PROGRAM beside the
-// program: makes the platform read them from there. true when it did.
-static bool SettleDataFolder() {
+// The installed game has its pictures and sounds at `dataFromProgram` beside the program: makes
+// the platform read them from there. true when it did.
+static bool SettleDataFolder(const char* dataFromProgram) {
     char program[PATH_MAX];
     const ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
     if (length <= 0) return false;
@@ -40,7 +39,7 @@ static bool SettleDataFolder() {
     char data[PATH_MAX];
     char pictures[PATH_MAX];
     struct stat info = {};
-    return std::snprintf(data, sizeof data, "%s/%s", program, HAROKA_DATA_FROM_PROGRAM) < PATH_MAX &&
+    return std::snprintf(data, sizeof data, "%s/%s", program, dataFromProgram) < PATH_MAX &&
            std::snprintf(pictures, sizeof pictures, "%s/img", data) < PATH_MAX && stat(pictures, &info) == 0 &&
            S_ISDIR(info.st_mode) && SysSetDataFolder(data) == 0;
 }
@@ -61,13 +60,13 @@ static void EnterRecordFolder() {
     std::fprintf(stderr, "haroka: no folder of yours for the clear record; it goes to the working directory\n");
 }
 
-void SettleFolders() {
-    if (SettleDataFolder()) EnterRecordFolder();
+void SettleFolders(const char* dataFromProgram) {
+    if (SettleDataFolder(dataFromProgram)) EnterRecordFolder();
 }
 
-int EnterScratchFolder() {
+int EnterScratchFolder(const char* dataFromProgram) {
     // Outside the installed layout the pictures and sounds are the working directory's.
-    if (!SettleDataFolder() && SysSetDataFolder(".") != 0) return -1;
+    if (!SettleDataFolder(dataFromProgram) && SysSetDataFolder(".") != 0) return -1;
     const char* temporary = std::getenv("TMPDIR");
     if (temporary == nullptr || temporary[0] != '/') temporary = "/tmp";
     const int written = std::snprintf(scratchFolder, sizeof scratchFolder, "%s/haroka-replay.XXXXXX", temporary);
@@ -89,10 +88,14 @@ static std::uint64_t HashFile(int fd) {
     return hash;
 }
 
-int LeaveScratchFolder(std::uint64_t* recordHash) {
+bool InScratchFolder() {
+    return scratchFolder[0] != '\0';
+}
+
+int LeaveScratchFolder(const char* recordName, std::uint64_t* recordHash) {
     if (scratchFolder[0] == '\0') return 0;
     int wrote = 0;
-    const int record = open("クリアデータ.txt", O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int record = open(recordName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (record >= 0) {
         *recordHash = HashFile(record);
         close(record);

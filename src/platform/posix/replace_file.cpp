@@ -1,10 +1,11 @@
-// clear_record.cpp -- writes the clear record file at the exit
+// replace_file.cpp -- the safe replacement of a small file, for every layer with POSIX files
 //
-// The record is written whole into a fresh file beside it, forced to the disk and renamed over
-// it, so that a failed write, a full disk or a power cut keeps the earlier record. Otherwise it
-// behaves as opening the record for writing would: a record the player may not write (or a
-// folder of its name) is refused and left alone, and a symbolic link is written through to the
-// file it names.
+// The file is written whole into a fresh file beside it, forced to the disk and renamed over it,
+// so that a failed write, a full disk or a power cut keeps the earlier file. Otherwise it behaves
+// as opening the file for writing would: a file the player may not write (or a folder of its
+// name) is refused and left alone, and a symbolic link is written through to the file it names.
+#include "platform/posix/posix_files.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -16,54 +17,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/game_state.h"
-#include "app/texts.h"
-#include "scenes/scenes.h"
-
 enum {
-    kLineSize = 256,                // one formatted line of the record
-    kRecordSize = 6 * (kLineSize + 1),  // the whole record: six lines and their CR LF
-    kMaxLinkHops = 40,              // symbolic links followed to the record, as the system does
-    kNameAttempts = 100,            // staging names tried before giving up
+    kMaxLinkHops = 40,   // symbolic links followed to the file, as the system does
+    kNameAttempts = 100, // staging names tried before giving up
 };
-
-// Ending word of the first line, by shields left.
-static const char* const kEndingWords[4] = {"BAD", "NORMAL", "GOOD", "BEST"};
-
-// Appends one line (at most kLineSize - 1 bytes) and its CR LF to record[0..*length).
-static void PutLine(char* record, int* length, const char* line) {
-    const std::size_t size = std::strlen(line);
-    char* end = record + *length;
-    std::memcpy(end, line, size);
-    end[size] = '\r';
-    end[size + 1] = '\n';
-    *length += static_cast<int>(size) + 2;
-}
-
-// Formats the six lines of the record into `record`; returns its length in bytes.
-static int FormatRecord(char* record) {
-    const int ending = game.stars >= 0 && game.stars <= 3 ? game.stars : 0;
-    char line[kLineSize];
-    int length = 0;
-    std::snprintf(line, sizeof line, "%s -- %s END --", kTextClearTitle, kEndingWords[ending]);
-    PutLine(record, &length, line);
-    std::snprintf(line, sizeof line, kTextClearShields, game.stars);
-    PutLine(record, &length, line);
-    std::snprintf(line, sizeof line, kTextClearTime, game.clockMinutes, game.clockSeconds);
-    PutLine(record, &length, line);
-    std::snprintf(line, sizeof line, kTextClearHp, game.hitPoints);
-    PutLine(record, &length, line);
-    PutLine(record, &length, "");
-    PutLine(record, &length, "THANK YOU FOR YOUR PLAYING!!");
-    return length;
-}
-
-// The one message of the game, in Shift-JIS on standard output; returns -1.
-static int ReportFailure() {
-    std::fputs(kTextFileOpenError, stdout);
-    std::fflush(stdout);
-    return -1;
-}
 
 // Length of the folder part of `path`, its last '/' included; 0 for a bare name.
 static int FolderLength(const char* path) {
@@ -71,10 +28,10 @@ static int FolderLength(const char* path) {
     return slash != nullptr ? static_cast<int>(slash - path) + 1 : 0;
 }
 
-// Follows symbolic links from the record's name to the file that opening it would write:
-// `target` gets its path. False (errno set) when the links loop or a name is too long.
-static bool FindTarget(char* target) {
-    if (std::snprintf(target, PATH_MAX, "%s", kClearRecordFileName) >= PATH_MAX) {
+// Follows symbolic links from `name` to the file that opening it would write: `target` gets its
+// path. False (errno set) when the links loop or a name is too long.
+static bool FindTarget(const char* name, char* target) {
+    if (std::snprintf(target, PATH_MAX, "%s", name) >= PATH_MAX) {
         errno = ENAMETOOLONG;
         return false;
     }
@@ -131,27 +88,38 @@ static int CreateStaging(const char* target, char* staging) {
     return -1;
 }
 
-// Forces the folder that holds `path` to the disk, so that a rename in it is kept.
-static bool SyncFolder(const char* path) {
+// Forces the folder that holds `path` to the disk, so that a rename in it is kept. A folder that
+// cannot be opened (one the player may write but not read) is left to the system's own flushing.
+static void SyncFolder(const char* path) {
     char folder[PATH_MAX] = ".";
     const int length = FolderLength(path);
     if (length > 0) std::snprintf(folder, sizeof folder, "%.*s", length, path);
     const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool synced = fsync(fd) == 0;
-    return close(fd) == 0 && synced;
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
 }
 
-// Writes the record into a staging file beside `target` and renames it into place; a target
-// that is no plain file (a device such as /dev/null) is written into, as opening it would.
-static bool ReplaceRecord(const char* target, const char* record, int length) {
-    // The record must be writable as it stands (opening changes nothing: no truncation).
+// Rewrites the plain file at `target` in place, as opening it for writing would: used only where
+// its folder takes no new file, so that no staging file can stand beside it.
+static bool RewriteInPlace(const char* target, const char* bytes, int length) {
+    const int fd = open(target, O_WRONLY | O_TRUNC | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool written = WriteAll(fd, bytes, length) && fsync(fd) == 0;
+    if (close(fd) != 0) written = false;
+    return written;
+}
+
+// Writes the bytes into a staging file beside `target` and renames it into place; a target that
+// is no plain file (a device such as /dev/null) is written into, as opening it would.
+static bool Replace(const char* target, const char* bytes, int length) {
+    // The file must be writable as it stands (opening changes nothing: no truncation).
     struct stat earlier = {};
     const int opened = open(target, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     const bool exists = opened >= 0;
     if (exists) {
         bool written = fstat(opened, &earlier) == 0;
-        if (written && !S_ISREG(earlier.st_mode)) written = WriteAll(opened, record, length);
+        if (written && !S_ISREG(earlier.st_mode)) written = WriteAll(opened, bytes, length);
         if (close(opened) != 0) written = false;
         if (!written || !S_ISREG(earlier.st_mode)) return written;
     } else if (errno != ENOENT) {
@@ -159,22 +127,27 @@ static bool ReplaceRecord(const char* target, const char* record, int length) {
     }
     char staging[PATH_MAX];
     const int fd = CreateStaging(target, staging);
-    if (fd < 0) return false;
-    // A replaced record keeps its permissions; a new one gets those the player's umask allows.
+    if (fd < 0) {
+        // A writable file in a folder that takes no new file is still the player's to write:
+        // it is rewritten in place rather than refused.
+        const bool folderClosed = errno == EACCES || errno == EPERM;
+        return exists && folderClosed && RewriteInPlace(target, bytes, length);
+    }
+    // A replaced file keeps its permissions; a new one gets those the player's umask allows.
     bool written = !exists || fchmod(fd, earlier.st_mode & 07777) == 0;
-    written = written && WriteAll(fd, record, length) && fsync(fd) == 0;
+    written = written && WriteAll(fd, bytes, length) && fsync(fd) == 0;
     if (close(fd) != 0) written = false;
     if (!written || rename(staging, target) != 0) {
         unlink(staging);
         return false;
     }
-    return SyncFolder(target);
+    // The file is in place: a folder that cannot be synced is no failure of the write.
+    SyncFolder(target);
+    return true;
 }
 
-int WriteClearRecord() {
-    char record[kRecordSize];
-    const int length = FormatRecord(record);
+int ReplaceFileSafely(const char* name, const char* bytes, int length) {
+    if (name == nullptr || bytes == nullptr || length < 0) return -1;
     char target[PATH_MAX];
-    if (!FindTarget(target) || !ReplaceRecord(target, record, length)) return ReportFailure();
-    return 0;
+    return FindTarget(name, target) && Replace(target, bytes, length) ? 0 : -1;
 }

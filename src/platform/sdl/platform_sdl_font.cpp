@@ -2,7 +2,7 @@
 //
 // The glyphs are rendered at 16 px with mono hinting and solid rendering into 1-bit rows: a
 // character advances 8 px per Shift-JIS byte, 8 for half-width and 16 for full-width.
-#include "platform/platform_sdl_font.h"
+#include "platform/sdl/platform_sdl_font.h"
 
 #include <SDL2/SDL_ttf.h>
 #include <fontconfig/fontconfig.h>

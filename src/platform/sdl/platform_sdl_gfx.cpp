@@ -11,8 +11,8 @@
 #include "platform/common/picture_file.h"
 #include "platform/journal/journal_session.h"
 #include "platform/platform.h"
-#include "platform/platform_sdl_internal.h"
-#include "platform/platform_sdl_test.h"
+#include "platform/sdl/platform_sdl_internal.h"
+#include "platform/sdl/platform_sdl_test.h"
 
 typedef std::int64_t i64;
 typedef std::uint32_t u32;

@@ -4,7 +4,7 @@
 
 #include "platform/journal/journal_session.h"
 #include "platform/platform.h"
-#include "platform/platform_sdl_internal.h"
+#include "platform/sdl/platform_sdl_internal.h"
 
 // An SDL scancode and the DirectInput scan code of the same key.
 struct KeyMapping {

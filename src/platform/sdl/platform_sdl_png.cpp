@@ -3,7 +3,7 @@
 // The PNG decoder ignores a read that comes back short: a chunk whose length runs past the end
 // of the file is "read" from stale memory, and its checksum taken over up to 2 GB of it (seconds
 // for a file of 200 bytes). So every chunk up to IEND must lie within the file.
-#include "platform/platform_sdl_internal.h"
+#include "platform/sdl/platform_sdl_internal.h"
 
 enum {
     kSignatureBytes = 8,

@@ -23,7 +23,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "platform/platform_sdl_internal.h"
+#include "platform/sdl/platform_sdl_internal.h"
 
 enum {
     kMaxOutput = 8192,  // widest and tallest picture scaled; a larger window shows it centred

@@ -20,8 +20,8 @@
 
 #include "platform/journal/journal_session.h"
 #include "platform/platform.h"
-#include "platform/platform_sdl_internal.h"
-#include "platform/platform_sdl_test.h"
+#include "platform/sdl/platform_sdl_internal.h"
+#include "platform/sdl/platform_sdl_test.h"
 
 enum {
     kMaxSounds = 32,  // handle table size (the game loads 7)

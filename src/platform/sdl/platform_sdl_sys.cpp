@@ -28,8 +28,9 @@
 #include "platform/journal/journal_session.h"
 #include "platform/platform.h"
 #include "platform/platform_launch.h"
-#include "platform/platform_sdl_internal.h"
-#include "platform/platform_sdl_test.h"
+#include "platform/posix/posix_files.h"
+#include "platform/sdl/platform_sdl_internal.h"
+#include "platform/sdl/platform_sdl_test.h"
 
 enum {
     kQuestionYes = 1,     // button id of Yes
@@ -319,6 +320,10 @@ int SysWaitMs(int ms) {
 
 int SysRandom(int max) {
     return JournalRandom(max);
+}
+
+int SysReplaceFile(const char* name, const char* bytes, int length) {
+    return ReplaceFileSafely(name, bytes, length);
 }
 
 void SysTestSetInstanceName(const char* name) {

@@ -8,9 +8,9 @@
 
 #include "platform/common/glyph_atlas.h"
 #include "platform/common/sjis.h"
-#include "platform/platform_sdl_font.h"
-#include "platform/platform_sdl_internal.h"
-#include "platform/platform_sdl_test.h"
+#include "platform/sdl/platform_sdl_font.h"
+#include "platform/sdl/platform_sdl_internal.h"
+#include "platform/sdl/platform_sdl_test.h"
 
 static double atlasMs = 0;      // time the last TextOpen took
 static bool atlasRendered = false;  // the last TextOpen rendered the atlas instead of reading it

@@ -23,6 +23,7 @@
 #include "platform/platform.h"
 #include "platform/journal/journal_session.h"
 #include "platform/platform_launch.h"
+#include "platform/posix/posix_files.h"
 #include "platform/web/platform_web_internal.h"
 
 enum { kInactiveWaitMs = 100 };
@@ -59,6 +60,9 @@ EM_JS(void, PageFrame, (), {
 });
 EM_JS(int, PageUnpaced, (), {
     return typeof HarokaPage !== 'undefined' && HarokaPage.unpaced ? 1 : 0;
+});
+EM_JS(void, PageKeepFile, (const char* name, const char* bytes, int length), {
+    if (typeof HarokaPage !== 'undefined') HarokaPage.keepFile(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length));
 });
 EM_JS(double, PageSeed, (), {
     return Date.now() + performance.now() * 1000;
@@ -199,4 +203,12 @@ int SysWaitSince(int stamp, int ms) {
 
 int SysRandom(int max) {
     return JournalRandom(max);
+}
+
+// The file lands in the game's in-memory folder, where a replay's check reads it back, and the
+// page keeps the player's own (never a replayed run's) in the browser's storage.
+int SysReplaceFile(const char* name, const char* bytes, int length) {
+    if (ReplaceFileSafely(name, bytes, length) != 0) return -1;
+    if (!JournalHeadless() && !InScratchFolder()) PageKeepFile(name, bytes, length);
+    return 0;
 }

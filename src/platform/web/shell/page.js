@@ -32,9 +32,7 @@ const kKeptFromBrowser = new Set(['Tab', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'A
 const kPadButtons = [[12, 0xC8], [13, 0xD0], [0, 0x2C], [1, 0x2D], [8, 0x0F], [9, 0x2C]];
 const kStickDeadZone = 8000 / 32767;  // a left stick tilted less (a quarter) is at rest, as on the desktop
 const kRecordName = 'クリアデータ.txt';
-const kRecordPath = '/' + kRecordName;
 const kRecordStore = 'haroka.clearRecord';
-const kRecordCheckFrames = 30;
 const kSoundFolder = '/snd';  // where the game's sounds are packed
 const kStatFrames = 1 << 16;  // frames of figures kept for the benchmark (18 minutes), then the latest
 
@@ -43,7 +41,6 @@ const HarokaPage = {
   keys: new Uint8Array(256),
   focused: true,
   frames: 0,
-  recordStamp: 0,
   exitStatus: null,  // the game's exit status once it has ended
   unpaced: false,    // a replay shown without the game's waits (?fast)
   element: (id) => document.getElementById(id),
@@ -122,13 +119,15 @@ const HarokaPage = {
     return document.hidden || !this.focused;
   },
 
-  // Once a frame: keeps a new clear record in the browser and offers it for download.
+  // Once a frame: counts the frames shown.
   frame() {
-    if (++this.frames % kRecordCheckFrames !== 0) return;
-    const found = FS.analyzePath(kRecordPath);
-    if (!found.exists || found.object.timestamp === this.recordStamp) return;
-    this.recordStamp = found.object.timestamp;
-    const bytes = FS.readFile(kRecordPath);
+    ++this.frames;
+  },
+
+  // A file the game has written whole: the clear record is kept in the browser and offered for
+  // download.
+  keepFile(name, bytes) {
+    if (name !== kRecordName) return;
     let text = '';
     for (const b of bytes) text += String.fromCharCode(b);
     localStorage.setItem(kRecordStore, btoa(text));

@@ -1,0 +1,11 @@
+// posix_files.h -- the file system shared by the layers that have POSIX files: the desktop's, and
+// the browser's files in memory
+#pragma once
+
+// Writes `length` bytes as the whole file `name` (relative to the working directory), safely: a
+// failed write keeps the earlier file whole. 0 once the bytes are in place, -1 otherwise.
+int ReplaceFileSafely(const char* name, const char* bytes, int length);
+
+// True while a replayed run runs in its scratch folder (EnterScratchFolder in platform_launch.h):
+// what it writes is no file of the player's.
+bool InScratchFolder();
