@@ -85,14 +85,38 @@ class E2E(unittest.TestCase):
         second = self.launch()
         second.answer_box("Return")
         self.assertEqual(second.wait(), STATUS_FAILED)
+        self.assertEqual(second.errors(), "haroka: another copy of the game is already running\n")
         self.assertIsNotNone(first.window)
         # The second copy's box took the focus, so the first stands still until it has it back.
         harness.run(["xdotool", "windowfocus", "--sync", str(first.window)], env=self.display.env, check=False, timeout=5)
         first.key("Escape")
         self.assertEqual(first.wait(), 0)
 
-        alone = self.launch(env_extra={"DISPLAY": ""})
+        alone = self.launch(env_extra={"DISPLAY": ""}, args=["--window"])
         self.assertEqual(alone.wait(), STATUS_FAILED)
+        self.assertEqual(alone.errors(), "haroka: no display to show the game on (DISPLAY names none that opens)\n")
+
+    def test_copies_started_together_beside_a_running_game_all_end_at_once(self):
+        first = self.launch(args=["--window"])
+        self.assertIsNotNone(first.find_window())
+        copies = [self.launch(args=["--window"]) for _ in range(8)]
+        for copy in copies:
+            self.assertEqual(copy.wait(timeout=5), STATUS_FAILED)
+            self.assertEqual(copy.errors(), "haroka: another copy of the game is already running\n")
+        self.assertTrue(all(copy.ended_within(1.0) for copy in copies), "a copy took over a second to end")
+        self.assertIsNone(first.proc.poll())
+        first.key("Escape")
+        self.assertEqual(first.wait(), 0)
+        # The release went to a window already gone: release Esc for the server too, or the next
+        # game would find it held and leave at once.
+        harness.run(["xdotool", "keyup", "Escape"], env=self.display.env, check=False)
+        # The next copy runs and holds the lock in turn.
+        after = self.launch(args=["--window"])
+        self.assertIsNotNone(after.find_window())
+        refused = self.launch(args=["--window"])
+        self.assertEqual(refused.wait(timeout=5), STATUS_FAILED)
+        after.key("Escape")
+        self.assertEqual(after.wait(), 0)
 
     def test_ready_play_and_give_up(self):
         game = self.launch()

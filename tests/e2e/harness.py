@@ -90,9 +90,11 @@ class Game:
         env = dict(display.env)
         env.update(env_extra or {})
         self.before = set(display.windows())
+        self.launched = time.monotonic()
         self.proc = subprocess.Popen([binary or game_binary()] + list(args), cwd=workdir, env=env,
                                      start_new_session=True, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         self.window = None
+        self.ended = None  # when wait() saw it end
 
     def new_window(self, timeout=10, exclude=()):
         """Waits for a new viewable window that stays viewable for 300 ms."""
@@ -178,9 +180,20 @@ class Game:
     def wait(self, timeout=10):
         """Waits for the game to end; its exit status (255 for -1), or None on time-out."""
         try:
-            return self.proc.wait(timeout=timeout)
+            status = self.proc.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
             return None
+        if self.ended is None:
+            self.ended = time.monotonic()
+        return status
+
+    def ended_within(self, seconds):
+        """True when the game had ended, as wait() saw it, within `seconds` of its launch."""
+        return self.ended is not None and self.ended - self.launched <= seconds
+
+    def errors(self):
+        """What the ended game wrote on standard error."""
+        return self.proc.stderr.read().decode("utf-8", "replace")
 
     def kill(self):
         if self.proc.poll() is None:

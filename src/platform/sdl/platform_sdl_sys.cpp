@@ -3,16 +3,23 @@
 // "Inactive" means the window is hidden or minimised, or has lost the input focus after having
 // had it: ProcessMessage then waits, with every sound paused, until it is active again. (A
 // window that never had the focus counts as active: without a window manager it may never get
-// it.) Alt+Enter switches between the window and full screen. Only one copy runs per user: SysInit binds an abstract-namespace
-// Unix socket named after the user id and listens on it; the kernel releases it when the
-// process ends, however it ends. It is no file, so nothing can be planted or redirected in a
-// folder, and a name held by another user is not taken for a copy of ours.
+// it.) Alt+Enter switches between the window and full screen.
+//
+// Only one copy runs per user: SysInit binds an abstract-namespace Unix socket named after the
+// user id and listens on it; the kernel releases it when the process ends, however it ends. It
+// is no file, so nothing can be planted or redirected in a folder, and a name held by another
+// user is not taken for a copy of ours. A later copy probes the name without ever waiting, and
+// the running copy takes and closes every probe at each message check, so that none is left
+// queued however many copies are started.
+//
+// A start that fails says why in one line on standard error, whatever the log setting.
 //
 // Every answer the game gets (keys, random numbers, sound answers, the window's closing) and
 // every finished frame pass through the run's journal (journal/journal_session.h), which
 // records them, or replaces them with the recorded ones; a check of a journal runs headless.
 #include <langinfo.h>
 #include <fcntl.h>
+#include <errno.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -36,6 +43,7 @@ enum {
     kQuestionYes = 1,     // button id of Yes
     kQuestionNo = 0,      // button id of No
     kInactiveWaitMs = 100,
+    kLockBacklog = 128,   // probes the lock's queue holds between two message checks
 };
 
 static char windowTitle[kTextBytes] = "";  // UTF-8
@@ -154,19 +162,38 @@ static int TakeInstanceLock() {
                                            static_cast<unsigned>(getuid()));
     const socklen_t size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length);
     const sockaddr* name = reinterpret_cast<const sockaddr*>(&address);
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) return kNoLock;
-    if (bind(fd, name, size) == 0 && listen(fd, 1) == 0) return fd;
+    if (bind(fd, name, size) == 0 && listen(fd, kLockBacklog) == 0) return fd;
     close(fd);
-    const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // The probe never waits: a Unix socket connects at once or not at all.
+    const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (probe < 0) return kNoLock;
+    const bool connected = connect(probe, name, size) == 0;
+    // A queue full of probes is a copy of ours that has not yet taken them.
+    const bool queueFull = !connected && errno == EAGAIN;
     ucred holder = {};
     socklen_t holderSize = sizeof holder;
-    const bool ours = connect(probe, name, size) == 0 &&
-                      getsockopt(probe, SOL_SOCKET, SO_PEERCRED, &holder, &holderSize) == 0 &&
+    const bool ours = connected && getsockopt(probe, SOL_SOCKET, SO_PEERCRED, &holder, &holderSize) == 0 &&
                       holder.uid == getuid();
     close(probe);
-    return ours ? kAnotherCopy : kNoLock;
+    return ours || queueFull ? kAnotherCopy : kNoLock;
+}
+
+// Takes and closes every probe queued on the lock.
+static void DrainInstanceLock() {
+    if (instanceSocket < 0) return;
+    for (;;) {
+        const int probe = accept4(instanceSocket, nullptr, nullptr, SOCK_CLOEXEC);
+        if (probe < 0) return;
+        close(probe);
+    }
+}
+
+// The one line a failed start prints; `detail` (SDL's reason) may be empty.
+static int StartFailed(const char* why, const char* detail = "") {
+    std::fprintf(stderr, "haroka: %s%s%s\n", why, detail[0] != '\0' ? ": " : "", detail);
+    return -1;
 }
 
 // Starts video on a real display. SDL would otherwise fall back, silently, to a driver that
@@ -202,26 +229,29 @@ static int OpenHeadless() {
 
 int SysInit() {
     if (JournalHeadless()) return OpenHeadless();
+    if (window != nullptr) return -1;  // already started
     const int lock = TakeInstanceLock();
-    if (lock == kAnotherCopy) return -1;
-    if (window != nullptr) {
-        if (lock >= 0) close(lock);
-        return -1;
-    }
+    if (lock == kAnotherCopy) return StartFailed("another copy of the game is already running");
     instanceSocket = lock;
     closed = false;
     hadFocus = false;
-    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0 || OpenVideo() != 0) {
+    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
+        const int failed = StartFailed("the game could not start", SDL_GetError());
         SysEnd();
-        return -1;
+        return failed;
+    }
+    if (OpenVideo() != 0) {
+        SysEnd();
+        return StartFailed("no display to show the game on (DISPLAY names none that opens)");
     }
     TextOpen();  // without the font the game runs on, without text
     // The player may enlarge the window; the picture keeps its 4:3 shape, with black bars.
     const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | (windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     window = SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenW, kScreenH, flags);
     if (window == nullptr || GfxOpen(window) != 0) {
+        const int failed = StartFailed("no window could be made for the game", SDL_GetError());
         SysEnd();
-        return -1;
+        return failed;
     }
     SDL_SetWindowMinimumSize(window, kScreenW, kScreenH);
     GfxFlip();
@@ -272,6 +302,7 @@ static void HandleEvent(const SDL_Event& e) {
 }
 
 static void HandleEvents() {
+    DrainInstanceLock();
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleEvent(e);
 }
