@@ -37,7 +37,6 @@ enum {
     kShieldEveryFrames = 900,  // and spends a shield this often
     kFullScreenWaitMs = 3000,  // time allowed for the window manager to go full screen
     kSitesShown = 8,
-    kFrameMs = 17,             // the frame loop's pacing after each present
     kLoopFrames = 600,         // frames of the real loop timed, 10 s at its pace
     kSoftwareFrames = 1000,    // heaviest frames drawn through SDL's software renderer
     kTopSpeed = 16,
@@ -47,7 +46,7 @@ enum {
 // Nearest rows of the heavy frame: one short of the tinted depths, then one in each tint band.
 static const int kHeavyRows[4] = {500, 1500, 2500, 3500};
 // Every kind of foe; the shield's hits spread their blasts over as many slots as kinds.
-static const int kFoeKinds[7] = {Kinoko, Slime, Spider, Bat, Snake, Fire, Skull};
+static const ObjectKind kFoeKinds[7] = {ObjectKind::Kinoko, ObjectKind::Slime, ObjectKind::Spider, ObjectKind::Bat, ObjectKind::Snake, ObjectKind::Fire, ObjectKind::Skull};
 
 // Every figure with a target, gathered for the summary at the end.
 struct Summary {
@@ -179,8 +178,7 @@ static int StartGame(bool windowed, double mainMs, StartUpTimes* times) {
     ProcessMessage();
     GfxClear();
     InpReadKeys(game.keys);
-    UpdateScene();
-    std::memcpy(game.prevKeys, game.keys, sizeof game.prevKeys);
+    StepFrame();
     GfxFlip();
     const double t4 = NowMs();
     if (times != nullptr) {
@@ -222,25 +220,19 @@ static void PrintStartUp(const StartUpTimes& t) {
 // empty at the last refresh, so that no contact starts one; the refresh fills it again.
 static void SetUpHeavyFrame(int variant, bool flash) {
     std::memcpy(&game, &loaded, sizeof game);
-    game.sceneId = Playing;
+    game.sceneId = SceneId::Playing;
     game.sceneEntered = 1;
     game.inputEnabled = 1;
     game.sceneFrame = 0;
-    game.viewDepth = kFullViewDepth;
-    game.playerRow = kHeavyRows[variant % 4];
-    game.rowProgress = 0;
-    game.speed = kTopSpeed;
-    game.speedTick = 0;
-    game.hitPoints = kMaxHitPoints;
-    game.clockMinutes = 12;
-    game.clockSeconds = 34;
-    game.clockFrames = 0;
-    game.darkSeconds = 0;
-    game.shieldActive = 1;
-    game.starFrame = variant % 4;
-    game.stars = 2;
-    game.damageFlash = flash ? 1 : 0;
-    game.damageFlashFrame = 0;
+    game.run = RunState{};
+    game.run.playerRow = kHeavyRows[variant % 4];
+    game.run.speed = kTopSpeed;
+    game.run.clockMinutes = 12;
+    game.run.clockSeconds = 34;
+    game.run.shieldActive = 1;
+    game.run.starFrame = variant % 4;
+    game.run.stars = 2;
+    game.run.damageFlash = flash ? 1 : 0;
     std::memset(game.keys, 0, sizeof game.keys);
     std::memset(game.prevKeys, 0, sizeof game.prevKeys);
     game.keys[kKeyUp] = 1;  // Up held: the run goes on at top speed
@@ -254,7 +246,7 @@ static void SetUpHeavyFrame(int variant, bool flash) {
     }
     for (int k = 0; k < kWindowRows + 2; ++k) {
         CaveObject& o = game.caveObjects[k];
-        o.row = game.playerRow + k;
+        o.row = game.run.playerRow + k;
         o.x = (k * 7 + variant * 5) % 25 - 12;
         o.y = (k * 5 + variant * 3) % 17 - 8;
         o.damage = 0;            // contacts cost no hit points: the run never ends
@@ -265,7 +257,7 @@ static void SetUpHeavyFrame(int variant, bool flash) {
     }
     for (int j = 0; j < kWindowRows; ++j) {
         RowSlot& slot = game.rowWindow[j];
-        slot.row = game.playerRow + j;
+        slot.row = game.run.playerRow + j;
         slot.wallImage = game.rowWall[slot.row];
         slot.objectIndex = j;
         slot.damage = 0;
@@ -286,7 +278,7 @@ static void SetUpHeavyFrame(int variant, bool flash) {
 // True when the frame just drawn was as heavy as set up: still in play at full depth with the
 // shield, a foe on every row in view, blasts running, and the flash as asked.
 static bool FrameWasHeavy(bool flash) {
-    if (game.sceneId != Playing || game.viewDepth != kFullViewDepth || game.shieldActive != 1) return false;
+    if (game.sceneId != SceneId::Playing || game.run.viewDepth != kFullViewDepth || game.run.shieldActive != 1) return false;
     for (const RowSlot& slot : game.rowWindow) {
         if (slot.category != kCategoryFoe) return false;
     }
@@ -294,7 +286,7 @@ static bool FrameWasHeavy(bool flash) {
     for (const BlastSlot& b : game.blasts) blasts += b.active;
     if (blasts == 0) return false;
     // The flash clears its flag only after its fifth frame, so a flash frame leaves it set.
-    return (game.damageFlash == 1) == flash;
+    return (game.run.damageFlash == 1) == flash;
 }
 
 static void BenchHeavyFrames() {
@@ -314,11 +306,10 @@ static void BenchHeavyFrames() {
         const double t0 = NowMs();
         GfxClear();
         const double t1 = NowMs();
-        UpdateStage();
+        StepFrame();
         const double t2 = NowMs();
         FrameCompose();
         const double t3 = NowMs();
-        std::memcpy(game.prevKeys, game.keys, sizeof game.prevKeys);
         scene[flash].ms.push_back(t3 - t2);
         update.ms.push_back(t2 - t1);
         compose.ms.push_back(t3 - t2);
@@ -417,7 +408,7 @@ static void BenchSoftwareRenderer() {
     for (int i = 0; i < frames; ++i) {
         SetUpHeavyFrame(i / 2, (i & 1) != 0);
         GfxClear();
-        UpdateStage();
+        StepFrame();
         const double t0 = NowMs();
         DrawListThroughSdl(renderer);
         const double t1 = NowMs();
@@ -465,8 +456,7 @@ static double RealLoop(bool heavy, int frames, Samples& period, double* cpuShare
         ProcessMessage();
         GfxClear();
         if (!heavy) InpReadKeys(game.keys);
-        UpdateScene();
-        std::memcpy(game.prevKeys, game.keys, sizeof game.prevKeys);
+        StepFrame();
         const int stamp = SysGetTimeMs();
         GfxFlip();
         SysWaitSince(stamp, kFrameMs);
@@ -506,8 +496,7 @@ static void TimedFrame(int i, Samples& present, Samples& frame) {
     const double t0 = NowMs();
     ProcessMessage();
     GfxClear();
-    UpdateStage();
-    std::memcpy(game.prevKeys, game.keys, sizeof game.prevKeys);
+    StepFrame();
     const double t1 = NowMs();
     GfxFlip();
     const double t2 = NowMs();
@@ -561,7 +550,7 @@ static void ScriptKeys(int i) {
     game.keys[kKeyUp] = 1;
     game.keys[kKeyZ] = (i & 1) != 0 ? 1 : 0;
     game.keys[kKeyX] = i % kShieldEveryFrames == 100 ? 1 : 0;
-    game.keys[kKeyTab] = game.sceneId == Playing && game.playerRow >= kGiveUpRow ? 1 : 0;
+    game.keys[kKeyTab] = game.sceneId == SceneId::Playing && game.run.playerRow >= kGiveUpRow ? 1 : 0;
 }
 
 static void AddTally(HeapTally& sum, const HeapTally& before, const HeapTally& after) {
@@ -588,7 +577,7 @@ static void PrintTally(const char* label, const HeapTally& t, int frames) {
     std::printf("  %s: %ld allocations in %d frames = %.3f per frame (%ld bytes; %ld through operator new)\n",
                 label, total, frames, frames > 0 ? static_cast<double>(total) / frames : 0.0, bytes, news);
     if (total > 0) {
-        std::printf("    ProcessMessage %ld, GfxClear %ld, InpReadKeys %ld, UpdateScene %ld, GfxFlip %ld\n",
+        std::printf("    ProcessMessage %ld, GfxClear %ld, InpReadKeys %ld, StepFrame %ld, GfxFlip %ld\n",
                     t.calls[kPhaseMessages], t.calls[kPhaseClear], t.calls[kPhaseKeys], t.calls[kPhaseScene],
                     t.calls[kPhaseFlip]);
     }
@@ -614,8 +603,8 @@ static void BenchAllocations() {
     HeapReset();
     HeapRecordSites(showSites);
     while (playFrames < target && NowMs() - start < 600000.0) {
-        const int scene = game.sceneId;
-        if (scene == Ready && game.sceneEntered == 0) ++runs;
+        const SceneId scene = game.sceneId;
+        if (scene == SceneId::Ready && game.sceneEntered == 0) ++runs;
         const HeapTally before = HeapRead();
         const double t0 = NowMs();
         HeapSetPhase(kPhaseMessages);
@@ -628,16 +617,14 @@ static void BenchAllocations() {
         ScriptKeys(frame++);
         HeapSetPhase(kPhaseScene);
         const double t1 = NowMs();
-        UpdateScene();
+        StepFrame();
         const double t2 = NowMs();
-        HeapSetPhase(kPhaseOutside);
-        std::memcpy(game.prevKeys, game.keys, sizeof game.prevKeys);
         HeapSetPhase(kPhaseFlip);
         GfxFlip();
         HeapSetPhase(kPhaseOutside);
         const double t3 = NowMs();
         const HeapTally after = HeapRead();
-        if (scene == Playing) {
+        if (scene == SceneId::Playing) {
             AddTally(play, before, after);
             ++playFrames;
             playScene.ms.push_back(t2 - t1);
@@ -656,7 +643,7 @@ static void BenchAllocations() {
     std::printf("  allocations on other threads meanwhile (sound mixing, SDL): %ld\n", end.otherThreads);
     std::printf("  the same frames of play, timed:\n");
     PrintHeader();
-    PrintRow("UpdateScene in play", playScene);
+    PrintRow("StepFrame in play", playScene);
     PrintRow("whole frame without the waits", playWhole);
     if (showSites && TotalCalls(play) + TotalCalls(other) > 0) {
         std::fflush(stdout);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <ostream>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -12,6 +13,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "game/game_state.h"
 
 struct FakeCall {
     std::string op;         // operation name, e.g. "GfxDrawBox"
@@ -77,3 +80,14 @@ extern FakePlatform fake;
 
 // Fresh fake (and fresh game state); call at the start of every test.
 void FakeReset();
+
+// Scene ids and object kinds as numbers, in test messages and arrays.
+inline int SceneIndex(SceneId scene) {
+    return static_cast<int>(scene);
+}
+inline std::ostream& operator<<(std::ostream& out, SceneId scene) {
+    return out << "scene " << SceneIndex(scene);
+}
+inline std::ostream& operator<<(std::ostream& out, ObjectKind kind) {
+    return out << "kind " << KindIndex(kind);
+}

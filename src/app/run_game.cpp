@@ -9,8 +9,6 @@
 #include "platform/platform.h"
 #include "scenes/scenes.h"
 
-enum { kFrameMs = 17 };
-
 static const int kInstructionX[5] = {96, 96, 96, 96, 240};
 static const int kInstructionY[5] = {160, 190, 220, 250, 444};
 
@@ -22,33 +20,38 @@ void DrawInstructions() {
 
 int UpdateScene() {
     switch (game.sceneId) {
-    case Prologue:
+    case SceneId::Prologue:
         return UpdatePrologue();
-    case Ready:
-    case Playing:
-    case GameOver:
+    case SceneId::Ready:
+    case SceneId::Playing:
+    case SceneId::GameOver:
         return UpdateStage();
-    case Escape:
+    case SceneId::Escape:
         return UpdateEscape();
-    case Ending:
+    case SceneId::Ending:
         return UpdateEnding();
-    case Credits:
+    case SceneId::Credits:
         return UpdateCredits();
     default:
         return 0;
     }
 }
 
-// One frame: messages, clear, keys, quit keys, scene, key copy, present, pacing. The stamp is
-// taken before the flip, which composes and presents the frame inside the 17 ms it waits.
+int StepFrame() {
+    if (game.keys[kKeyEsc] != 0 || game.keys[kKeyF12] != 0) return -1;
+    if (UpdateScene() == -1) return -1;
+    std::memcpy(game.prevKeys, game.keys, sizeof game.prevKeys);
+    return 0;
+}
+
+// One frame: messages, clear, keys, the game's step, present, pacing. The stamp is taken
+// before the flip, which composes and presents the frame inside the 17 ms it waits.
 // Returns 0 to go on, -1 to leave the loop.
 static int RunFrame() {
     if (ProcessMessage() != 0) return -1;
     if (GfxClear() != 0) return -1;
     if (InpReadKeys(game.keys) != 0) return -1;
-    if (game.keys[kKeyEsc] != 0 || game.keys[kKeyF12] != 0) return -1;
-    if (UpdateScene() == -1) return -1;
-    std::memcpy(game.prevKeys, game.keys, sizeof game.prevKeys);
+    if (StepFrame() != 0) return -1;
     const int stamp = SysGetTimeMs();
     GfxFlip();
     SysWaitSince(stamp, kFrameMs);

@@ -14,8 +14,10 @@ enum {
     kOffsetYSpan = 16,           // y = SysRandom(16) - 8
     kUnusedDrawMax = 3,          // the fourth draw of every distance
     kConversionDrawMax = 5,      // 1 makes a light item, 2 a heal item
-    kDroppedKind = -1,           // band kind: the attempt is dropped
 };
+
+// Band kind of a band that stays clear: its attempts are dropped.
+static constexpr ObjectKind kDroppedKind = static_cast<ObjectKind>(-1);
 
 // One band of distances and the kind it gives: `kinds[0]` when `drawMax` is 0, otherwise
 // `kinds[SysRandom(drawMax)]`.
@@ -23,50 +25,50 @@ struct Band {
     int first;      // first distance of the band
     int last;       // last distance of the band
     int drawMax;    // 0: no draw; 1, 2 or 3: one SysRandom(drawMax) chooses the kind
-    int kinds[4];   // kinds by draw; kDroppedKind for a band that stays clear
+    ObjectKind kinds[4];  // kinds by draw; kDroppedKind for a band that stays clear
 };
 
 // The kinds of the cave by depth, deeper bands holding harder foes.
 static const Band kBands[] = {
-    {20, 300, 0, {Kinoko}},
-    {301, 539, 1, {Kinoko, Slime}},
-    {540, 540, 0, {Kinoko}},
+    {20, 300, 0, {ObjectKind::Kinoko}},
+    {301, 539, 1, {ObjectKind::Kinoko, ObjectKind::Slime}},
+    {540, 540, 0, {ObjectKind::Kinoko}},
     {541, 599, 0, {kDroppedKind}},
-    {600, 600, 0, {Kinoko}},
-    {601, 779, 0, {Bat}},
-    {780, 800, 0, {Kinoko}},
+    {600, 600, 0, {ObjectKind::Kinoko}},
+    {601, 779, 0, {ObjectKind::Bat}},
+    {780, 800, 0, {ObjectKind::Kinoko}},
     {801, 809, 0, {kDroppedKind}},
-    {810, 820, 0, {Kinoko}},
-    {821, 999, 1, {Snake, Kinoko}},
-    {1001, 1020, 0, {Kinoko}},
-    {1021, 1099, 0, {Bat}},
-    {1100, 1100, 0, {Kinoko}},
-    {1101, 1399, 2, {Spider, Slime, Kinoko}},
-    {1400, 1410, 0, {Kinoko}},
+    {810, 820, 0, {ObjectKind::Kinoko}},
+    {821, 999, 1, {ObjectKind::Snake, ObjectKind::Kinoko}},
+    {1001, 1020, 0, {ObjectKind::Kinoko}},
+    {1021, 1099, 0, {ObjectKind::Bat}},
+    {1100, 1100, 0, {ObjectKind::Kinoko}},
+    {1101, 1399, 2, {ObjectKind::Spider, ObjectKind::Slime, ObjectKind::Kinoko}},
+    {1400, 1410, 0, {ObjectKind::Kinoko}},
     {1411, 1419, 0, {kDroppedKind}},
-    {1420, 1450, 0, {Kinoko}},
-    {1451, 1749, 1, {Snake, Spider}},
-    {1750, 1820, 0, {Kinoko}},
+    {1420, 1450, 0, {ObjectKind::Kinoko}},
+    {1451, 1749, 1, {ObjectKind::Snake, ObjectKind::Spider}},
+    {1750, 1820, 0, {ObjectKind::Kinoko}},
     {1821, 1879, 0, {kDroppedKind}},
-    {1880, 1900, 0, {Kinoko}},
-    {1901, 1999, 0, {Bat}},
-    {2001, 2020, 1, {Fire, Kinoko}},
-    {2021, 2199, 0, {Bat}},
-    {2200, 2220, 0, {Kinoko}},
-    {2221, 2499, 0, {Spider}},
-    {2500, 2500, 0, {Kinoko}},
-    {2501, 2949, 2, {Fire, Slime, Snake}},
-    {2950, 3020, 0, {Kinoko}},
-    {3021, 3099, 0, {Bat}},
-    {3100, 3200, 0, {Kinoko}},
-    {3201, 3349, 0, {Skull}},
-    {3350, 3400, 0, {Kinoko}},
-    {3401, 3699, 3, {Spider, Slime, Kinoko, Snake}},
-    {3700, 3700, 0, {Kinoko}},
-    {3701, 3849, 1, {Fire, Skull}},
-    {3850, 3900, 0, {Kinoko}},
-    {3901, 3989, 0, {Skull}},
-    {3991, 3992, 0, {Kinoko}},
+    {1880, 1900, 0, {ObjectKind::Kinoko}},
+    {1901, 1999, 0, {ObjectKind::Bat}},
+    {2001, 2020, 1, {ObjectKind::Fire, ObjectKind::Kinoko}},
+    {2021, 2199, 0, {ObjectKind::Bat}},
+    {2200, 2220, 0, {ObjectKind::Kinoko}},
+    {2221, 2499, 0, {ObjectKind::Spider}},
+    {2500, 2500, 0, {ObjectKind::Kinoko}},
+    {2501, 2949, 2, {ObjectKind::Fire, ObjectKind::Slime, ObjectKind::Snake}},
+    {2950, 3020, 0, {ObjectKind::Kinoko}},
+    {3021, 3099, 0, {ObjectKind::Bat}},
+    {3100, 3200, 0, {ObjectKind::Kinoko}},
+    {3201, 3349, 0, {ObjectKind::Skull}},
+    {3350, 3400, 0, {ObjectKind::Kinoko}},
+    {3401, 3699, 3, {ObjectKind::Spider, ObjectKind::Slime, ObjectKind::Kinoko, ObjectKind::Snake}},
+    {3700, 3700, 0, {ObjectKind::Kinoko}},
+    {3701, 3849, 1, {ObjectKind::Fire, ObjectKind::Skull}},
+    {3850, 3900, 0, {ObjectKind::Kinoko}},
+    {3901, 3989, 0, {ObjectKind::Skull}},
+    {3991, 3992, 0, {ObjectKind::Kinoko}},
 };
 
 // Distances that always hold a Skull, and those that always hold a light item.
@@ -98,7 +100,7 @@ static const Band* FindBand(int distance) {
 
 // Turns slot `obj` into a light item.
 static void MakeLightItem(CaveObject& obj) {
-    obj.kind = Denti;
+    obj.kind = ObjectKind::Denti;
     obj.damage = 0;
     obj.category = kCategoryLight;
 }
@@ -109,12 +111,12 @@ static bool ChooseBandKind(CaveObject& obj, int distance) {
     if (band == nullptr || band->kinds[0] == kDroppedKind) return false;
     const int pick = band->drawMax > 0 ? SysRandom(band->drawMax) : 0;
     obj.kind = band->kinds[pick];
-    if (obj.kind == Bat) return true;  // bats always stay foes
+    if (obj.kind == ObjectKind::Bat) return true;  // bats always stay foes
     const int convert = SysRandom(kConversionDrawMax);
     if (convert == 1) {
         MakeLightItem(obj);
     } else if (convert == 2) {
-        obj.kind = Hati;
+        obj.kind = ObjectKind::Hati;
         obj.damage = 0;
         obj.category = kCategoryHeal;
     }
@@ -148,7 +150,7 @@ void GenerateCave() {
         obj.hitPoints = 1;
         obj.hurt = 0;
         if (skull) {
-            obj.kind = Skull;
+            obj.kind = ObjectKind::Skull;
             obj.category = kCategoryFoe;
         } else if (light) {
             MakeLightItem(obj);
@@ -161,8 +163,8 @@ void GenerateCave() {
 
     // Every slot, filled or not, gets the damage of its foe kind; items keep theirs.
     for (CaveObject& obj : game.caveObjects) {
-        if (obj.kind < Kinoko || obj.kind >= kKindCount) continue;
-        obj.damage = kKindDamage[obj.kind];
-        if (obj.kind == Snake) obj.hitPoints = kSnakeHitPoints;
+        if (obj.kind < ObjectKind::Kinoko || KindIndex(obj.kind) >= kKindCount) continue;
+        obj.damage = kKindDamage[KindIndex(obj.kind)];
+        if (obj.kind == ObjectKind::Snake) obj.hitPoints = kSnakeHitPoints;
     }
 }

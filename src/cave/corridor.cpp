@@ -39,7 +39,7 @@ static const TintBand kTintBands[3] = {
 static int Scale(int n) { return kWindowRows - n; }
 
 // Untinted brightness of ring n: red and green; blue is kBlueLift higher.
-static int RingLevel(int n) { return kBrightnessStep * (game.viewDepth - n); }
+static int RingLevel(int n) { return kBrightnessStep * (game.run.viewDepth - n); }
 
 // Sets the brightness of ring n, with the tint band of its row.
 static void SetRingBrightness(int n) {
@@ -101,7 +101,7 @@ static void DrawSlot(int i) {
 
     const int category = game.rowWindow[i].category;
     if (category == kCategoryFoe || category == kCategoryLight || category == kCategoryHeal) {
-        GfxDrawImageStretched(x1, y1, x2, y2, game.imgKind[o.kind][frame], kTransparent);
+        GfxDrawImageStretched(x1, y1, x2, y2, game.imgKind[KindIndex(o.kind)][frame], kTransparent);
     }
 
     for (BlastSlot& b : game.blasts) {
@@ -110,7 +110,7 @@ static void DrawSlot(int i) {
             b.active = 0;
         } else {
             const int image = b.frame / 2;
-            GfxDrawImageStretched(x1, y1, x2, y2, game.imgKind[b.kind][image], kTransparent);
+            GfxDrawImageStretched(x1, y1, x2, y2, game.imgKind[KindIndex(b.kind)][image], kTransparent);
             GfxDrawImageStretched(x1, y1, x2, y2, game.imgBlast[image], kTransparent);
             ++b.frame;
         }
@@ -120,8 +120,8 @@ static void DrawSlot(int i) {
 
 // Ten white lines running outwards from random points while the shield lasts.
 static void DrawSpeedLines() {
-    ++game.starFrame;
-    if (game.starFrame > kStarHidden) game.starFrame = 0;
+    ++game.run.starFrame;
+    if (game.run.starFrame > kStarHidden) game.run.starFrame = 0;
     for (int k = 0; k < kSpeedLines; ++k) {
         const int x = SysRandom(kScreenWidth);
         const int y = SysRandom(kScreenHeight);
@@ -131,22 +131,22 @@ static void DrawSpeedLines() {
 
 // The black screen after a contact, five frames long.
 static void DrawHitFlash() {
-    ++game.damageFlashFrame;
-    if (game.damageFlashFrame > kFlashLastFrame) {
-        game.damageFlashFrame = 0;
-        game.damageFlash = 0;
+    ++game.run.damageFlashFrame;
+    if (game.run.damageFlashFrame > kFlashLastFrame) {
+        game.run.damageFlashFrame = 0;
+        game.run.damageFlash = 0;
     }
     GfxDrawBox(0, 0, kScreenWidth, kScreenHeight, game.colorBlack, kFilled);
 }
 
 void DrawCorridor() {
-    const int depth = game.viewDepth;
+    const int depth = game.run.viewDepth;
     for (int n = depth - 1; n >= 0; --n) {
         SetRingBrightness(n);
         DrawRing(n);
     }
     for (int i = depth - 1; i >= 0; --i) DrawSlot(i);
     GfxSetBrightness(kFullBrightness, kFullBrightness, kFullBrightness);
-    if (game.shieldActive && game.sceneId == Playing) DrawSpeedLines();
-    if (game.damageFlash && game.sceneId == Playing) DrawHitFlash();
+    if (game.run.shieldActive && game.sceneId == SceneId::Playing) DrawSpeedLines();
+    if (game.run.damageFlash && game.sceneId == SceneId::Playing) DrawHitFlash();
 }

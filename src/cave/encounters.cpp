@@ -62,16 +62,16 @@ static void HitObject(int k, int pos) {
 // The attack key hits the nearest occupied row; the shield hits every near occupied row.
 static void ResolveAttacks() {
     bool armed = true;
-    for (int i = 0; i < game.viewDepth; ++i) {
-        const bool byKey = game.attackPressed != 0 && armed;
-        const bool byShield = game.shieldActive != 0 && i < kShieldRows;
+    for (int i = 0; i < game.run.viewDepth; ++i) {
+        const bool byKey = game.run.attackPressed != 0 && armed;
+        const bool byShield = game.run.shieldActive != 0 && i < kShieldRows;
         if (!byKey && !byShield) continue;
-        const int k = FindLiveObject(game.playerRow + i);
+        const int k = FindLiveObject(game.run.playerRow + i);
         if (k < 0) continue;
         HitObject(k, i);
         armed = false;
     }
-    if (game.attackPressed != 0 && armed) game.darkSeconds += 1;  // a miss costs light
+    if (game.run.attackPressed != 0 && armed) game.run.darkSeconds += 1;  // a miss costs light
 }
 
 // What the player runs into on the nearest row, as the previous refresh saw it.
@@ -81,37 +81,37 @@ static void ResolveContact() {
     CaveObject& obj = game.caveObjects[slot.objectIndex];
     switch (slot.category) {
     case kCategoryFoe:
-        game.hitPoints -= slot.damage;
-        game.speed -= kContactSpeedLoss;
-        if (game.speed < 0) game.speed = 0;
-        game.rowProgress -= kContactProgressLoss;
-        if (game.rowProgress < 0) game.rowProgress = 0;
-        game.damageFlash = 1;
-        game.damageFlashFrame = 0;
+        game.run.hitPoints -= slot.damage;
+        game.run.speed -= kContactSpeedLoss;
+        if (game.run.speed < 0) game.run.speed = 0;
+        game.run.rowProgress -= kContactProgressLoss;
+        if (game.run.rowProgress < 0) game.run.rowProgress = 0;
+        game.run.damageFlash = 1;
+        game.run.damageFlashFrame = 0;
         obj.category = kCategoryNone;
-        if (obj.kind == Spider) {
-            game.speed = 0;
-            game.speedTick = 0;
-            game.rowProgress = 0;
-        } else if (obj.kind == Fire) {
-            game.darkSeconds = kDarkLimitSeconds;  // a Fire puts the light out
+        if (obj.kind == ObjectKind::Spider) {
+            game.run.speed = 0;
+            game.run.speedTick = 0;
+            game.run.rowProgress = 0;
+        } else if (obj.kind == ObjectKind::Fire) {
+            game.run.darkSeconds = kDarkLimitSeconds;  // a Fire puts the light out
         }
         PlayIfSilent(game.sndDamage);
-        if (game.hitPoints <= 0) {
-            game.hitPoints = 0;
-            game.sceneId = GameOver;
+        if (game.run.hitPoints <= 0) {
+            game.run.hitPoints = 0;
+            game.sceneId = SceneId::GameOver;
             game.inputEnabled = 0;
             game.sceneFrame = 0;
         }
         break;
     case kCategoryLight:
-        game.darkSeconds = 0;
+        game.run.darkSeconds = 0;
         obj.category = kCategoryNone;
         PlayIfSilent(game.sndItem);
         break;
     case kCategoryHeal:
-        game.hitPoints += kHealAmount;
-        if (game.hitPoints > kMaxHitPoints) game.hitPoints = kMaxHitPoints;
+        game.run.hitPoints += kHealAmount;
+        if (game.run.hitPoints > kMaxHitPoints) game.run.hitPoints = kMaxHitPoints;
         obj.category = kCategoryNone;
         PlayIfSilent(game.sndItem);
         break;
@@ -122,13 +122,13 @@ static void ResolveContact() {
 
 // Fills the visible window positions from the cave, or hands over to the escape at the exit.
 static void RefreshWindow() {
-    for (int j = 0; j < game.viewDepth; ++j) {
+    for (int j = 0; j < game.run.viewDepth; ++j) {
         RowSlot& slot = game.rowWindow[j];
-        slot.row = game.playerRow + j;
+        slot.row = game.run.playerRow + j;
         slot.wallImage = game.rowWall[slot.row];
         slot.category = kCategoryNone;
         if (game.rowWindow[0].row == kExitRow) {
-            game.sceneId = Escape;
+            game.sceneId = SceneId::Escape;
             game.sceneEntered = 0;
             return;
         }
@@ -136,7 +136,7 @@ static void RefreshWindow() {
         if (k < 0) continue;
         CaveObject& obj = game.caveObjects[k];
         const int creep = SysRandom(kBatCreepDrawMax);
-        if (obj.kind == Bat && j >= kBatCreepMinPos && creep == 0) obj.row -= 1;
+        if (obj.kind == ObjectKind::Bat && j >= kBatCreepMinPos && creep == 0) obj.row -= 1;
         slot.objectIndex = k;
         slot.damage = obj.damage;
         slot.category = obj.category;
@@ -152,7 +152,7 @@ void ResetRowWindow() {
     }
     for (BlastSlot& blast : game.blasts) {
         blast.active = 0;
-        blast.kind = 0;
+        blast.kind = ObjectKind::Denti;
     }
 }
 

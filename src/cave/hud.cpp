@@ -19,7 +19,7 @@ enum {
 
 // Battery icon for the light that is left: full at 20 rows, empty at 8.
 static int BatteryIcon() {
-    switch (game.viewDepth) {
+    switch (game.run.viewDepth) {
     case 20:
         return 0;
     case 16:
@@ -32,9 +32,9 @@ static int BatteryIcon() {
 }
 
 void DrawHud() {
-    if (game.starFrame < kStarHidden) GfxDrawImage(kStarX, kStarY, game.imgStar[game.starFrame], kTransparent);
-    GfxDrawText(kShieldsX, kShieldsY, game.colorWhite, kTextShields, game.stars);
+    if (game.run.starFrame < kStarHidden) GfxDrawImage(kStarX, kStarY, game.imgStar[game.run.starFrame], kTransparent);
+    GfxDrawText(kShieldsX, kShieldsY, game.colorWhite, kTextShields, game.run.stars);
     GfxDrawImage(kBatteryX, kBatteryY, game.imgBattery[BatteryIcon()], kTransparent);
-    GfxDrawText(kClockX, kClockY, game.colorWhite, kTextClock, game.clockMinutes, game.clockSeconds);
-    GfxDrawText(kHitPointsX, kHitPointsY, game.colorWhite, "    HP %.3d", game.hitPoints);
+    GfxDrawText(kClockX, kClockY, game.colorWhite, kTextClock, game.run.clockMinutes, game.run.clockSeconds);
+    GfxDrawText(kHitPointsX, kHitPointsY, game.colorWhite, "    HP %.3d", game.run.hitPoints);
 }

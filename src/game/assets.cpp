@@ -46,7 +46,7 @@ static void AssignWalls() {
 void LoadAssets() {
     game.sceneEntered = 0;
     game.inputEnabled = 1;
-    game.sceneId = Prologue;
+    game.sceneId = SceneId::Prologue;
     game.sceneFrame = 0;
     GfxSetTransparentColor(0, 0, 0);
     LoadSounds();

@@ -1,19 +1,17 @@
 // game_state.cpp -- the one game record
 #include "game/game_state.h"
 
-#include <cstring>
-
-GameState game = [] {
+// The record at program start: zero but for the defaults of a new run and the ticker positions.
+static GameState StartingState() {
     GameState g{};
     g.prologueX = kTickerStartX;
     g.escapeX = kTickerStartX;
     g.endingX = kTickerStartX;
     return g;
-}();
+}
+
+GameState game = StartingState();
 
 void ResetGameState() {
-    std::memset(&game, 0, sizeof game);
-    game.prologueX = kTickerStartX;
-    game.escapeX = kTickerStartX;
-    game.endingX = kTickerStartX;
+    game = StartingState();
 }

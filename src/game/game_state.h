@@ -43,7 +43,7 @@ enum {
 };
 
 // The scene that the main loop runs.
-enum SceneId {
+enum class SceneId : std::int32_t {
     Prologue = 0,
     Ready = 1,
     Playing = 2,
@@ -53,8 +53,8 @@ enum SceneId {
     Credits = 6,
 };
 
-// Object kinds; also the number of the kind's sprite sheet.
-enum ObjectKind {
+// Object kinds; also the number of the kind's sprite sheet (KindIndex).
+enum class ObjectKind : std::int32_t {
     Denti = 0,   // light item
     Hati = 1,    // heal item
     Kinoko = 2,
@@ -64,8 +64,13 @@ enum ObjectKind {
     Snake = 6,
     Fire = 7,
     Skull = 8,
-    kKindCount = 9,
 };
+enum { kKindCount = 9 };  // object kinds, Denti..Skull
+
+// The kind's number, 0..8: its sprite sheet and its row in the kind tables.
+inline int KindIndex(ObjectKind kind) {
+    return static_cast<int>(kind);
+}
 
 // Object categories.
 enum {
@@ -83,7 +88,7 @@ struct CaveObject {
     std::int32_t damage;     // hit points the player loses on contact; 0 for items
     std::int32_t hitPoints;  // hits taken before removal: 1, or 2 for a Snake
     std::int32_t category;   // 0 none, 1 foe, 2 light item, 3 heal item
-    std::int32_t kind;       // ObjectKind, 0..8
+    ObjectKind kind;         // what the object is
     std::int32_t hurt;       // hurt animation frame, 0 at rest, 1..3 while shown
 };
 
@@ -99,14 +104,34 @@ struct RowSlot {
 // One running hit animation.
 struct BlastSlot {
     Flag active;             // 1 while in use
-    std::int32_t kind;       // kind of the object hit; its sprite is drawn under the blast
+    ObjectKind kind;         // kind of the object hit; its sprite is drawn under the blast
     std::int32_t frame;      // frames drawn so far, 0..4
     std::int32_t windowPos;  // window position at which the blast is drawn
 };
 
+// What a new run resets: starting a run is `game.run = RunState{}`.
+struct RunState {
+    std::int32_t viewDepth = kFullViewDepth;    // rows in view: 20, 16, 12 or 8
+    std::int32_t playerRow = 0;                 // nearest row; 4000 is the exit
+    std::int32_t rowProgress = 0;               // units run within the row, 0..15 (16 make a row)
+    std::int32_t speed = 0;                     // units added to rowProgress per frame, 0..16
+    std::int32_t speedTick = 0;                 // frames since the last automatic speed step, 0..10
+    std::int32_t hitPoints = kMaxHitPoints;     // the player's hit points, 0..100
+    std::int32_t clockFrames = 0;               // frames of the current second, 0..59
+    std::int32_t clockSeconds = 0;              // seconds of the current minute, 0..59
+    std::int32_t clockMinutes = 0;              // minutes of the run clock; 60 ends the run
+    std::int32_t darkSeconds = 0;               // seconds since the light was restored, 0..30
+    Flag attackPressed = 0;                     // Z newly pressed this frame while keys are honoured
+    Flag damageFlash = 0;                       // the black hit flash is running
+    std::int32_t damageFlashFrame = 0;          // flash frames shown so far, 0..4
+    Flag shieldActive = 0;                      // a shield is in effect
+    std::int32_t starFrame = 0;                 // star icon frame, 0..4 (4 hides it)
+    std::int32_t stars = kMaxStars;             // shields left, 0..3
+};
+
 struct GameState {
     // Scene control.
-    std::int32_t sceneId;       // SceneId, 0..6
+    SceneId sceneId;            // the scene the main loop runs
     std::int32_t sceneFrame;    // frames counted by the current scene for its fades, 0..21
     Flag sceneEntered;          // 1 once the scene has done its entry work
     std::int32_t inputEnabled;  // 1 while the player's keys are honoured
@@ -117,23 +142,8 @@ struct GameState {
     std::int32_t colorWhite;           // packed colour (255, 255, 255)
     std::int32_t colorBlack;           // packed colour (0, 0, 0)
 
-    // Run state.
-    std::int32_t viewDepth;         // rows in view: 20, 16, 12 or 8
-    std::int32_t playerRow;         // nearest row; 4000 is the exit
-    std::int32_t rowProgress;       // units run within the row, 0..15 (16 make a row)
-    std::int32_t speed;             // units added to rowProgress per frame, 0..16
-    std::int32_t speedTick;         // frames since the last automatic speed step, 0..10
-    std::int32_t hitPoints;         // the player's hit points, 0..100
-    std::int32_t clockFrames;       // frames of the current second, 0..59
-    std::int32_t clockSeconds;      // seconds of the current minute, 0..59
-    std::int32_t clockMinutes;      // minutes of the run clock; 60 ends the run
-    std::int32_t darkSeconds;       // seconds since the light was restored, 0..30
-    Flag attackPressed;             // Z newly pressed this frame while keys are honoured
-    Flag damageFlash;               // the black hit flash is running
-    std::int32_t damageFlashFrame;  // flash frames shown so far, 0..4
-    Flag shieldActive;              // a shield is in effect
-    std::int32_t starFrame;         // star icon frame, 0..4 (4 hides it)
-    std::int32_t stars;             // shields left, 0..3
+    // The run: what a new run starts from (RunState{}).
+    RunState run;
 
     // Tables.
     CaveObject caveObjects[kCaveObjectCount];  // the run's foes and items
@@ -170,7 +180,7 @@ struct GameState {
     std::int32_t bgmShield;                  // shield music, played once
 };
 
-// The one instance, zeroed at program start but for the three ticker positions.
+// The one instance, zeroed at program start but for a new run's defaults and the ticker positions.
 extern GameState game;
 
 // Puts the record back into its program-start state (used at start-up and by tests).

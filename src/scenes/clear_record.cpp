@@ -27,16 +27,16 @@ static void PutLine(char* record, int* length, const char* line) {
 
 // Formats the six lines of the record into `record`; returns its length in bytes.
 static int FormatRecord(char* record) {
-    const int ending = game.stars >= 0 && game.stars <= 3 ? game.stars : 0;
+    const int ending = game.run.stars >= 0 && game.run.stars <= 3 ? game.run.stars : 0;
     char line[kLineSize];
     int length = 0;
     std::snprintf(line, sizeof line, "%s -- %s END --", kTextClearTitle, kEndingWords[ending]);
     PutLine(record, &length, line);
-    std::snprintf(line, sizeof line, kTextClearShields, game.stars);
+    std::snprintf(line, sizeof line, kTextClearShields, game.run.stars);
     PutLine(record, &length, line);
-    std::snprintf(line, sizeof line, kTextClearTime, game.clockMinutes, game.clockSeconds);
+    std::snprintf(line, sizeof line, kTextClearTime, game.run.clockMinutes, game.run.clockSeconds);
     PutLine(record, &length, line);
-    std::snprintf(line, sizeof line, kTextClearHp, game.hitPoints);
+    std::snprintf(line, sizeof line, kTextClearHp, game.run.hitPoints);
     PutLine(record, &length, line);
     PutLine(record, &length, "");
     PutLine(record, &length, "THANK YOU FOR YOUR PLAYING!!");

@@ -35,7 +35,7 @@ static int PassGate() {
 
 // Ending entry work: the narration that the shields left choose, then the damage sound.
 static void EnterEnding() {
-    const int ending = game.stars >= 0 && game.stars < 3 ? game.stars : 0;
+    const int ending = game.run.stars >= 0 && game.run.stars < 3 ? game.run.stars : 0;
     BuildNarration(game.endingText, kTextEndings[ending]);
     StopAllMusic();
     SysWaitMs(kEntryWaitMs);
@@ -73,8 +73,8 @@ int UpdateCredits() {
     GfxDrawText(384, 32, ink, "THANK YOU FOR YOUR ");
     GfxDrawText(384, 64, ink, "      EXCELLENT PLAYING!!");
     GfxDrawImage(512, 124, game.imgStar[0], kTransparent);
-    GfxDrawText(548, 140, ink, kTextShields, game.stars);
-    GfxDrawText(512, 180, ink, kTextClock, game.clockMinutes, game.clockSeconds);
-    GfxDrawText(512, 220, ink, "  HP %.3d", game.hitPoints);
+    GfxDrawText(548, 140, ink, kTextShields, game.run.stars);
+    GfxDrawText(512, 180, ink, kTextClock, game.run.clockMinutes, game.run.clockSeconds);
+    GfxDrawText(512, 220, ink, "  HP %.3d", game.run.hitPoints);
     return 0;
 }

@@ -38,7 +38,7 @@ int UpdateEscape() {
         frame = kFadeInFrames;
         testZ = true;
     }
-    if (testZ && KeyNewlyPressed(kKeyZ)) game.sceneId = Ending;
+    if (testZ && KeyNewlyPressed(kKeyZ)) game.sceneId = SceneId::Ending;
 
     const int n = frame + 1;
     game.sceneFrame = n;
@@ -50,13 +50,13 @@ int UpdateEscape() {
     const int x = game.escapeX;
     GfxDrawText(x, kTickerY, game.colorBlack, "%s", game.escapeText);
 
-    const int s = game.stars;
-    if (s >= 0 && s < 3 && x < kAutoEndX[s]) game.sceneId = Ending;
-    if (game.sceneId == Ending) {
+    const int s = game.run.stars;
+    if (s >= 0 && s < 3 && x < kAutoEndX[s]) game.sceneId = SceneId::Ending;
+    if (game.sceneId == SceneId::Ending) {
         game.sceneEntered = 0;
         game.inputEnabled = 0;
         game.sceneFrame = 0;
-        if (s == 3) game.sceneId = Credits;
+        if (s == 3) game.sceneId = SceneId::Credits;
     }
 
     if (game.escapeX > kTickerEndX) --game.escapeX;

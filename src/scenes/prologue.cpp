@@ -33,7 +33,7 @@ int UpdatePrologue() {
 
     if (game.sceneFrame > kFadeFrames) {
         SndStop(game.bgmPrologue);
-        HandOverThroughBlack(Ready, 0);
+        HandOverThroughBlack(SceneId::Ready, 0);
         return 0;
     }
 

@@ -23,78 +23,78 @@ enum {
 
 // Light: the rows in view shrink by four every ten seconds of darkness.
 static void UpdateLight() {
-    game.viewDepth = kFullViewDepth;
-    if (game.darkSeconds >= 10) game.viewDepth = 16;
-    if (game.darkSeconds >= 20) game.viewDepth = 12;
-    if (game.darkSeconds >= kDarkLimitSeconds) {
-        game.viewDepth = 8;
-        game.darkSeconds = kDarkLimitSeconds;
+    game.run.viewDepth = kFullViewDepth;
+    if (game.run.darkSeconds >= 10) game.run.viewDepth = 16;
+    if (game.run.darkSeconds >= 20) game.run.viewDepth = 12;
+    if (game.run.darkSeconds >= kDarkLimitSeconds) {
+        game.run.viewDepth = 8;
+        game.run.darkSeconds = kDarkLimitSeconds;
     }
 }
 
 // The run clock, counted only in play; every second of it also dims the light.
 static void UpdateClock() {
-    if (game.sceneId == Playing) ++game.clockFrames;
-    if (game.clockFrames >= kFramesPerSecond) {
-        ++game.clockSeconds;
-        ++game.darkSeconds;
-        game.clockFrames = 0;
+    if (game.sceneId == SceneId::Playing) ++game.run.clockFrames;
+    if (game.run.clockFrames >= kFramesPerSecond) {
+        ++game.run.clockSeconds;
+        ++game.run.darkSeconds;
+        game.run.clockFrames = 0;
     }
-    if (game.clockSeconds >= kSecondsPerMinute) {
-        ++game.clockMinutes;
-        game.clockSeconds = 0;
+    if (game.run.clockSeconds >= kSecondsPerMinute) {
+        ++game.run.clockMinutes;
+        game.run.clockSeconds = 0;
     }
 }
 
 // Up speeds up step by step, release lets it run down, Down stops; then the run along the rows.
 static void UpdateSpeed() {
     const bool keysOn = game.inputEnabled == 1;
-    if (keysOn && KeyNewlyPressed(kKeyDown)) game.speed = 0;
+    if (keysOn && KeyNewlyPressed(kKeyDown)) game.run.speed = 0;
     if (keysOn && game.keys[kKeyUp] == 1) {
         if (KeyNewlyPressed(kKeyUp)) {
-            ++game.speed;
-            game.speedTick = 1;
+            ++game.run.speed;
+            game.run.speedTick = 1;
         }
-        ++game.speedTick;
-        if (game.speedTick > kSpeedStepFrames) {
-            ++game.speed;
-            game.speedTick = 0;
+        ++game.run.speedTick;
+        if (game.run.speedTick > kSpeedStepFrames) {
+            ++game.run.speed;
+            game.run.speedTick = 0;
         }
     } else {
-        if (keysOn && game.prevKeys[kKeyUp] == 1) game.speedTick = 1;
-        ++game.speedTick;
-        if (game.speedTick > kSpeedStepFrames) {
-            --game.speed;
-            game.speedTick = 0;
+        if (keysOn && game.prevKeys[kKeyUp] == 1) game.run.speedTick = 1;
+        ++game.run.speedTick;
+        if (game.run.speedTick > kSpeedStepFrames) {
+            --game.run.speed;
+            game.run.speedTick = 0;
         }
     }
-    if (game.speed < 0) {
-        game.speed = 0;
-        game.speedTick = 0;
+    if (game.run.speed < 0) {
+        game.run.speed = 0;
+        game.run.speedTick = 0;
     }
-    if (game.speed > kTopSpeed) game.speed = kTopSpeed;
+    if (game.run.speed > kTopSpeed) game.run.speed = kTopSpeed;
 
-    game.rowProgress += game.speed;
-    if (game.rowProgress >= kUnitsPerRow) {
-        ++game.playerRow;
-        game.rowProgress = 0;
+    game.run.rowProgress += game.run.speed;
+    if (game.run.rowProgress >= kUnitsPerRow) {
+        ++game.run.playerRow;
+        game.run.rowProgress = 0;
     }
 }
 
 // X spends a star on a shield, which lasts as long as its music and keeps the light full.
 static void UpdateShield() {
-    if (game.inputEnabled == 1 && KeyNewlyPressed(kKeyX) && game.stars > 0 && game.shieldActive == 0) {
-        --game.stars;
-        game.shieldActive = 1;
-        game.starFrame = 0;
+    if (game.inputEnabled == 1 && KeyNewlyPressed(kKeyX) && game.run.stars > 0 && game.run.shieldActive == 0) {
+        --game.run.stars;
+        game.run.shieldActive = 1;
+        game.run.starFrame = 0;
         SndStop(game.bgmCave);
         SndPlay(game.bgmShield, PlayOnce, kFromStart);
     }
-    if (game.shieldActive == 1) {
-        game.darkSeconds = 0;
+    if (game.run.shieldActive == 1) {
+        game.run.darkSeconds = 0;
         if (SndIsPlaying(game.bgmShield) == 0) {
-            game.shieldActive = 0;
-            game.starFrame = 0;
+            game.run.shieldActive = 0;
+            game.run.starFrame = 0;
             SndPlay(game.bgmCave, PlayLoop, kFromStart);
         }
     }
@@ -103,11 +103,11 @@ static void UpdateShield() {
 // Tab, or the clock reaching sixty minutes, loses the run.
 static void UpdateGiveUp() {
     if (game.inputEnabled != 1) return;
-    if (!KeyNewlyPressed(kKeyTab) && game.clockMinutes < kTimeLimitMinutes) return;
+    if (!KeyNewlyPressed(kKeyTab) && game.run.clockMinutes < kTimeLimitMinutes) return;
     SndPlay(game.sndDamage, PlayOnce, kFromStart);
-    game.hitPoints = 0;
-    game.shieldActive = 0;
-    game.sceneId = GameOver;
+    game.run.hitPoints = 0;
+    game.run.shieldActive = 0;
+    game.sceneId = SceneId::GameOver;
     game.inputEnabled = 0;
     game.sceneFrame = 0;
 }
@@ -120,7 +120,7 @@ static bool ShowReady() {
     if (game.sceneFrame > kFadeLastFrame) {
         game.inputEnabled = 1;
         game.sceneFrame = 0;
-        game.sceneId = Playing;
+        game.sceneId = SceneId::Playing;
         game.sceneEntered = 1;
         return true;
     }
@@ -138,28 +138,14 @@ static void ShowGameOver() {
     GfxSetBrightness(kFullBrightness, kFullBrightness, kFullBrightness);
     GfxDrawImage(kBannerX, kBannerY, game.imgGameOver, kTransparent);
     if (game.sceneFrame > kFadeLastFrame) {
-        HandOverThroughBlack(Prologue, 1);
+        HandOverThroughBlack(SceneId::Prologue, 1);
     }
 }
 
 void StartRun() {
     game.sceneEntered = 1;
-    game.viewDepth = kFullViewDepth;
-    game.playerRow = 0;
-    // A new run starts at the very beginning of row 0, not part-way into it.
-    game.rowProgress = 0;
-    game.speed = 0;
-    game.speedTick = 0;
-    game.clockMinutes = 0;
-    game.clockSeconds = 0;
-    game.clockFrames = 0;
-    game.hitPoints = kMaxHitPoints;
-    game.darkSeconds = 0;
-    game.damageFlash = 0;
-    game.damageFlashFrame = 0;
-    game.shieldActive = 0;
-    game.starFrame = 0;
-    game.stars = kMaxStars;
+    // A new run starts at the very beginning of row 0, in full light, with every shield.
+    game.run = RunState{};
     GenerateCave();
     ResetRowWindow();
 }
@@ -174,11 +160,11 @@ int UpdateStage() {
     UpdateSpeed();
     UpdateShield();
     UpdateGiveUp();
-    game.attackPressed = game.inputEnabled == 1 && KeyNewlyPressed(kKeyZ) ? 1 : 0;
-    if (game.sceneId == Playing) UpdateEncounters();
+    game.run.attackPressed = game.inputEnabled == 1 && KeyNewlyPressed(kKeyZ) ? 1 : 0;
+    if (game.sceneId == SceneId::Playing) UpdateEncounters();
     DrawCorridor();
     DrawHud();
-    if (game.sceneId == Ready && ShowReady()) return 0;
-    if (game.sceneId == GameOver) ShowGameOver();
+    if (game.sceneId == SceneId::Ready && ShowReady()) return 0;
+    if (game.sceneId == SceneId::GameOver) ShowGameOver();
     return 0;
 }

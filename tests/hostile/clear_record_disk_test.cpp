@@ -119,22 +119,21 @@ std::string ClearRecordDisks::mountRefusal_;
 // The escape scene from its first frame, as at the exit with every shield kept, Z tapped until
 // it hands over; returns the scene it handed over to. Standard output of the first frame, when
 // the record is written, goes to `out`.
-int RunEscape(std::string* out) {
-    game.sceneId = Escape;
+SceneId RunEscape(std::string* out) {
+    game.sceneId = SceneId::Escape;
     game.sceneEntered = 0;
     game.sceneFrame = 0;
     game.inputEnabled = 0;
-    game.stars = 3;
-    game.clockMinutes = 7;
-    game.clockSeconds = 5;
-    game.hitPoints = 64;
-    for (int frame = 0; frame < 100 && game.sceneId == Escape; ++frame) {
+    game.run.stars = 3;
+    game.run.clockMinutes = 7;
+    game.run.clockSeconds = 5;
+    game.run.hitPoints = 64;
+    for (int frame = 0; frame < 100 && game.sceneId == SceneId::Escape; ++frame) {
         std::memset(game.keys, 0, sizeof game.keys);
         game.keys[kKeyZ] = frame % 2;
         if (frame == 0) ::testing::internal::CaptureStdout();
-        EXPECT_EQ(UpdateScene(), 0);
+        EXPECT_EQ(StepFrame(), 0);
         if (frame == 0) *out = ::testing::internal::GetCapturedStdout();
-        std::memcpy(game.prevKeys, game.keys, sizeof game.prevKeys);
     }
     return game.sceneId;
 }
@@ -160,7 +159,7 @@ TEST_F(ClearRecordDisks, RecordRefusedEarlierOneKeptEscapeGoesOn) {
         fs::current_path(dir_);
 
         std::string out;
-        EXPECT_EQ(RunEscape(&out), Credits);
+        EXPECT_EQ(RunEscape(&out), SceneId::Credits);
         EXPECT_EQ(out, openError);
         EXPECT_EQ(ReadFile(record), kEarlierRecord);
         for (const auto& entry : fs::directory_iterator(dir_)) {

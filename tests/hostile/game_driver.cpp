@@ -23,15 +23,15 @@ const int kCarryFrame = 1;   // second run: frame of play at which the player is
 const int kCarryRows = 3;    // rows short of the exit the player is carried to, at top speed
 const int kTopSpeed = 16;
 
-const char* SceneName(int scene) {
+const char* SceneName(SceneId scene) {
     switch (scene) {
-    case Prologue: return "Prologue";
-    case Ready: return "Ready";
-    case Playing: return "Playing";
-    case GameOver: return "GameOver";
-    case Escape: return "Escape";
-    case Ending: return "Ending";
-    case Credits: return "Credits";
+    case SceneId::Prologue: return "Prologue";
+    case SceneId::Ready: return "Ready";
+    case SceneId::Playing: return "Playing";
+    case SceneId::GameOver: return "GameOver";
+    case SceneId::Escape: return "Escape";
+    case SceneId::Ending: return "Ending";
+    case SceneId::Credits: return "Credits";
     default: return "?";
     }
 }
@@ -39,11 +39,11 @@ const char* SceneName(int scene) {
 // The second run skips the long way: the player runs at top speed kCarryRows short of the
 // exit, and those rows hold nothing that could end the run.
 void CarryToExit() {
-    game.playerRow = kExitRow - kCarryRows;
-    game.rowProgress = 0;
-    game.speed = kTopSpeed;
+    game.run.playerRow = kExitRow - kCarryRows;
+    game.run.rowProgress = 0;
+    game.run.speed = kTopSpeed;
     for (CaveObject& obj : game.caveObjects) {
-        if (obj.row >= game.playerRow && obj.row <= kExitRow) obj.category = kCategoryNone;
+        if (obj.row >= game.run.playerRow && obj.row <= kExitRow) obj.category = kCategoryNone;
     }
 }
 
@@ -92,7 +92,7 @@ void RestartPicturesAndSounds() {
 Road PlayScriptedGame(int maxFrames) {
     Road road;
     road.scenes = SceneName(game.sceneId);
-    int scene = game.sceneId;
+    SceneId scene = game.sceneId;
     int sceneFrames = 0;  // frames since the scene last changed
     int runs = 0;         // runs begun
     while (road.frames < maxFrames) {
@@ -100,13 +100,13 @@ Road PlayScriptedGame(int maxFrames) {
         std::memset(game.keys, 0, sizeof game.keys);
         const bool tap = sceneFrames % 2 == 0;  // a key pressed every other frame
         switch (game.sceneId) {
-        case Prologue:
-        case Escape:
-        case Ending:
-        case Credits:
+        case SceneId::Prologue:
+        case SceneId::Escape:
+        case SceneId::Ending:
+        case SceneId::Credits:
             game.keys[kKeyZ] = tap;
             break;
-        case Playing:
+        case SceneId::Playing:
             game.keys[kKeyUp] = 1;
             game.keys[kKeyZ] = tap;
             if (runs == 1 && sceneFrames == kShieldFrame) game.keys[kKeyX] = 1;
@@ -116,8 +116,7 @@ Road PlayScriptedGame(int maxFrames) {
         default:
             break;
         }
-        road.result = UpdateScene();
-        std::memcpy(game.prevKeys, game.keys, sizeof game.prevKeys);
+        road.result = StepFrame();
         GfxFlip();
         ++road.frames;
         if (road.result == -1) break;
@@ -125,7 +124,7 @@ Road PlayScriptedGame(int maxFrames) {
         if (game.sceneId != scene) {
             scene = game.sceneId;
             sceneFrames = 0;
-            if (scene == Playing) ++runs;
+            if (scene == SceneId::Playing) ++runs;
             road.scenes += std::string(" ") + SceneName(scene);
         }
     }

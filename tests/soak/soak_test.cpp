@@ -49,11 +49,11 @@ struct Soak {
     void ChooseKeys(KeyState& keys) {
         keys.fill(0);
         switch (game.sceneId) {
-        case Prologue:
-        case Escape:
-        case Ending:
-        case Credits:
-            keys[kKeyZ] = Chance(game.sceneId == Prologue ? 5 : 1);
+        case SceneId::Prologue:
+        case SceneId::Escape:
+        case SceneId::Ending:
+        case SceneId::Credits:
+            keys[kKeyZ] = Chance(game.sceneId == SceneId::Prologue ? 5 : 1);
             break;
         default:
             keys[kKeyUp] = Chance(97);
@@ -81,32 +81,32 @@ struct Soak {
     // `ranStage`: the frame ran the stage (it drew the corridor).
     std::string Check(bool ranStage) const {
         const GameState& g = game;
-        if (g.sceneId < Prologue || g.sceneId > Credits) return "sceneId";
-        if (g.stars < 0 || g.stars > 3) return "stars";
-        if (g.hitPoints < 0 || g.hitPoints > 100) return "hitPoints";
+        if (g.sceneId < SceneId::Prologue || g.sceneId > SceneId::Credits) return "sceneId";
+        if (g.run.stars < 0 || g.run.stars > 3) return "stars";
+        if (g.run.hitPoints < 0 || g.run.hitPoints > 100) return "hitPoints";
         const bool stage = ranStage;
-        if (stage && g.viewDepth != 20 && g.viewDepth != 16 && g.viewDepth != 12 && g.viewDepth != 8)
+        if (stage && g.run.viewDepth != 20 && g.run.viewDepth != 16 && g.run.viewDepth != 12 && g.run.viewDepth != 8)
             return "viewDepth";
         if (stage) {
-            if (g.speed < 0 || g.speed > 16) return "speed";
-            if (g.rowProgress < 0 || g.rowProgress > 15) return "rowProgress";
-            if (g.darkSeconds < 0 || g.darkSeconds > 31) return "darkSeconds";
-            if (g.starFrame < 0 || g.starFrame > 4) return "starFrame";
-            if (g.damageFlashFrame < 0 || g.damageFlashFrame > 4) return "damageFlashFrame";
-            if (g.playerRow < 0) return "playerRow";
-            if (g.sceneId == Playing && g.playerRow > kExitRow) return "playerRow beyond the exit";
+            if (g.run.speed < 0 || g.run.speed > 16) return "speed";
+            if (g.run.rowProgress < 0 || g.run.rowProgress > 15) return "rowProgress";
+            if (g.run.darkSeconds < 0 || g.run.darkSeconds > 31) return "darkSeconds";
+            if (g.run.starFrame < 0 || g.run.starFrame > 4) return "starFrame";
+            if (g.run.damageFlashFrame < 0 || g.run.damageFlashFrame > 4) return "damageFlashFrame";
+            if (g.run.playerRow < 0) return "playerRow";
+            if (g.sceneId == SceneId::Playing && g.run.playerRow > kExitRow) return "playerRow beyond the exit";
             for (const RowSlot& slot : g.rowWindow) {
                 if (slot.objectIndex < 0 || slot.objectIndex >= kCaveObjectCount) return "objectIndex";
                 if (slot.category < 0 || slot.category > 3) return "slot category";
             }
             for (const BlastSlot& b : g.blasts) {
                 if (b.active && (b.windowPos < 0 || b.windowPos >= kWindowRows)) return "blast windowPos";
-                if (b.active && (b.kind < 0 || b.kind >= kKindCount)) return "blast kind";
+                if (b.active && (KindIndex(b.kind) < 0 || KindIndex(b.kind) >= kKindCount)) return "blast kind";
                 if (b.frame < 0 || b.frame > 4) return "blast frame";
             }
             for (const CaveObject& o : g.caveObjects) {
                 if (o.row == kNoRow) continue;
-                if (o.kind < 0 || o.kind >= kKindCount) return "object kind";
+                if (KindIndex(o.kind) < 0 || KindIndex(o.kind) >= kKindCount) return "object kind";
                 if (o.hurt < 0 || o.hurt > 3) return "object hurt";
                 if (o.category < 0 || o.category > 3) return "object category";
             }
@@ -132,11 +132,10 @@ TEST(Soak, MillionFramesKeepTheRecordSound) {
     for (long frame = 0; frame < kFrames; ++frame) {
         soak.ChooseKeys(keys);
         std::memcpy(game.keys, keys.data(), sizeof game.keys);
-        soak.seen[game.sceneId] = true;
-        soak.runs += game.sceneId == Ready && game.sceneEntered == 0;
-        const bool ranStage = game.sceneId == Ready || game.sceneId == Playing || game.sceneId == GameOver;
-        const int result = UpdateScene();
-        std::memcpy(game.prevKeys, game.keys, sizeof game.prevKeys);
+        soak.seen[SceneIndex(game.sceneId)] = true;
+        soak.runs += game.sceneId == SceneId::Ready && game.sceneEntered == 0;
+        const bool ranStage = game.sceneId == SceneId::Ready || game.sceneId == SceneId::Playing || game.sceneId == SceneId::GameOver;
+        const int result = StepFrame();
         const std::string broken = soak.Check(ranStage);
         ASSERT_TRUE(broken.empty()) << "frame " << frame << ": " << broken << " (scene " << game.sceneId
                                     << ")";
@@ -149,10 +148,10 @@ TEST(Soak, MillionFramesKeepTheRecordSound) {
     std::printf("soak: %ld frames, %ld runs, %ld program lives (title to the last screen)\n", kFrames,
                 soak.runs, soak.programs - 1);
     for (int s = 0; s < 7; ++s) std::printf("  reached %-9s in %ld lives\n", names[s], soak.reached[s]);
-    EXPECT_GT(soak.reached[Escape], 0) << "the random player never reached the exit";
-    EXPECT_GT(soak.reached[GameOver], 0);
-    EXPECT_GT(soak.reached[Ending], 0);
-    EXPECT_GT(soak.reached[Credits], 0);
+    EXPECT_GT(soak.reached[SceneIndex(SceneId::Escape)], 0) << "the random player never reached the exit";
+    EXPECT_GT(soak.reached[SceneIndex(SceneId::GameOver)], 0);
+    EXPECT_GT(soak.reached[SceneIndex(SceneId::Ending)], 0);
+    EXPECT_GT(soak.reached[SceneIndex(SceneId::Credits)], 0);
 }
 
 }  // namespace

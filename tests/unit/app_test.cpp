@@ -149,7 +149,7 @@ TEST_F(RunGameTest, FrameOrderKeyCopyAndPacing) {
 
 TEST(UpdateSceneTest, UnknownSceneIdDoesNothing) {
     FakeReset();
-    game.sceneId = 7;
+    game.sceneId = static_cast<SceneId>(7);
     EXPECT_EQ(UpdateScene(), 0);
     EXPECT_TRUE(fake.calls.empty());
 }
@@ -168,11 +168,11 @@ protected:
 };
 
 TEST_F(LoadAssetsTest, StartsTheSceneMachineAndLoadsEverythingInOrder) {
-    game.sceneId = Credits;
+    game.sceneId = SceneId::Credits;
     game.sceneFrame = 9;
     game.sceneEntered = 1;
     LoadAssets();
-    EXPECT_EQ(game.sceneId, Prologue);
+    EXPECT_EQ(game.sceneId, SceneId::Prologue);
     EXPECT_EQ(game.sceneFrame, 0);
     EXPECT_EQ(game.sceneEntered, 0);
     EXPECT_EQ(game.inputEnabled, 1);
@@ -226,7 +226,7 @@ TEST_F(LoadAssetsTest, StartsTheSceneMachineAndLoadsEverythingInOrder) {
     EXPECT_EQ(fake.loadedPaths["./snd/starlight.mp3"], game.bgmShield);
     EXPECT_EQ(fake.loadedPaths["./img/haroka.png"], game.imgTitle);
     EXPECT_EQ(fake.loadedPaths["./img/map.bmp"], game.imgWall[0]);
-    EXPECT_EQ(fake.loadedPaths["./img/skulls.bmp"], game.imgKind[Skull][0]);
+    EXPECT_EQ(fake.loadedPaths["./img/skulls.bmp"], game.imgKind[KindIndex(ObjectKind::Skull)][0]);
     EXPECT_EQ(fake.loadedPaths["./img/bombs.bmp"], game.imgBlast[0]);
     EXPECT_EQ(fake.Count("SysRandom"), kWallRows);
 }
@@ -258,8 +258,13 @@ TEST(GameStateTest, ProgramStartValues) {
     EXPECT_EQ(game.prologueX, 690);
     EXPECT_EQ(game.escapeX, 690);
     EXPECT_EQ(game.endingX, 690);
-    EXPECT_EQ(game.viewDepth, 0);
-    EXPECT_EQ(game.sceneId, Prologue);
+    EXPECT_EQ(game.sceneId, SceneId::Prologue);
+    EXPECT_EQ(game.sceneFrame, 0);
+    // The run holds a new run's values until the first run starts.
+    EXPECT_EQ(game.run.viewDepth, kFullViewDepth);
+    EXPECT_EQ(game.run.hitPoints, kMaxHitPoints);
+    EXPECT_EQ(game.run.stars, kMaxStars);
+    EXPECT_EQ(game.run.shieldActive, 0);
     EXPECT_EQ(sizeof game.rowWall / sizeof game.rowWall[0], 4020u);
     EXPECT_EQ(sizeof game.caveObjects / sizeof game.caveObjects[0], 200u);
 }

@@ -22,7 +22,7 @@ struct Attempt {
 // One object expected in the table, in slot order.
 struct Placed {
     int row;
-    int kind;
+    ObjectKind kind;
     int category;
     int damage;
     int hitPoints;
@@ -88,7 +88,7 @@ protected:
     void SetUp() override {
         FakeReset();
         // Leftovers of an earlier run: only `row` is reset, the damage pass covers the rest.
-        for (CaveObject& obj : game.caveObjects) obj = CaveObject{5, 5, 77, 0, 9, 1, Kinoko, 3};
+        for (CaveObject& obj : game.caveObjects) obj = CaveObject{5, 5, 77, 0, 9, 1, ObjectKind::Kinoko, 3};
     }
 };
 
@@ -131,34 +131,34 @@ TEST_F(CaveLayoutTest, ScriptedCaveFollowsThePlanDrawForDraw) {
     EXPECT_TRUE(fake.randoms.empty()) << fake.randoms.size() << " scripted numbers left";
     EXPECT_EQ(RecordedDraws(), expectedDraws);
     ExpectTable({
-        {20, Kinoko, kFoe, 10, 1},
-        {25, Denti, kLight, 0, 1},
-        {300, Hati, kHeal, 0, 1},
-        {301, Slime, kFoe, 12, 1},
-        {500, Denti, kLight, 0, 1},
-        {607, Bat, kFoe, 20, 1},
-        {700, Bat, kFoe, 20, 1},
-        {800, Denti, kLight, 0, 1},
-        {817, Kinoko, kFoe, 10, 1},
-        {821, Snake, kFoe, 40, 2},
-        {1000, Skull, kFoe, 999, 1},
-        {1101, Spider, kFoe, 15, 1},
-        {1400, Denti, kLight, 0, 1},
-        {1800, Denti, kLight, 0, 1},
-        {2000, Skull, kFoe, 999, 1},
-        {2001, Fire, kFoe, 25, 1},
-        {2300, Denti, kLight, 0, 1},
-        {2900, Denti, kLight, 0, 1},
-        {3000, Skull, kFoe, 999, 1},
-        {3200, Denti, kLight, 0, 1},
-        {3201, Denti, kLight, 0, 1},
-        {3401, Hati, kHeal, 0, 1},
-        {3500, Denti, kLight, 0, 1},
-        {3701, Skull, kFoe, 999, 1},
-        {3800, Denti, kLight, 0, 1},
-        {3990, Skull, kFoe, 999, 1},
-        {3991, Kinoko, kFoe, 10, 1},
-        {3992, Hati, kHeal, 0, 1},
+        {20, ObjectKind::Kinoko, kFoe, 10, 1},
+        {25, ObjectKind::Denti, kLight, 0, 1},
+        {300, ObjectKind::Hati, kHeal, 0, 1},
+        {301, ObjectKind::Slime, kFoe, 12, 1},
+        {500, ObjectKind::Denti, kLight, 0, 1},
+        {607, ObjectKind::Bat, kFoe, 20, 1},
+        {700, ObjectKind::Bat, kFoe, 20, 1},
+        {800, ObjectKind::Denti, kLight, 0, 1},
+        {817, ObjectKind::Kinoko, kFoe, 10, 1},
+        {821, ObjectKind::Snake, kFoe, 40, 2},
+        {1000, ObjectKind::Skull, kFoe, 999, 1},
+        {1101, ObjectKind::Spider, kFoe, 15, 1},
+        {1400, ObjectKind::Denti, kLight, 0, 1},
+        {1800, ObjectKind::Denti, kLight, 0, 1},
+        {2000, ObjectKind::Skull, kFoe, 999, 1},
+        {2001, ObjectKind::Fire, kFoe, 25, 1},
+        {2300, ObjectKind::Denti, kLight, 0, 1},
+        {2900, ObjectKind::Denti, kLight, 0, 1},
+        {3000, ObjectKind::Skull, kFoe, 999, 1},
+        {3200, ObjectKind::Denti, kLight, 0, 1},
+        {3201, ObjectKind::Denti, kLight, 0, 1},
+        {3401, ObjectKind::Hati, kHeal, 0, 1},
+        {3500, ObjectKind::Denti, kLight, 0, 1},
+        {3701, ObjectKind::Skull, kFoe, 999, 1},
+        {3800, ObjectKind::Denti, kLight, 0, 1},
+        {3990, ObjectKind::Skull, kFoe, 999, 1},
+        {3991, ObjectKind::Kinoko, kFoe, 10, 1},
+        {3992, ObjectKind::Hati, kHeal, 0, 1},
     });
 }
 
@@ -172,10 +172,10 @@ TEST_F(CaveLayoutTest, DroppedAttemptBlocksOnlyFromTheThirdSlotOn) {
     const Case cases[] = {
         {"one object before: 600 is free",
          {{599, {}}, {600, {5, 0}}},
-         {{500, Denti, kLight, 0, 1}, {600, Kinoko, kFoe, 10, 1}}},
+         {{500, ObjectKind::Denti, kLight, 0, 1}, {600, ObjectKind::Kinoko, kFoe, 10, 1}}},
         {"two objects before: 600 is blocked, 607 is not",
          {{20, {5, 0}}, {599, {}}, {600, {}}, {607, {}}},
-         {{20, Kinoko, kFoe, 10, 1}, {500, Denti, kLight, 0, 1}, {607, Bat, kFoe, 20, 1}}},
+         {{20, ObjectKind::Kinoko, kFoe, 10, 1}, {500, ObjectKind::Denti, kLight, 0, 1}, {607, ObjectKind::Bat, kFoe, 20, 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,13 +198,13 @@ TEST_F(CaveLayoutTest, DroppedAttemptBlocksOnlyFromTheThirdSlotOn) {
 // After 199 placements the next distance still makes its four draws, then placing stops:
 // the fixed distances stay empty, slot 199 keeps 9999, and the damage pass covers all slots.
 TEST_F(CaveLayoutTest, StopsAfter199Objects) {
-    game.caveObjects[199].kind = Snake;
+    game.caveObjects[199].kind = ObjectKind::Snake;
     game.caveObjects[199].hitPoints = 1;
     std::vector<Attempt> attempts;
     std::vector<Placed> expected;
     for (int d = 20; d < 20 + kCaveObjectsPlaced; ++d) {
         attempts.push_back({d, {5, 0}});
-        expected.push_back({d, Kinoko, kFoe, 10, 1});
+        expected.push_back({d, ObjectKind::Kinoko, kFoe, 10, 1});
     }
     const int lastPlaced = 20 + kCaveObjectsPlaced - 1;
     const auto expectedDraws = ScriptCave(attempts, lastPlaced + 1);
@@ -224,37 +224,37 @@ TEST_F(CaveLayoutTest, StopsAfter199Objects) {
 struct BandKinds {
     int first;
     int last;
-    std::set<int> foes;  // kinds a foe of the band can have; empty: the band stays clear
+    std::set<ObjectKind> foes;  // kinds a foe of the band can have; empty: the band stays clear
     bool bats;           // bat band: never converted
 };
 
 const BandKinds kBandKinds[] = {
-    {20, 300, {Kinoko}, false},           {301, 539, {Kinoko, Slime}, false},
-    {540, 540, {Kinoko}, false},          {541, 599, {}, false},
-    {600, 600, {Kinoko}, false},          {601, 779, {Bat}, true},
-    {780, 800, {Kinoko}, false},          {801, 809, {}, false},
-    {810, 820, {Kinoko}, false},          {821, 999, {Snake, Kinoko}, false},
-    {1001, 1020, {Kinoko}, false},        {1021, 1099, {Bat}, true},
-    {1100, 1100, {Kinoko}, false},        {1101, 1399, {Spider, Slime, Kinoko}, false},
-    {1400, 1410, {Kinoko}, false},        {1411, 1419, {}, false},
-    {1420, 1450, {Kinoko}, false},        {1451, 1749, {Snake, Spider}, false},
-    {1750, 1820, {Kinoko}, false},        {1821, 1879, {}, false},
-    {1880, 1900, {Kinoko}, false},        {1901, 1999, {Bat}, true},
-    {2001, 2020, {Fire, Kinoko}, false},  {2021, 2199, {Bat}, true},
-    {2200, 2220, {Kinoko}, false},        {2221, 2499, {Spider}, false},
-    {2500, 2500, {Kinoko}, false},        {2501, 2949, {Fire, Slime, Snake}, false},
-    {2950, 3020, {Kinoko}, false},        {3021, 3099, {Bat}, true},
-    {3100, 3200, {Kinoko}, false},        {3201, 3349, {Skull}, false},
-    {3350, 3400, {Kinoko}, false},        {3401, 3699, {Spider, Slime, Kinoko, Snake}, false},
-    {3700, 3700, {Kinoko}, false},        {3701, 3849, {Fire, Skull}, false},
-    {3850, 3900, {Kinoko}, false},        {3901, 3989, {Skull}, false},
-    {3991, 3992, {Kinoko}, false},
+    {20, 300, {ObjectKind::Kinoko}, false},           {301, 539, {ObjectKind::Kinoko, ObjectKind::Slime}, false},
+    {540, 540, {ObjectKind::Kinoko}, false},          {541, 599, {}, false},
+    {600, 600, {ObjectKind::Kinoko}, false},          {601, 779, {ObjectKind::Bat}, true},
+    {780, 800, {ObjectKind::Kinoko}, false},          {801, 809, {}, false},
+    {810, 820, {ObjectKind::Kinoko}, false},          {821, 999, {ObjectKind::Snake, ObjectKind::Kinoko}, false},
+    {1001, 1020, {ObjectKind::Kinoko}, false},        {1021, 1099, {ObjectKind::Bat}, true},
+    {1100, 1100, {ObjectKind::Kinoko}, false},        {1101, 1399, {ObjectKind::Spider, ObjectKind::Slime, ObjectKind::Kinoko}, false},
+    {1400, 1410, {ObjectKind::Kinoko}, false},        {1411, 1419, {}, false},
+    {1420, 1450, {ObjectKind::Kinoko}, false},        {1451, 1749, {ObjectKind::Snake, ObjectKind::Spider}, false},
+    {1750, 1820, {ObjectKind::Kinoko}, false},        {1821, 1879, {}, false},
+    {1880, 1900, {ObjectKind::Kinoko}, false},        {1901, 1999, {ObjectKind::Bat}, true},
+    {2001, 2020, {ObjectKind::Fire, ObjectKind::Kinoko}, false},  {2021, 2199, {ObjectKind::Bat}, true},
+    {2200, 2220, {ObjectKind::Kinoko}, false},        {2221, 2499, {ObjectKind::Spider}, false},
+    {2500, 2500, {ObjectKind::Kinoko}, false},        {2501, 2949, {ObjectKind::Fire, ObjectKind::Slime, ObjectKind::Snake}, false},
+    {2950, 3020, {ObjectKind::Kinoko}, false},        {3021, 3099, {ObjectKind::Bat}, true},
+    {3100, 3200, {ObjectKind::Kinoko}, false},        {3201, 3349, {ObjectKind::Skull}, false},
+    {3350, 3400, {ObjectKind::Kinoko}, false},        {3401, 3699, {ObjectKind::Spider, ObjectKind::Slime, ObjectKind::Kinoko, ObjectKind::Snake}, false},
+    {3700, 3700, {ObjectKind::Kinoko}, false},        {3701, 3849, {ObjectKind::Fire, ObjectKind::Skull}, false},
+    {3850, 3900, {ObjectKind::Kinoko}, false},        {3901, 3989, {ObjectKind::Skull}, false},
+    {3991, 3992, {ObjectKind::Kinoko}, false},
 };
 
-const std::map<int, int> kFixed = {
-    {500, Denti},  {800, Denti},  {1000, Skull}, {1400, Denti}, {1800, Denti},
-    {2000, Skull}, {2300, Denti}, {2900, Denti}, {3000, Skull}, {3200, Denti},
-    {3500, Denti}, {3800, Denti}, {3990, Skull},
+const std::map<int, ObjectKind> kFixed = {
+    {500, ObjectKind::Denti},  {800, ObjectKind::Denti},  {1000, ObjectKind::Skull}, {1400, ObjectKind::Denti}, {1800, ObjectKind::Denti},
+    {2000, ObjectKind::Skull}, {2300, ObjectKind::Denti}, {2900, ObjectKind::Denti}, {3000, ObjectKind::Skull}, {3200, ObjectKind::Denti},
+    {3500, ObjectKind::Denti}, {3800, ObjectKind::Denti}, {3990, ObjectKind::Skull},
 };
 
 const int kDamageByKind[kKindCount] = {0, 0, 10, 12, 15, 20, 40, 25, 999};
@@ -282,14 +282,14 @@ void CheckCave(const std::string& label) {
         EXPECT_LE(obj.y, 8);
         EXPECT_EQ(obj.hurt, 0);
         if (obj.category == kCategoryLight) {
-            EXPECT_EQ(obj.kind, Denti);
+            EXPECT_EQ(obj.kind, ObjectKind::Denti);
         } else if (obj.category == kCategoryHeal) {
-            EXPECT_EQ(obj.kind, Hati);
+            EXPECT_EQ(obj.kind, ObjectKind::Hati);
         } else {
             ASSERT_EQ(obj.category, kCategoryFoe);
         }
-        EXPECT_EQ(obj.damage, kDamageByKind[obj.kind]);
-        EXPECT_EQ(obj.hitPoints, obj.kind == Snake ? 2 : 1);
+        EXPECT_EQ(obj.damage, kDamageByKind[KindIndex(obj.kind)]);
+        EXPECT_EQ(obj.hitPoints, obj.kind == ObjectKind::Snake ? 2 : 1);
 
         auto fixed = kFixed.find(obj.row);
         if (fixed != kFixed.end()) {
@@ -303,7 +303,7 @@ void CheckCave(const std::string& label) {
         ASSERT_NE(band, nullptr);
         ASSERT_FALSE(band->foes.empty()) << "object in a band that stays clear";
         if (band->bats) {
-            EXPECT_EQ(obj.kind, Bat);
+            EXPECT_EQ(obj.kind, ObjectKind::Bat);
         } else if (obj.category == kCategoryFoe) {
             EXPECT_TRUE(band->foes.count(obj.kind)) << "kind " << obj.kind;
         }

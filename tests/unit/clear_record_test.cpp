@@ -18,10 +18,10 @@ class ClearRecordTest : public ::testing::Test {
 protected:
     void SetUp() override { FakeReset(); }
     void SetRun(int stars, int minutes, int seconds, int hitPoints) {
-        game.stars = stars;
-        game.clockMinutes = minutes;
-        game.clockSeconds = seconds;
-        game.hitPoints = hitPoints;
+        game.run.stars = stars;
+        game.run.clockMinutes = minutes;
+        game.run.clockSeconds = seconds;
+        game.run.hitPoints = hitPoints;
     }
     // Runs the writer with standard output captured; returns its result.
     int Write(std::string* out) {

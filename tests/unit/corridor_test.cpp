@@ -26,13 +26,14 @@ struct Draw {
 };
 
 int KindImage(int kind, int frame) { return kKindBase + 10 * kind + frame; }
+int KindImage(ObjectKind kind, int frame) { return KindImage(KindIndex(kind), frame); }
 
 // Rows `nearest`..nearest+19 in the window, one object of its own per slot, nothing drawn
 // there (category 0), no blasts, the given depth, in play.
 void SetUpView(int depth, int nearest = 0) {
     FakeReset();
-    game.sceneId = Playing;
-    game.viewDepth = depth;
+    game.sceneId = SceneId::Playing;
+    game.run.viewDepth = depth;
     game.colorWhite = kWhite;
     game.colorBlack = kBlack;
     for (int k = 0; k < kKindCount; ++k) {
@@ -42,7 +43,7 @@ void SetUpView(int depth, int nearest = 0) {
     for (int n = 0; n < kWindowRows; ++n) {
         game.rowWindow[n] = RowSlot{nearest + n, kWallBase + n, n, 0, kCategoryNone};
         game.caveObjects[n].row = nearest + n;
-        game.caveObjects[n].kind = Kinoko;
+        game.caveObjects[n].kind = ObjectKind::Kinoko;
     }
 }
 
@@ -60,7 +61,7 @@ std::vector<Ring> RingsDrawn() {
     for (const FakeCall& c : fake.calls) {
         if (c.op == "GfxSetBrightness") light = {c.args[0], c.args[1], c.args[2]};
         if (c.op != "GfxDrawImageStretched") continue;
-        if (stretched++ == game.viewDepth) break;
+        if (stretched++ == game.run.viewDepth) break;
         EXPECT_EQ(c.args[5], 1) << "walls are drawn with the transparent flag";
         rings.push_back({c.args[4], {c.args[0], c.args[1], c.args[2], c.args[3]}, light});
     }
@@ -73,7 +74,7 @@ std::vector<Draw> SlotDraws() {
     int stretched = 0;
     for (const FakeCall& c : fake.calls) {
         if (c.op != "GfxDrawImageStretched") continue;
-        if (stretched++ < game.viewDepth) continue;
+        if (stretched++ < game.run.viewDepth) continue;
         EXPECT_EQ(c.args[5], 1);
         draws.push_back({c.args[4], {c.args[0], c.args[1], c.args[2], c.args[3]}});
     }
@@ -90,7 +91,7 @@ std::vector<int> Images(const std::vector<Draw>& draws) {
 std::vector<Brightness> SlotBrightness() {
     std::vector<Brightness> out;
     std::vector<FakeCall> set = fake.CallsOf("GfxSetBrightness");
-    for (size_t i = game.viewDepth; i + 1 < set.size(); ++i) {
+    for (size_t i = game.run.viewDepth; i + 1 < set.size(); ++i) {
         out.push_back({set[i].args[0], set[i].args[1], set[i].args[2]});
     }
     return out;
@@ -222,7 +223,7 @@ TEST(Corridor, SpriteSquaresByScaleAndCategory) {
         CaveObject& o = game.caveObjects[c.slot];
         o.x = c.x;
         o.y = c.y;
-        o.kind = Spider;
+        o.kind = ObjectKind::Spider;
         o.category = c.category;
         game.rowWindow[c.slot].category = c.category;
         DrawCorridor();
@@ -232,7 +233,7 @@ TEST(Corridor, SpriteSquaresByScaleAndCategory) {
             continue;
         }
         ASSERT_EQ(draws.size(), 1u);
-        EXPECT_EQ(draws[0].image, KindImage(Spider, 0));
+        EXPECT_EQ(draws[0].image, KindImage(ObjectKind::Spider, 0));
         ExpectRect(draws[0].rect, c.square);
     }
 }
@@ -241,15 +242,15 @@ TEST(Corridor, HurtFramesAndBlastImagesFrameByFrame) {
     // A Snake hit once in slot 3: hurt 1 and a fresh blast of its kind at its position.
     SetUpView(20);
     game.rowWindow[3].category = kCategoryFoe;
-    game.caveObjects[3].kind = Snake;
+    game.caveObjects[3].kind = ObjectKind::Snake;
     game.caveObjects[3].hurt = 1;
-    game.blasts[0] = BlastSlot{1, Snake, 0, 3};
+    game.blasts[0] = BlastSlot{1, ObjectKind::Snake, 0, 3};
     const std::vector<int> frames[] = {
-        {KindImage(Snake, 1), KindImage(Snake, 0), kBlastBase + 0},
-        {KindImage(Snake, 2), KindImage(Snake, 0), kBlastBase + 0},
-        {KindImage(Snake, 3), KindImage(Snake, 1), kBlastBase + 1},
-        {KindImage(Snake, 0), KindImage(Snake, 1), kBlastBase + 1},
-        {KindImage(Snake, 0)},  // the blast is freed on its fifth visit
+        {KindImage(ObjectKind::Snake, 1), KindImage(ObjectKind::Snake, 0), kBlastBase + 0},
+        {KindImage(ObjectKind::Snake, 2), KindImage(ObjectKind::Snake, 0), kBlastBase + 0},
+        {KindImage(ObjectKind::Snake, 3), KindImage(ObjectKind::Snake, 1), kBlastBase + 1},
+        {KindImage(ObjectKind::Snake, 0), KindImage(ObjectKind::Snake, 1), kBlastBase + 1},
+        {KindImage(ObjectKind::Snake, 0)},  // the blast is freed on its fifth visit
     };
     for (int f = 0; f < 5; ++f) {
         SCOPED_TRACE(testing::Message() << "frame " << f + 1);
@@ -277,26 +278,26 @@ TEST(Corridor, BlastOfAKilledFoeIsDrawnInItsSlotWithItsOwnKind) {
     SetUpView(20);
     game.caveObjects[5].x = 2;
     game.caveObjects[5].y = 1;
-    game.caveObjects[5].kind = Bat;  // what the slot names now; the blast is a Kinoko's
-    game.blasts[4] = BlastSlot{1, Kinoko, 2, 5};
+    game.caveObjects[5].kind = ObjectKind::Bat;  // what the slot names now; the blast is a Kinoko's
+    game.blasts[4] = BlastSlot{1, ObjectKind::Kinoko, 2, 5};
     DrawCorridor();
     const std::vector<Draw> draws = SlotDraws();
-    EXPECT_EQ(Images(draws), (std::vector<int>{KindImage(Kinoko, 1), kBlastBase + 1}));
+    EXPECT_EQ(Images(draws), (std::vector<int>{KindImage(ObjectKind::Kinoko, 1), kBlastBase + 1}));
     for (const Draw& d : draws) ExpectRect(d.rect, {290, 195, 410, 315});  // centre (350, 255)
     EXPECT_EQ(game.blasts[4].frame, 3);
 }
 
 TEST(Corridor, TwoBlastsOnOneSlotPlayOneAfterTheOther) {
     SetUpView(20);
-    game.blasts[1] = BlastSlot{1, Slime, 0, 3};
-    game.blasts[6] = BlastSlot{1, Skull, 0, 3};
+    game.blasts[1] = BlastSlot{1, ObjectKind::Slime, 0, 3};
+    game.blasts[6] = BlastSlot{1, ObjectKind::Skull, 0, 3};
     const std::vector<int> frames[] = {
-        {KindImage(Slime, 0), kBlastBase + 0},
-        {KindImage(Slime, 0), kBlastBase + 0},
-        {KindImage(Slime, 1), kBlastBase + 1},
-        {KindImage(Slime, 1), kBlastBase + 1},
+        {KindImage(ObjectKind::Slime, 0), kBlastBase + 0},
+        {KindImage(ObjectKind::Slime, 0), kBlastBase + 0},
+        {KindImage(ObjectKind::Slime, 1), kBlastBase + 1},
+        {KindImage(ObjectKind::Slime, 1), kBlastBase + 1},
         {},  // the first is freed; nothing is drawn for the slot
-        {KindImage(Skull, 0), kBlastBase + 0},
+        {KindImage(ObjectKind::Skull, 0), kBlastBase + 0},
     };
     for (int f = 0; f < 6; ++f) {
         SCOPED_TRACE(testing::Message() << "frame " << f + 1);
@@ -313,22 +314,22 @@ TEST(Corridor, TwoBlastsOnOneSlotPlayOneAfterTheOther) {
 
 TEST(Corridor, BlastOutOfViewWaitsForTheLight) {
     SetUpView(8);
-    game.blasts[0] = BlastSlot{1, Fire, 1, 10};
+    game.blasts[0] = BlastSlot{1, ObjectKind::Fire, 1, 10};
     DrawCorridor();
     EXPECT_TRUE(SlotDraws().empty());
     EXPECT_EQ(game.blasts[0].active, 1);
     EXPECT_EQ(game.blasts[0].frame, 1);
 
     fake.Clear();
-    game.viewDepth = 20;
+    game.run.viewDepth = 20;
     DrawCorridor();
-    EXPECT_EQ(Images(SlotDraws()), (std::vector<int>{KindImage(Fire, 0), kBlastBase + 0}));
+    EXPECT_EQ(Images(SlotDraws()), (std::vector<int>{KindImage(ObjectKind::Fire, 0), kBlastBase + 0}));
     EXPECT_EQ(game.blasts[0].frame, 2);
 }
 
 TEST(Corridor, SpeedLinesRunOutwardFromTwoDrawsEach) {
     SetUpView(20);
-    game.shieldActive = 1;
+    game.run.shieldActive = 1;
     const int points[10][2] = {{100, 50}, {640, 480}, {320, 240}, {0, 0},   {1, 479},
                                {639, 1},  {330, 200}, {7, 9},     {500, 400}, {320, 0}};
     for (const auto& p : points) {
@@ -360,27 +361,27 @@ TEST(Corridor, SpeedLinesRunOutwardFromTwoDrawsEach) {
 
 TEST(Corridor, StarFrameCyclesOnlyWhileTheShieldLastsInPlay) {
     SetUpView(20);
-    game.shieldActive = 1;
+    game.run.shieldActive = 1;
     fake.randomSource = [](int) { return 0; };
     const int cycle[] = {1, 2, 3, 4, 0, 1};
     for (int want : cycle) {
         DrawCorridor();
-        EXPECT_EQ(game.starFrame, want);
+        EXPECT_EQ(game.run.starFrame, want);
     }
     // Outside play: no lines, no draws (none are scripted), the star stays put.
     fake.randomSource = nullptr;
-    for (int scene : {Ready, GameOver}) {
+    for (SceneId scene : {SceneId::Ready, SceneId::GameOver}) {
         fake.Clear();
         game.sceneId = scene;
         DrawCorridor();
         EXPECT_EQ(fake.Count("GfxDrawLine"), 0);
-        EXPECT_EQ(game.starFrame, 1);
+        EXPECT_EQ(game.run.starFrame, 1);
     }
 }
 
 TEST(Corridor, HitFlashCoversFiveFramesInPlayOnly) {
     SetUpView(20);
-    game.damageFlash = 1;
+    game.run.damageFlash = 1;
     for (int f = 1; f <= 6; ++f) {
         SCOPED_TRACE(testing::Message() << "frame " << f);
         fake.Clear();
@@ -391,19 +392,19 @@ TEST(Corridor, HitFlashCoversFiveFramesInPlayOnly) {
             EXPECT_EQ(fake.calls.back().op, "GfxDrawBox") << "the flash is the last thing drawn";
             EXPECT_EQ(fake.calls.back().args, (std::vector<int>{0, 0, 640, 480, kBlack, 1}));
         }
-        EXPECT_EQ(game.damageFlash, f < 5 ? 1 : 0);
-        EXPECT_EQ(game.damageFlashFrame, f < 5 ? f : 0);
+        EXPECT_EQ(game.run.damageFlash, f < 5 ? 1 : 0);
+        EXPECT_EQ(game.run.damageFlashFrame, f < 5 ? f : 0);
         ExpectFullBrightness();
     }
 
     // A contact that ended the run: no black frame, the flag stays set.
     SetUpView(20);
-    game.sceneId = GameOver;
-    game.damageFlash = 1;
+    game.sceneId = SceneId::GameOver;
+    game.run.damageFlash = 1;
     DrawCorridor();
     EXPECT_EQ(fake.Count("GfxDrawBox"), 0);
-    EXPECT_EQ(game.damageFlash, 1);
-    EXPECT_EQ(game.damageFlashFrame, 0);
+    EXPECT_EQ(game.run.damageFlash, 1);
+    EXPECT_EQ(game.run.damageFlashFrame, 0);
 }
 
 }  // namespace

@@ -26,19 +26,19 @@ protected:
         game.sndDamage = kDamage;
         game.sndItem = kItem;
         fake.playing = {{kShot, 0}, {kDamage, 0}, {kItem, 0}};
-        game.sceneId = Playing;
+        game.sceneId = SceneId::Playing;
         game.sceneEntered = 1;
         game.inputEnabled = 1;
-        game.viewDepth = 20;
-        game.playerRow = kStart;
-        game.hitPoints = 100;
+        game.run.viewDepth = 20;
+        game.run.playerRow = kStart;
+        game.run.hitPoints = 100;
         ResetRowWindow();
     }
 
     // Puts an object into slot k with the damage and hit points it is placed with.
-    static void Place(int k, int row, int kind, int category = kCategoryFoe) {
+    static void Place(int k, int row, ObjectKind kind, int category = kCategoryFoe) {
         static const int damage[kKindCount] = {0, 0, 10, 12, 15, 20, 40, 25, 999};
-        game.caveObjects[k] = CaveObject{0, 0, row, damage[kind], kind == Snake ? 2 : 1,
+        game.caveObjects[k] = CaveObject{0, 0, row, damage[KindIndex(kind)], kind == ObjectKind::Snake ? 2 : 1,
                                          category, kind, 0};
     }
 
@@ -68,7 +68,7 @@ protected:
 
 TEST_F(EncountersTest, StartOfRunWindowShowsRows0To19AndFreesTheBlasts) {
     for (RowSlot& slot : game.rowWindow) slot = RowSlot{77, 0, 42, 33, kCategoryFoe};
-    for (BlastSlot& b : game.blasts) b = BlastSlot{1, Snake, 2, 6};
+    for (BlastSlot& b : game.blasts) b = BlastSlot{1, ObjectKind::Snake, 2, 6};
     ResetRowWindow();
     for (int j = 0; j < kWindowRows; ++j) {
         EXPECT_EQ(game.rowWindow[j].row, j);
@@ -79,7 +79,7 @@ TEST_F(EncountersTest, StartOfRunWindowShowsRows0To19AndFreesTheBlasts) {
     }
     for (const BlastSlot& b : game.blasts) {
         EXPECT_EQ(b.active, 0);
-        EXPECT_EQ(b.kind, 0);
+        EXPECT_EQ(b.kind, ObjectKind::Denti);
     }
     EXPECT_TRUE(fake.calls.empty());
 }
@@ -88,7 +88,7 @@ TEST_F(EncountersTest, StartOfRunWindowShowsRows0To19AndFreesTheBlasts) {
 TEST_F(EncountersTest, AttackHitsTheNearestOccupiedRowsOnly) {
     struct Obj {
         int offset;  // row - playerRow
-        int kind;
+        ObjectKind kind;
         int category;
     };
     struct Case {
@@ -105,34 +105,34 @@ TEST_F(EncountersTest, AttackHitsTheNearestOccupiedRowsOnly) {
     const int F = kCategoryFoe, L = kCategoryLight, H = kCategoryHeal, N = kCategoryNone;
     const Case cases[] = {
         {"key hits only the nearer of two", 20, 1, 0,
-         {{5, Kinoko, F}, {2, Slime, F}}, {F, N}, {1, 0}, 5, 1},
+         {{5, ObjectKind::Kinoko, F}, {2, ObjectKind::Slime, F}}, {F, N}, {1, 0}, 5, 1},
         {"key skips a removed object on the row", 20, 1, 0,
-         {{3, Kinoko, N}, {3, Slime, F}, {4, Spider, F}}, {N, N, F}, {1, 0, 1}, 5, 1},
+         {{3, ObjectKind::Kinoko, N}, {3, ObjectKind::Slime, F}, {4, ObjectKind::Spider, F}}, {N, N, F}, {1, 0, 1}, 5, 1},
         {"key misses: nothing within the view costs a second of light", 8, 1, 0,
-         {{8, Kinoko, F}, {0, Slime, N}}, {F, N}, {1, 1}, 6, 0},
+         {{8, ObjectKind::Kinoko, F}, {0, ObjectKind::Slime, N}}, {F, N}, {1, 1}, 6, 0},
         {"key takes an item and its effect is lost", 20, 1, 0,
-         {{3, Denti, L}, {6, Hati, H}}, {N, H}, {0, 1}, 5, 1},
+         {{3, ObjectKind::Denti, L}, {6, ObjectKind::Hati, H}}, {N, H}, {0, 1}, 5, 1},
         {"key hurts a Snake, which stays", 20, 1, 0,
-         {{1, Snake, F}}, {F}, {1}, 5, 1},
+         {{1, ObjectKind::Snake, F}}, {F}, {1}, 5, 1},
         {"no key, no shield: nothing", 20, 0, 0,
-         {{1, Kinoko, F}}, {F}, {1}, 5, 0},
+         {{1, ObjectKind::Kinoko, F}}, {F}, {1}, 5, 0},
         {"shield hits every occupied row of the 12 nearest", 20, 0, 1,
-         {{0, Kinoko, F}, {5, Snake, F}, {11, Denti, L}, {12, Slime, F}}, {N, F, N, F},
+         {{0, ObjectKind::Kinoko, F}, {5, ObjectKind::Snake, F}, {11, ObjectKind::Denti, L}, {12, ObjectKind::Slime, F}}, {N, F, N, F},
          {0, 1, 0, 1}, 5, 3},
         {"shield stops at the view depth", 8, 0, 1,
-         {{7, Kinoko, F}, {8, Slime, F}}, {N, F}, {0, 1}, 5, 1},
+         {{7, ObjectKind::Kinoko, F}, {8, ObjectKind::Slime, F}}, {N, F}, {0, 1}, 5, 1},
         {"shield and key: the key is spent on the first hit, no miss", 20, 1, 1,
-         {{4, Kinoko, F}, {15, Slime, F}}, {N, F}, {0, 1}, 5, 1},
+         {{4, ObjectKind::Kinoko, F}, {15, ObjectKind::Slime, F}}, {N, F}, {0, 1}, 5, 1},
         {"shield and key, nothing near: the key reaches past the shield", 20, 1, 1,
-         {{15, Slime, F}}, {N}, {0}, 5, 1},
+         {{15, ObjectKind::Slime, F}}, {N}, {0}, 5, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        game.viewDepth = c.viewDepth;
-        game.attackPressed = c.attack;
-        game.shieldActive = c.shield;
-        game.darkSeconds = 5;
+        game.run.viewDepth = c.viewDepth;
+        game.run.attackPressed = c.attack;
+        game.run.shieldActive = c.shield;
+        game.run.darkSeconds = 5;
         std::vector<int> creep;
         for (size_t k = 0; k < c.objects.size(); ++k) {
             Place(int(k), kStart + c.objects[k].offset, c.objects[k].kind, c.objects[k].category);
@@ -150,20 +150,20 @@ TEST_F(EncountersTest, AttackHitsTheNearestOccupiedRowsOnly) {
         for (size_t k = 0; k < c.objects.size(); ++k) {
             EXPECT_EQ(game.caveObjects[k].category, c.categoryAfter[k]) << "slot " << k;
             EXPECT_EQ(game.caveObjects[k].hitPoints, c.hitPointsAfter[k]) << "slot " << k;
-            const bool hurtExpected = c.hitPointsAfter[k] == 1 && c.objects[k].kind == Snake;
+            const bool hurtExpected = c.hitPointsAfter[k] == 1 && c.objects[k].kind == ObjectKind::Snake;
             EXPECT_EQ(game.caveObjects[k].hurt, hurtExpected ? 1 : 0) << "slot " << k;
         }
-        EXPECT_EQ(game.darkSeconds, c.darkAfter);
+        EXPECT_EQ(game.run.darkSeconds, c.darkAfter);
         EXPECT_EQ(ActiveBlasts(), c.blastsAfter);
         EXPECT_EQ(Plays(), c.blastsAfter > 0 ? std::vector<int>{kShot} : std::vector<int>{});
-        EXPECT_EQ(game.hitPoints, 100);
+        EXPECT_EQ(game.run.hitPoints, 100);
     }
 }
 
 // A Snake takes one hit per frame: hurt on the first, removed by the second.
 TEST_F(EncountersTest, SnakeNeedsTwoHits) {
-    Place(0, kStart + 4, Snake);
-    game.attackPressed = 1;
+    Place(0, kStart + 4, ObjectKind::Snake);
+    game.run.attackPressed = 1;
     Frame({1});
     EXPECT_EQ(game.caveObjects[0].category, kCategoryFoe);
     EXPECT_EQ(game.caveObjects[0].hitPoints, 1);
@@ -183,28 +183,28 @@ TEST_F(EncountersTest, BlastsTakeTheFirstFreeSlotAndGatherByKind) {
     struct Case {
         const char* name;
         std::vector<BlastSlot> before;  // blasts 0.. (the rest free)
-        int hitKind;
+        ObjectKind hitKind;
         std::vector<BlastSlot> after;
     };
-    const BlastSlot freeSlot{0, Slime, 4, 9};
+    const BlastSlot freeSlot{0, ObjectKind::Slime, 4, 9};
     const Case cases[] = {
         {"first free slot, other kinds stay",
-         {{1, Slime, 2, 9}, freeSlot, {1, Kinoko, 1, 7}},
-         Kinoko,
-         {{1, Slime, 2, 9}, {1, Kinoko, 0, 3}, {1, Kinoko, 1, 3}}},
+         {{1, ObjectKind::Slime, 2, 9}, freeSlot, {1, ObjectKind::Kinoko, 1, 7}},
+         ObjectKind::Kinoko,
+         {{1, ObjectKind::Slime, 2, 9}, {1, ObjectKind::Kinoko, 0, 3}, {1, ObjectKind::Kinoko, 1, 3}}},
         {"full table: no blast, same kind still moved",
-         {{1, Slime, 1, 9}, {1, Kinoko, 2, 8}, {1, Slime, 3, 7}, {1, Slime, 0, 6}, {1, Slime, 1, 5},
-          {1, Slime, 2, 4}, {1, Slime, 3, 2}, {1, Kinoko, 0, 1}, {1, Slime, 1, 0}, {1, Slime, 2, 9}},
-         Kinoko,
-         {{1, Slime, 1, 9}, {1, Kinoko, 2, 3}, {1, Slime, 3, 7}, {1, Slime, 0, 6}, {1, Slime, 1, 5},
-          {1, Slime, 2, 4}, {1, Slime, 3, 2}, {1, Kinoko, 0, 3}, {1, Slime, 1, 0}, {1, Slime, 2, 9}}},
+         {{1, ObjectKind::Slime, 1, 9}, {1, ObjectKind::Kinoko, 2, 8}, {1, ObjectKind::Slime, 3, 7}, {1, ObjectKind::Slime, 0, 6}, {1, ObjectKind::Slime, 1, 5},
+          {1, ObjectKind::Slime, 2, 4}, {1, ObjectKind::Slime, 3, 2}, {1, ObjectKind::Kinoko, 0, 1}, {1, ObjectKind::Slime, 1, 0}, {1, ObjectKind::Slime, 2, 9}},
+         ObjectKind::Kinoko,
+         {{1, ObjectKind::Slime, 1, 9}, {1, ObjectKind::Kinoko, 2, 3}, {1, ObjectKind::Slime, 3, 7}, {1, ObjectKind::Slime, 0, 6}, {1, ObjectKind::Slime, 1, 5},
+          {1, ObjectKind::Slime, 2, 4}, {1, ObjectKind::Slime, 3, 2}, {1, ObjectKind::Kinoko, 0, 3}, {1, ObjectKind::Slime, 1, 0}, {1, ObjectKind::Slime, 2, 9}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
         for (size_t i = 0; i < c.before.size(); ++i) game.blasts[i] = c.before[i];
         Place(0, kStart + 3, c.hitKind);
-        game.attackPressed = 1;
+        game.run.attackPressed = 1;
         Frame({1});
         EXPECT_EQ(game.caveObjects[0].category, kCategoryNone);  // hit even without a blast
         for (size_t i = 0; i < c.after.size(); ++i) {
@@ -222,7 +222,7 @@ TEST_F(EncountersTest, BlastsTakeTheFirstFreeSlotAndGatherByKind) {
 TEST_F(EncountersTest, ContactWithTheNearestRow) {
     struct Case {
         const char* name;
-        int kind;
+        ObjectKind kind;
         int category;
         int hitPoints, speed, progress, tick, dark;
         int hitPointsAfter, speedAfter, progressAfter, tickAfter, darkAfter;
@@ -231,41 +231,41 @@ TEST_F(EncountersTest, ContactWithTheNearestRow) {
     };
     const int F = kCategoryFoe, L = kCategoryLight, H = kCategoryHeal;
     const Case cases[] = {
-        {"Kinoko at speed 3, progress 1", Kinoko, F, 100, 3, 1, 7, 4, 90, 0, 0, 7, 4, kDamage, false},
-        {"Slime at speed 10", Slime, F, 50, 10, 9, 7, 4, 38, 5, 7, 7, 4, kDamage, false},
-        {"Spider stops the player dead", Spider, F, 50, 10, 9, 7, 4, 35, 0, 0, 0, 4, kDamage, false},
-        {"Fire puts out the light", Fire, F, 50, 10, 9, 7, 4, 25, 5, 7, 7, 30, kDamage, false},
-        {"Bat", Bat, F, 50, 10, 9, 7, 4, 30, 5, 7, 7, 4, kDamage, false},
-        {"Kinoko takes the last 10", Kinoko, F, 10, 10, 9, 7, 4, 0, 5, 7, 7, 4, kDamage, true},
-        {"Skull ends any run", Skull, F, 100, 16, 15, 7, 4, 0, 11, 13, 7, 4, kDamage, true},
-        {"light item in the dark", Denti, L, 50, 10, 9, 7, 30, 50, 10, 9, 7, 0, kItem, false},
-        {"heal at 95 stops at 100", Hati, H, 95, 10, 9, 7, 4, 100, 10, 9, 7, 4, kItem, false},
-        {"heal at 50", Hati, H, 50, 10, 9, 7, 4, 60, 10, 9, 7, 4, kItem, false},
+        {"Kinoko at speed 3, progress 1", ObjectKind::Kinoko, F, 100, 3, 1, 7, 4, 90, 0, 0, 7, 4, kDamage, false},
+        {"Slime at speed 10", ObjectKind::Slime, F, 50, 10, 9, 7, 4, 38, 5, 7, 7, 4, kDamage, false},
+        {"Spider stops the player dead", ObjectKind::Spider, F, 50, 10, 9, 7, 4, 35, 0, 0, 0, 4, kDamage, false},
+        {"Fire puts out the light", ObjectKind::Fire, F, 50, 10, 9, 7, 4, 25, 5, 7, 7, 30, kDamage, false},
+        {"Bat", ObjectKind::Bat, F, 50, 10, 9, 7, 4, 30, 5, 7, 7, 4, kDamage, false},
+        {"Kinoko takes the last 10", ObjectKind::Kinoko, F, 10, 10, 9, 7, 4, 0, 5, 7, 7, 4, kDamage, true},
+        {"Skull ends any run", ObjectKind::Skull, F, 100, 16, 15, 7, 4, 0, 11, 13, 7, 4, kDamage, true},
+        {"light item in the dark", ObjectKind::Denti, L, 50, 10, 9, 7, 30, 50, 10, 9, 7, 0, kItem, false},
+        {"heal at 95 stops at 100", ObjectKind::Hati, H, 95, 10, 9, 7, 4, 100, 10, 9, 7, 4, kItem, false},
+        {"heal at 50", ObjectKind::Hati, H, 50, 10, 9, 7, 4, 60, 10, 9, 7, 4, kItem, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
         Place(3, kStart, c.kind, c.category);
-        game.hitPoints = c.hitPoints;
-        game.speed = c.speed;
-        game.rowProgress = c.progress;
-        game.speedTick = c.tick;
-        game.darkSeconds = c.dark;
-        game.damageFlashFrame = 3;
+        game.run.hitPoints = c.hitPoints;
+        game.run.speed = c.speed;
+        game.run.rowProgress = c.progress;
+        game.run.speedTick = c.tick;
+        game.run.darkSeconds = c.dark;
+        game.run.damageFlashFrame = 3;
         game.sceneFrame = 5;
         game.rowWindow[0] = RowSlot{kStart, 0, 3, game.caveObjects[3].damage, c.category};
         Frame({1});  // the refresh finds the removed object again
         EXPECT_EQ(game.caveObjects[3].category, kCategoryNone);
-        EXPECT_EQ(game.hitPoints, c.hitPointsAfter);
-        EXPECT_EQ(game.speed, c.speedAfter);
-        EXPECT_EQ(game.rowProgress, c.progressAfter);
-        EXPECT_EQ(game.speedTick, c.tickAfter);
-        EXPECT_EQ(game.darkSeconds, c.darkAfter);
+        EXPECT_EQ(game.run.hitPoints, c.hitPointsAfter);
+        EXPECT_EQ(game.run.speed, c.speedAfter);
+        EXPECT_EQ(game.run.rowProgress, c.progressAfter);
+        EXPECT_EQ(game.run.speedTick, c.tickAfter);
+        EXPECT_EQ(game.run.darkSeconds, c.darkAfter);
         EXPECT_EQ(Plays(), std::vector<int>{c.sound});
         const bool foe = c.category == F;
-        EXPECT_EQ(game.damageFlash, foe ? 1 : 0);
-        EXPECT_EQ(game.damageFlashFrame, foe ? 0 : 3);
-        EXPECT_EQ(game.sceneId, c.gameOver ? GameOver : Playing);
+        EXPECT_EQ(game.run.damageFlash, foe ? 1 : 0);
+        EXPECT_EQ(game.run.damageFlashFrame, foe ? 0 : 3);
+        EXPECT_EQ(game.sceneId, c.gameOver ? SceneId::GameOver : SceneId::Playing);
         EXPECT_EQ(game.inputEnabled, c.gameOver ? 0 : 1);
         EXPECT_EQ(game.sceneFrame, c.gameOver ? 0 : 5);
         // The refresh still runs after a lost run.
@@ -277,11 +277,11 @@ TEST_F(EncountersTest, ContactWithTheNearestRow) {
 
 TEST_F(EncountersTest, ContactWithAnEmptyNearestRowDoesNothing) {
     game.rowWindow[0] = RowSlot{kStart, 0, 0, 999, kCategoryNone};
-    Place(0, kStart + 30, Skull);
-    game.speed = 4;
+    Place(0, kStart + 30, ObjectKind::Skull);
+    game.run.speed = 4;
     Frame({});
-    EXPECT_EQ(game.hitPoints, 100);
-    EXPECT_EQ(game.speed, 4);
+    EXPECT_EQ(game.run.hitPoints, 100);
+    EXPECT_EQ(game.run.speed, 4);
     EXPECT_EQ(game.caveObjects[0].category, kCategoryFoe);
     EXPECT_EQ(fake.Count("SndPlay"), 0);
 }
@@ -289,32 +289,32 @@ TEST_F(EncountersTest, ContactWithAnEmptyNearestRowDoesNothing) {
 // The contact comes from the window as the last refresh left it: a foe strikes even when the
 // player has moved on past it, or when this frame's attack removes it.
 TEST_F(EncountersTest, ContactComesFromThePreviousRefresh) {
-    Place(0, kStart + 1, Skull);
+    Place(0, kStart + 1, ObjectKind::Skull);
     Frame({1});
     EXPECT_EQ(game.rowWindow[1].category, kCategoryFoe);
-    game.playerRow = kStart + 1;
+    game.run.playerRow = kStart + 1;
     Frame({1});
     EXPECT_EQ(game.rowWindow[0].category, kCategoryFoe);
-    EXPECT_EQ(game.hitPoints, 100);
+    EXPECT_EQ(game.run.hitPoints, 100);
 
-    game.attackPressed = 1;
-    game.playerRow = kStart + 2;
+    game.run.attackPressed = 1;
+    game.run.playerRow = kStart + 2;
     Frame({});
     EXPECT_EQ(game.caveObjects[0].category, kCategoryNone);
     EXPECT_EQ(ActiveBlasts(), 0);  // the attack looked from the row ahead and missed
-    EXPECT_EQ(game.hitPoints, 0);
-    EXPECT_EQ(game.sceneId, GameOver);
+    EXPECT_EQ(game.run.hitPoints, 0);
+    EXPECT_EQ(game.sceneId, SceneId::GameOver);
 
     // The same, with the attack landing on the foe in the frame of the contact.
     SetUp();
-    Place(0, kStart, Kinoko);
+    Place(0, kStart, ObjectKind::Kinoko);
     Frame({1});
-    game.attackPressed = 1;
+    game.run.attackPressed = 1;
     Frame({1});
     EXPECT_EQ(ActiveBlasts(), 1);
     EXPECT_EQ(game.blasts[0].windowPos, 0);
     EXPECT_EQ(game.caveObjects[0].category, kCategoryNone);
-    EXPECT_EQ(game.hitPoints, 90);
+    EXPECT_EQ(game.run.hitPoints, 90);
     EXPECT_EQ(Plays(), (std::vector<int>{kShot, kDamage}));
 }
 
@@ -341,10 +341,10 @@ TEST_F(EncountersTest, SoundsStartOnlyWhenSilent) {
             fake.playing[c.sound] = c.state;
         }
         if (c.sound == kShot) {
-            Place(0, kStart + 2, Kinoko);
-            game.attackPressed = 1;
+            Place(0, kStart + 2, ObjectKind::Kinoko);
+            game.run.attackPressed = 1;
         } else {
-            Place(0, kStart, c.sound == kItem ? Hati : Kinoko,
+            Place(0, kStart, c.sound == kItem ? ObjectKind::Hati : ObjectKind::Kinoko,
                   c.sound == kItem ? kCategoryHeal : kCategoryFoe);
             game.rowWindow[0] = RowSlot{kStart, 0, 0, 10, game.caveObjects[0].category};
         }
@@ -359,14 +359,14 @@ TEST_F(EncountersTest, SoundsStartOnlyWhenSilent) {
 // The refresh: rows and walls of the visible positions, objects found whatever their
 // category, one SysRandom(4) per found row in window order, nothing beyond the view.
 TEST_F(EncountersTest, RefreshFillsTheVisibleRowsAndDrawsOncePerFoundRow) {
-    game.viewDepth = 12;
+    game.run.viewDepth = 12;
     for (int j = 0; j < kWindowRows; ++j) game.rowWindow[j] = RowSlot{-1, -1, 150 + j, 60 + j, 1};
     game.rowWindow[0].category = kCategoryNone;  // no contact in this frame
-    Place(4, kStart + 9, Bat);
-    Place(7, kStart + 1, Kinoko, kCategoryNone);  // removed, still found
-    Place(2, kStart + 5, Denti, kCategoryLight);
-    Place(3, kStart + 12, Skull);                 // beyond the view
-    Place(9, kStart + 5, Slime);                  // second on row 5: never found
+    Place(4, kStart + 9, ObjectKind::Bat);
+    Place(7, kStart + 1, ObjectKind::Kinoko, kCategoryNone);  // removed, still found
+    Place(2, kStart + 5, ObjectKind::Denti, kCategoryLight);
+    Place(3, kStart + 12, ObjectKind::Skull);                 // beyond the view
+    Place(9, kStart + 5, ObjectKind::Slime);                  // second on row 5: never found
     Frame({1, 3, 2});
     std::vector<std::vector<int>> draws;
     for (const FakeCall& c : fake.CallsOf("SysRandom")) draws.push_back(c.args);
@@ -395,17 +395,17 @@ TEST_F(EncountersTest, RefreshFillsTheVisibleRowsAndDrawsOncePerFoundRow) {
 // A Bat two or more rows ahead creeps one row on a draw of 0; other kinds never move.
 TEST_F(EncountersTest, BatsCreepTowardsThePlayer) {
     struct Case {
-        int kind;
+        ObjectKind kind;
         int pos;
         int draw;
         int rowAfter;  // offset from playerRow
     };
     const Case cases[] = {
-        {Bat, 2, 0, 1},    {Bat, 2, 1, 2},    {Bat, 1, 0, 1},     {Bat, 0, 0, 0},
-        {Bat, 19, 0, 18},  {Bat, 7, 4, 7},    {Kinoko, 5, 0, 5},  {Snake, 5, 0, 5},
+        {ObjectKind::Bat, 2, 0, 1},    {ObjectKind::Bat, 2, 1, 2},    {ObjectKind::Bat, 1, 0, 1},     {ObjectKind::Bat, 0, 0, 0},
+        {ObjectKind::Bat, 19, 0, 18},  {ObjectKind::Bat, 7, 4, 7},    {ObjectKind::Kinoko, 5, 0, 5},  {ObjectKind::Snake, 5, 0, 5},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("kind " + std::to_string(c.kind) + " at " + std::to_string(c.pos) +
+        SCOPED_TRACE("kind " + std::to_string(KindIndex(c.kind)) + " at " + std::to_string(c.pos) +
                      " draw " + std::to_string(c.draw));
         SetUp();
         Place(0, kStart + c.pos, c.kind);
@@ -423,8 +423,8 @@ TEST_F(EncountersTest, BatsCreepTowardsThePlayer) {
 // A Bat creeps onto an occupied row: the lower index is shown and met, even once removed;
 // the Bat stays there unseen and harmless, but an attack can still hit it.
 TEST_F(EncountersTest, TwoObjectsOnOneRowAfterABatCreeps) {
-    Place(0, kStart + 3, Kinoko);
-    Place(1, kStart + 4, Bat);
+    Place(0, kStart + 3, ObjectKind::Kinoko);
+    Place(1, kStart + 4, ObjectKind::Bat);
     Frame({1, 0});
     ASSERT_EQ(game.caveObjects[1].row, kStart + 3);
 
@@ -432,7 +432,7 @@ TEST_F(EncountersTest, TwoObjectsOnOneRowAfterABatCreeps) {
     EXPECT_EQ(game.rowWindow[3].objectIndex, 0);
     EXPECT_EQ(game.rowWindow[4].category, kCategoryNone);
 
-    game.attackPressed = 1;
+    game.run.attackPressed = 1;
     Frame({1});
     EXPECT_EQ(game.caveObjects[0].category, kCategoryNone);
     EXPECT_EQ(game.caveObjects[1].category, kCategoryFoe);
@@ -440,40 +440,40 @@ TEST_F(EncountersTest, TwoObjectsOnOneRowAfterABatCreeps) {
     EXPECT_EQ(game.rowWindow[3].category, kCategoryNone);
 
     // The player reaches the row: the removed Kinoko is what the window holds, so no contact.
-    game.attackPressed = 0;
-    game.playerRow = kStart + 3;
+    game.run.attackPressed = 0;
+    game.run.playerRow = kStart + 3;
     Frame({1});
     Frame({1});
-    EXPECT_EQ(game.hitPoints, 100);
+    EXPECT_EQ(game.run.hitPoints, 100);
     EXPECT_EQ(game.caveObjects[1].category, kCategoryFoe);
 
-    game.attackPressed = 1;
+    game.run.attackPressed = 1;
     Frame({1});
     EXPECT_EQ(game.caveObjects[1].category, kCategoryNone);
-    EXPECT_EQ(game.blasts[0].kind, Kinoko);
-    EXPECT_EQ(game.blasts[1].kind, Bat);
+    EXPECT_EQ(game.blasts[0].kind, ObjectKind::Kinoko);
+    EXPECT_EQ(game.blasts[1].kind, ObjectKind::Bat);
     EXPECT_EQ(game.blasts[1].windowPos, 0);
-    EXPECT_EQ(game.hitPoints, 100);
+    EXPECT_EQ(game.run.hitPoints, 100);
 }
 
 // The frame that reaches row 4000 hands over to the escape: only position 0 is refreshed,
 // the contact of that frame still applies, and no creep draw is made.
 TEST_F(EncountersTest, ExitFrameEndsTheStage) {
-    game.playerRow = kExitRow - 1;
-    Place(0, kExitRow - 1 + 5, Bat);
-    Place(1, kExitRow - 1, Denti, kCategoryLight);
+    game.run.playerRow = kExitRow - 1;
+    Place(0, kExitRow - 1 + 5, ObjectKind::Bat);
+    Place(1, kExitRow - 1, ObjectKind::Denti, kCategoryLight);
     Frame({1, 1});
-    game.darkSeconds = 12;
+    game.run.darkSeconds = 12;
     RowSlot before[kWindowRows];
     std::memcpy(before, game.rowWindow, sizeof before);
 
-    game.playerRow = kExitRow;
+    game.run.playerRow = kExitRow;
     fake.Clear();
     Frame({});
     EXPECT_EQ(fake.Count("SysRandom"), 0);
-    EXPECT_EQ(game.sceneId, Escape);
+    EXPECT_EQ(game.sceneId, SceneId::Escape);
     EXPECT_EQ(game.sceneEntered, 0);
-    EXPECT_EQ(game.darkSeconds, 0);  // the light item met in this frame
+    EXPECT_EQ(game.run.darkSeconds, 0);  // the light item met in this frame
     EXPECT_EQ(game.caveObjects[1].category, kCategoryNone);
     EXPECT_EQ(game.rowWindow[0].row, kExitRow);
     EXPECT_EQ(game.rowWindow[0].wallImage, 5000 + kExitRow);

@@ -73,7 +73,7 @@ TEST_F(EndingsTest, EndingEntryTellsTheEndingTheShieldsChose) {
     for (int stars = 0; stars < 3; ++stars) {
         SCOPED_TRACE(stars);
         SetUp();
-        game.stars = stars;
+        game.run.stars = stars;
         ASSERT_EQ(Frame(UpdateEnding, true), 0);
         const std::string expected =
             std::string(kTextEndings[stars][0]) + kTextEndings[stars][1] + kTextEndings[stars][2];
@@ -94,7 +94,7 @@ TEST_F(EndingsTest, EndingEntryTellsTheEndingTheShieldsChose) {
 TEST_F(EndingsTest, CreditsEntryOnlySilencesTheMusic) {
     fake.playing[kCaveMusic] = 1;  // every piece still sounding is stopped, in this order
     fake.playing[kShieldMusic] = 1;
-    game.stars = 3;
+    game.run.stars = 3;
     ASSERT_EQ(Frame(UpdateCredits, false), 0);
     ASSERT_EQ(SoundOps(), (std::vector<std::string>{"SndIsPlaying", "SndStop", "SndIsPlaying",
                                                     "SndStop", "SndIsPlaying", "SndStop",
@@ -113,7 +113,7 @@ TEST_F(EndingsTest, ZEndsTheProgramOnlyFromFrame22) {
         for (int pressFrame : {1, 2, 21, 22, 40}) {
             SCOPED_TRACE(::testing::Message() << name << ", press in frame " << pressFrame);
             SetUp();
-            game.stars = scene == UpdateEnding ? 1 : 3;
+            game.run.stars = scene == UpdateEnding ? 1 : 3;
             game.prevKeys[kKeyZ] = 0;
             for (int k = 1; k <= 45; ++k) {
                 const bool press = k == pressFrame;
@@ -130,13 +130,13 @@ TEST_F(EndingsTest, ZEndsTheProgramOnlyFromFrame22) {
         }
         SCOPED_TRACE(::testing::Message() << name << ", Z held from the escape scene");
         SetUp();
-        game.stars = scene == UpdateEnding ? 1 : 3;
+        game.run.stars = scene == UpdateEnding ? 1 : 3;
         for (int k = 1; k <= 30; ++k) ASSERT_EQ(Frame(scene, true), 0) << "frame " << k;
     }
 }
 
 TEST_F(EndingsTest, LinesCrossEveryFourthTickerStepAndEveryFrameAtRest) {
-    game.stars = 0;
+    game.run.stars = 0;
     int nextY = 0;
     fake.randomSource = [&nextY](int) { return nextY; };
     for (int k = 1; k <= 3700; ++k) {
@@ -164,10 +164,10 @@ TEST_F(EndingsTest, LinesCrossEveryFourthTickerStepAndEveryFrameAtRest) {
 }
 
 TEST_F(EndingsTest, CreditsShowTheResultsInBlack) {
-    game.stars = 3;
-    game.clockMinutes = 12;
-    game.clockSeconds = 3;
-    game.hitPoints = 57;
+    game.run.stars = 3;
+    game.run.clockMinutes = 12;
+    game.run.clockSeconds = 3;
+    game.run.hitPoints = 57;
     Frame(UpdateCredits, false);
     fake.Clear();
     ASSERT_EQ(UpdateCredits(), 0);

@@ -31,12 +31,12 @@ protected:
         game.bgmShield = kShieldMusic;
         for (int sound : {kEscapeMusic, kCaveMusic, kShieldMusic}) fake.playing[sound] = 0;
         fake.playing[kCaveMusic] = 1;
-        game.sceneId = Escape;
+        game.sceneId = SceneId::Escape;
         game.sceneEntered = 0;
         game.sceneFrame = 0;
         game.inputEnabled = 1;
-        game.stars = 2;
-        game.hitPoints = 64;
+        game.run.stars = 2;
+        game.run.hitPoints = 64;
     }
 };
 
@@ -53,7 +53,7 @@ void Frame(bool zDown) {
 int FramesUntilHandOver(int limit) {
     for (int k = 1; k <= limit; ++k) {
         Frame(false);
-        if (game.sceneId != Escape) return k;
+        if (game.sceneId != SceneId::Escape) return k;
     }
     return 0;
 }
@@ -94,7 +94,7 @@ TEST_F(EscapeTest, RunsTheSameWhenTheRecordCannotBeWritten) {
         EXPECT_EQ(fake.calls[i].op, written[i].op);
         EXPECT_EQ(fake.calls[i].args, written[i].args);
     }
-    EXPECT_EQ(game.sceneId, Escape);
+    EXPECT_EQ(game.sceneId, SceneId::Escape);
     EXPECT_EQ(game.sceneFrame, 2);
 }
 
@@ -126,7 +126,7 @@ TEST_F(EscapeTest, ZIsHonouredFromFrame22) {
         for (int k = 1; k <= 25; ++k) {
             Frame(k == pressFrame);
             const bool handedOver = pressFrame >= 22 && k >= pressFrame;
-            ASSERT_EQ(game.sceneId, handedOver ? Ending : Escape) << "frame " << k;
+            ASSERT_EQ(game.sceneId, handedOver ? SceneId::Ending : SceneId::Escape) << "frame " << k;
             if (handedOver) break;
         }
     }
@@ -135,19 +135,19 @@ TEST_F(EscapeTest, ZIsHonouredFromFrame22) {
     SetUp();
     game.prevKeys[kKeyZ] = 1;
     for (int k = 1; k <= 30; ++k) Frame(true);
-    EXPECT_EQ(game.sceneId, Escape);
+    EXPECT_EQ(game.sceneId, SceneId::Escape);
 }
 
 TEST_F(EscapeTest, ZHandsOverByShieldsLeftInTheSameStep) {
     struct Case {
         int stars;
         SceneId next;
-    } cases[] = {{0, Ending}, {1, Ending}, {2, Ending}, {3, Credits}};
+    } cases[] = {{0, SceneId::Ending}, {1, SceneId::Ending}, {2, SceneId::Ending}, {3, SceneId::Credits}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stars);
         TearDown();
         SetUp();
-        game.stars = c.stars;
+        game.run.stars = c.stars;
         for (int k = 1; k <= 99; ++k) Frame(false);
         Frame(true);
         EXPECT_EQ(game.sceneId, c.next);
@@ -167,9 +167,9 @@ TEST_F(EscapeTest, HandsOverByItselfOnceTheTickerPassesTheLimit) {
         SCOPED_TRACE(c.stars);
         TearDown();
         SetUp();
-        game.stars = c.stars;
+        game.run.stars = c.stars;
         EXPECT_EQ(FramesUntilHandOver(4000), c.frame);
-        EXPECT_EQ(game.sceneId, Ending);
+        EXPECT_EQ(game.sceneId, SceneId::Ending);
         EXPECT_EQ(game.sceneEntered, 0);
         EXPECT_EQ(game.inputEnabled, 0);
         EXPECT_EQ(game.sceneFrame, 0);
@@ -179,7 +179,7 @@ TEST_F(EscapeTest, HandsOverByItselfOnceTheTickerPassesTheLimit) {
     // With every shield kept the ticker comes to rest and the scene waits for Z.
     TearDown();
     SetUp();
-    game.stars = 3;
+    game.run.stars = 3;
     EXPECT_EQ(FramesUntilHandOver(4000), 0);
     EXPECT_EQ(game.escapeX, -3000);
     ASSERT_EQ(fake.Count("GfxDrawText"), 1);

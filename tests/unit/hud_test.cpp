@@ -53,12 +53,12 @@ TEST(Hud, PanelByState) {
             game.imgStar[k] = kStarBase + k;
             game.imgBattery[k] = kBatteryBase + k;
         }
-        game.starFrame = c.starFrame;
-        game.stars = c.stars;
-        game.viewDepth = c.depth;
-        game.clockMinutes = c.minutes;
-        game.clockSeconds = c.seconds;
-        game.hitPoints = c.hitPoints;
+        game.run.starFrame = c.starFrame;
+        game.run.stars = c.stars;
+        game.run.viewDepth = c.depth;
+        game.run.clockMinutes = c.minutes;
+        game.run.clockSeconds = c.seconds;
+        game.run.hitPoints = c.hitPoints;
         DrawHud();
 
         std::vector<std::string> want;

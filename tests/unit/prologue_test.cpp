@@ -28,7 +28,7 @@ protected:
         game.bgmCave = kCaveMusic;
         game.bgmShield = kShieldMusic;
         for (int sound : {kPrologueMusic, kCaveMusic, kShieldMusic}) fake.playing[sound] = 0;
-        game.sceneId = Prologue;
+        game.sceneId = SceneId::Prologue;
         game.inputEnabled = 1;
     }
 };
@@ -122,7 +122,7 @@ TEST_F(PrologueTest, TwentyFadeFramesThenOneBlackFrameHandOver) {
                                                         "GfxDrawText"}));
         EXPECT_EQ(fake.calls[0].args, (std::vector<int>{255 - 10 * k, 255 - 10 * k, 255 - 10 * k}));
         EXPECT_EQ(fake.calls[1].args, (std::vector<int>{0, 0, 640, 480, kTitle, 1}));
-        EXPECT_EQ(game.sceneId, Prologue);
+        EXPECT_EQ(game.sceneId, SceneId::Prologue);
         EXPECT_EQ(game.sceneFrame, k);
     }
     const int tickerX = game.prologueX;
@@ -132,7 +132,7 @@ TEST_F(PrologueTest, TwentyFadeFramesThenOneBlackFrameHandOver) {
     EXPECT_EQ(fake.calls[0].args, (std::vector<int>{kPrologueMusic}));
     EXPECT_EQ(fake.calls[1].args, (std::vector<int>{0, 0, 640, 480, kBlack, 1}));
     EXPECT_EQ(fake.calls[2].args, (std::vector<int>{50}));
-    EXPECT_EQ(game.sceneId, Ready);
+    EXPECT_EQ(game.sceneId, SceneId::Ready);
     EXPECT_EQ(game.sceneFrame, 0);
     EXPECT_EQ(game.sceneEntered, 0);
     EXPECT_EQ(game.inputEnabled, 0);
@@ -155,10 +155,10 @@ TEST_F(PrologueTest, EveryEntryRestartsTickerAndMusic) {
     for (int k = 0; k < 100; ++k) Frame(false);
     Frame(true);
     for (int k = 0; k < 20; ++k) Frame(false);
-    ASSERT_EQ(game.sceneId, Ready);
+    ASSERT_EQ(game.sceneId, SceneId::Ready);
     // The stage runs and loses; the game-over fade hands back with the keys honoured again.
     fake.playing[kCaveMusic] = 1;
-    game.sceneId = Prologue;
+    game.sceneId = SceneId::Prologue;
     game.inputEnabled = 1;
     Frame(false);
     ASSERT_EQ(fake.Count("SndStop"), 1);

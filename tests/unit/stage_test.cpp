@@ -47,7 +47,7 @@ void SetUpStage() {
 // A run in play over an empty cave, so that nothing is met along the way.
 void StartPlaying() {
     SetUpStage();
-    game.sceneId = Playing;
+    game.sceneId = SceneId::Playing;
     StartRun();
     for (CaveObject& o : game.caveObjects) {
         o.row = kNoRow;
@@ -80,35 +80,35 @@ TEST(Stage, UpHeldFromAStandingStartReachesTopSpeedAfter163Frames) {
     int last = 0;
     for (int f = 1; f <= 200; ++f) {
         Frame({kKeyUp});
-        if (game.speed != last) steps.push_back(f);
-        last = game.speed;
+        if (game.run.speed != last) steps.push_back(f);
+        last = game.run.speed;
     }
     EXPECT_EQ(steps, wantSteps);
-    EXPECT_EQ(game.speed, 16);
+    EXPECT_EQ(game.run.speed, 16);
 
     // Released: the first step goes nine frames later, then one every 11.
     steps.clear();
     for (int f = 1; f <= 40; ++f) {
         Frame();
-        if (game.speed != last) steps.push_back(f);
-        last = game.speed;
+        if (game.run.speed != last) steps.push_back(f);
+        last = game.run.speed;
     }
     EXPECT_EQ(steps, (std::vector<int>{10, 21, 32}));
-    EXPECT_EQ(game.speed, 13);
+    EXPECT_EQ(game.run.speed, 13);
 }
 
 TEST(Stage, DownStopsAndUpInTheSameFrameStartsAgain) {
     StartPlaying();
-    game.speed = 9;
+    game.run.speed = 9;
     Frame({kKeyDown});
-    EXPECT_EQ(game.speed, 0);
-    game.speed = 9;
+    EXPECT_EQ(game.run.speed, 0);
+    game.run.speed = 9;
     Frame({kKeyDown, kKeyUp});  // Down is held from the last frame: no stop
-    EXPECT_EQ(game.speed, 10);
+    EXPECT_EQ(game.run.speed, 10);
     Frame();
     Frame({kKeyDown, kKeyUp});
-    EXPECT_EQ(game.speed, 1);
-    EXPECT_EQ(game.speedTick, 2);
+    EXPECT_EQ(game.run.speed, 1);
+    EXPECT_EQ(game.run.speedTick, 2);
 }
 
 TEST(Stage, RowEveryCeilSixteenOverSpeedFramesDroppingTheExcess) {
@@ -131,46 +131,46 @@ TEST(Stage, RowEveryCeilSixteenOverSpeedFramesDroppingTheExcess) {
         std::vector<int> rowFrames;
         std::vector<int> progress;
         for (int f = 1; f <= 2 * c.framesPerRow; ++f) {
-            game.speed = c.speed;  // held steady
-            game.speedTick = 0;
-            const int row = game.playerRow;
+            game.run.speed = c.speed;  // held steady
+            game.run.speedTick = 0;
+            const int row = game.run.playerRow;
             Frame();
-            if (game.playerRow != row) rowFrames.push_back(f);
-            if (f <= c.framesPerRow) progress.push_back(game.rowProgress);
+            if (game.run.playerRow != row) rowFrames.push_back(f);
+            if (f <= c.framesPerRow) progress.push_back(game.run.rowProgress);
         }
         EXPECT_EQ(rowFrames, (std::vector<int>{c.framesPerRow, 2 * c.framesPerRow}));
         EXPECT_EQ(progress, c.progress);
-        EXPECT_EQ(game.playerRow, 2);
+        EXPECT_EQ(game.run.playerRow, 2);
     }
 }
 
 TEST(Stage, ClockCountsSixtyFramesToTheSecondAndDimsTheLight) {
     StartPlaying();
     for (int f = 0; f < 59; ++f) Frame();
-    EXPECT_EQ(game.clockFrames, 59);
-    EXPECT_EQ(game.clockSeconds, 0);
+    EXPECT_EQ(game.run.clockFrames, 59);
+    EXPECT_EQ(game.run.clockSeconds, 0);
     Frame();
-    EXPECT_EQ(game.clockFrames, 0);
-    EXPECT_EQ(game.clockSeconds, 1);
-    EXPECT_EQ(game.darkSeconds, 1);
+    EXPECT_EQ(game.run.clockFrames, 0);
+    EXPECT_EQ(game.run.clockSeconds, 1);
+    EXPECT_EQ(game.run.darkSeconds, 1);
 
-    game.clockSeconds = 59;
-    game.clockFrames = 59;
+    game.run.clockSeconds = 59;
+    game.run.clockFrames = 59;
     Frame();
-    EXPECT_EQ(game.clockMinutes, 1);
-    EXPECT_EQ(game.clockSeconds, 0);
-    EXPECT_EQ(game.sceneId, Playing);
+    EXPECT_EQ(game.run.clockMinutes, 1);
+    EXPECT_EQ(game.run.clockSeconds, 0);
+    EXPECT_EQ(game.sceneId, SceneId::Playing);
 }
 
 TEST(Stage, SixtyMinutesEndTheRunAndThePanelShowsSixtyOClock) {
     StartPlaying();
-    game.clockMinutes = 59;
-    game.clockSeconds = 59;
-    game.clockFrames = 59;
+    game.run.clockMinutes = 59;
+    game.run.clockSeconds = 59;
+    game.run.clockFrames = 59;
     Frame();
-    EXPECT_EQ(game.clockMinutes, 60);
-    EXPECT_EQ(game.sceneId, GameOver);
-    EXPECT_EQ(game.hitPoints, 0);
+    EXPECT_EQ(game.run.clockMinutes, 60);
+    EXPECT_EQ(game.sceneId, SceneId::GameOver);
+    EXPECT_EQ(game.run.hitPoints, 0);
     EXPECT_EQ(game.inputEnabled, 0);
     EXPECT_EQ(SoundCalls("SndPlay", kSndDamage), 1);
     bool shown = false;
@@ -179,9 +179,9 @@ TEST(Stage, SixtyMinutesEndTheRunAndThePanelShowsSixtyOClock) {
 
     // The clock stands still while the run fades out.
     for (int f = 0; f < 5; ++f) Frame();
-    EXPECT_EQ(game.clockMinutes, 60);
-    EXPECT_EQ(game.clockSeconds, 0);
-    EXPECT_EQ(game.clockFrames, 0);
+    EXPECT_EQ(game.run.clockMinutes, 60);
+    EXPECT_EQ(game.run.clockSeconds, 0);
+    EXPECT_EQ(game.run.clockFrames, 0);
 }
 
 TEST(Stage, LightFadesInStepsOfTenSeconds) {
@@ -195,21 +195,21 @@ TEST(Stage, LightFadesInStepsOfTenSeconds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "dark for " << c.darkSeconds << " s");
         StartPlaying();
-        game.darkSeconds = c.darkSeconds;
+        game.run.darkSeconds = c.darkSeconds;
         Frame();
-        EXPECT_EQ(game.viewDepth, c.depth);
-        EXPECT_EQ(game.darkSeconds, c.darkAfter);
+        EXPECT_EQ(game.run.viewDepth, c.depth);
+        EXPECT_EQ(game.run.darkSeconds, c.darkAfter);
     }
 }
 
 TEST(Stage, ShieldLastsAsLongAsItsMusic) {
     StartPlaying();
-    game.darkSeconds = 25;
+    game.run.darkSeconds = 25;
     Frame({kKeyX});
-    EXPECT_EQ(game.viewDepth, 12) << "the light of this frame is already set";
-    EXPECT_EQ(game.stars, 2);
-    EXPECT_EQ(game.shieldActive, 1);
-    EXPECT_EQ(game.darkSeconds, 0);
+    EXPECT_EQ(game.run.viewDepth, 12) << "the light of this frame is already set";
+    EXPECT_EQ(game.run.stars, 2);
+    EXPECT_EQ(game.run.shieldActive, 1);
+    EXPECT_EQ(game.run.darkSeconds, 0);
     std::vector<std::string> sound;
     for (const FakeCall& c : fake.calls) {
         if (c.op == "SndStop" || c.op == "SndPlay") sound.push_back(c.op + " " + std::to_string(c.args[0]));
@@ -218,14 +218,14 @@ TEST(Stage, ShieldLastsAsLongAsItsMusic) {
     EXPECT_EQ(fake.CallsOf("SndPlay")[0].args, (std::vector<int>{kBgmShield, PlayOnce, 1}));
 
     Frame();
-    EXPECT_EQ(game.viewDepth, 20);
-    EXPECT_EQ(game.starFrame, 2) << "the star animates while the shield lasts";
+    EXPECT_EQ(game.run.viewDepth, 20);
+    EXPECT_EQ(game.run.starFrame, 2) << "the star animates while the shield lasts";
 
     fake.Clear();
     fake.playing[kBgmShield] = 0;  // the music has ended
     Frame();
-    EXPECT_EQ(game.shieldActive, 0);
-    EXPECT_EQ(game.starFrame, 0);
+    EXPECT_EQ(game.run.shieldActive, 0);
+    EXPECT_EQ(game.run.starFrame, 0);
     ASSERT_EQ(fake.Count("SndPlay"), 1);
     EXPECT_EQ(fake.CallsOf("SndPlay")[0].args, (std::vector<int>{kBgmCave, PlayLoop, 1}));
 }
@@ -239,12 +239,12 @@ TEST(Stage, XDoesNothingWithoutStarsOrDuringAShield) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.stars << " stars, shield " << int(c.shieldActive));
         StartPlaying();
-        game.stars = c.stars;
-        game.shieldActive = c.shieldActive;
+        game.run.stars = c.stars;
+        game.run.shieldActive = c.shieldActive;
         fake.playing[kBgmShield] = c.shieldActive;
         Frame({kKeyX});
-        EXPECT_EQ(game.stars, c.stars);
-        EXPECT_EQ(game.shieldActive, c.shieldActive);
+        EXPECT_EQ(game.run.stars, c.stars);
+        EXPECT_EQ(game.run.shieldActive, c.shieldActive);
         EXPECT_EQ(fake.Count("SndPlay"), 0);
         EXPECT_EQ(fake.Count("SndStop"), 0);
     }
@@ -253,64 +253,69 @@ TEST(Stage, XDoesNothingWithoutStarsOrDuringAShield) {
 TEST(Stage, AttackKeyIsReadByEdgeInPlayOnly) {
     StartPlaying();
     Frame({kKeyZ});
-    EXPECT_EQ(game.attackPressed, 1);
+    EXPECT_EQ(game.run.attackPressed, 1);
     Frame({kKeyZ});
-    EXPECT_EQ(game.attackPressed, 0) << "held, not newly pressed";
+    EXPECT_EQ(game.run.attackPressed, 0) << "held, not newly pressed";
     Frame();
     game.inputEnabled = 0;
-    game.sceneId = GameOver;
+    game.sceneId = SceneId::GameOver;
     Frame({kKeyZ});
-    EXPECT_EQ(game.attackPressed, 0);
+    EXPECT_EQ(game.run.attackPressed, 0);
 }
 
 TEST(Stage, ReadyShowsItsPictureTwentyOneFramesThenPlayBegins) {
     SetUpStage();
     // As the prologue hands over, with the leftovers of a run lost under a shield.
-    game.sceneId = Ready;
+    game.sceneId = SceneId::Ready;
     game.sceneEntered = 0;
     game.inputEnabled = 0;
     game.sceneFrame = 0;
-    game.hitPoints = 0;
-    game.stars = 1;
-    game.starFrame = 4;
-    game.shieldActive = 0;
-    game.damageFlash = 1;
-    game.damageFlashFrame = 3;
-    game.playerRow = 4003;
-    game.rowProgress = 9;
-    game.speed = 6;
-    game.speedTick = 7;
-    game.clockMinutes = 60;
-    game.clockSeconds = 12;
-    game.clockFrames = 40;
-    game.darkSeconds = 30;
-    game.viewDepth = 8;
+    game.run.hitPoints = 0;
+    game.run.stars = 1;
+    game.run.starFrame = 4;
+    game.run.shieldActive = 1;
+    game.run.attackPressed = 1;
+    game.run.damageFlash = 1;
+    game.run.damageFlashFrame = 3;
+    game.run.playerRow = 4003;
+    game.run.rowProgress = 9;
+    game.run.speed = 6;
+    game.run.speedTick = 7;
+    game.run.clockMinutes = 60;
+    game.run.clockSeconds = 12;
+    game.run.clockFrames = 40;
+    game.run.darkSeconds = 30;
+    game.run.viewDepth = 8;
 
     Frame();
     ASSERT_FALSE(fake.calls.empty());
     EXPECT_EQ(fake.calls[0].op, "SndPlay");
-    EXPECT_EQ(fake.calls[0].args, (std::vector<int>{kBgmCave, PlayLoop, 1}));
+    EXPECT_EQ(fake.calls[0].args, (std::vector<int>{kBgmCave, PlayLoop, kFromStart}));
     EXPECT_EQ(game.sceneEntered, 1);
-    EXPECT_EQ(game.hitPoints, 100);
-    EXPECT_EQ(game.stars, 3);
-    EXPECT_EQ(game.starFrame, 0);
-    EXPECT_EQ(game.damageFlash, 0);
-    EXPECT_EQ(game.damageFlashFrame, 0);
-    EXPECT_EQ(game.playerRow, 0);
-    EXPECT_EQ(game.rowProgress, 0);
-    EXPECT_EQ(game.speed, 0);
-    EXPECT_EQ(game.clockMinutes, 0);
-    EXPECT_EQ(game.clockSeconds, 0);
-    EXPECT_EQ(game.darkSeconds, 0);
-    EXPECT_EQ(game.viewDepth, 20);
+    EXPECT_EQ(game.run.hitPoints, 100);
+    EXPECT_EQ(game.run.stars, 3);
+    EXPECT_EQ(game.run.starFrame, 0);
+    EXPECT_EQ(game.run.shieldActive, 0);
+    EXPECT_EQ(game.run.attackPressed, 0);
+    EXPECT_EQ(game.run.damageFlash, 0);
+    EXPECT_EQ(game.run.damageFlashFrame, 0);
+    EXPECT_EQ(game.run.playerRow, 0);
+    EXPECT_EQ(game.run.rowProgress, 0);
+    EXPECT_EQ(game.run.speed, 0);
+    EXPECT_EQ(game.run.speedTick, 1) << "the frame's own tick after the reset";
+    EXPECT_EQ(game.run.clockMinutes, 0);
+    EXPECT_EQ(game.run.clockSeconds, 0);
+    EXPECT_EQ(game.run.clockFrames, 0);
+    EXPECT_EQ(game.run.darkSeconds, 0);
+    EXPECT_EQ(game.run.viewDepth, 20);
 
     int frames = 1;
-    while (game.sceneId == Ready && frames < 100) {
+    while (game.sceneId == SceneId::Ready && frames < 100) {
         Frame({kKeyTab, kKeyUp, kKeyX});  // keys are ignored while the picture shows
         ++frames;
     }
     EXPECT_EQ(frames, 21);
-    EXPECT_EQ(game.sceneId, Playing);
+    EXPECT_EQ(game.sceneId, SceneId::Playing);
     EXPECT_EQ(game.inputEnabled, 1);
     EXPECT_EQ(game.sceneFrame, 0);
     EXPECT_EQ(game.sceneEntered, 1);
@@ -325,35 +330,35 @@ TEST(Stage, ReadyShowsItsPictureTwentyOneFramesThenPlayBegins) {
     EXPECT_EQ(SoundCalls("SndPlay", kBgmCave), 1) << "the music starts once per run";
     EXPECT_EQ(SoundCalls("SndPlay", kSndDamage), 0);
     EXPECT_EQ(SoundCalls("SndPlay", kBgmShield), 0);
-    EXPECT_EQ(game.speed, 0);
-    EXPECT_EQ(game.clockFrames, 0) << "the clock stands during the ready picture";
-    EXPECT_EQ(game.stars, 3);
+    EXPECT_EQ(game.run.speed, 0);
+    EXPECT_EQ(game.run.clockFrames, 0) << "the clock stands during the ready picture";
+    EXPECT_EQ(game.run.stars, 3);
 }
 
 TEST(Stage, TabGivesUpAndTheVeilThickensToBlack) {
     StartPlaying();
-    game.shieldActive = 1;
-    game.starFrame = 3;
+    game.run.shieldActive = 1;
+    game.run.starFrame = 3;
     fake.playing[kBgmShield] = 1;
     Frame({kKeyTab});
-    EXPECT_EQ(game.sceneId, GameOver);
-    EXPECT_EQ(game.hitPoints, 0);
-    EXPECT_EQ(game.shieldActive, 0);
-    EXPECT_EQ(game.starFrame, 3) << "left as it was until the next run";
+    EXPECT_EQ(game.sceneId, SceneId::GameOver);
+    EXPECT_EQ(game.run.hitPoints, 0);
+    EXPECT_EQ(game.run.shieldActive, 0);
+    EXPECT_EQ(game.run.starFrame, 3) << "left as it was until the next run";
     EXPECT_EQ(SoundCalls("SndPlay", kSndDamage), 1);
 
     int frames = 1;
-    while (game.sceneId == GameOver && frames < 100) {
+    while (game.sceneId == SceneId::GameOver && frames < 100) {
         if (game.sceneFrame == 20) fake.Clear();  // keep the last frame's calls
         Frame({kKeyTab, kKeyUp});  // ignored now: no second give-up, no speed
         ++frames;
     }
     EXPECT_EQ(frames, 21);
-    EXPECT_EQ(game.sceneId, Prologue);
+    EXPECT_EQ(game.sceneId, SceneId::Prologue);
     EXPECT_EQ(game.sceneEntered, 0);
     EXPECT_EQ(game.sceneFrame, 0);
     EXPECT_EQ(game.inputEnabled, 1);
-    EXPECT_EQ(game.speed, 0);
+    EXPECT_EQ(game.run.speed, 0);
 
     // The last frame ends with the veil at full, the picture, black over all, and the pause.
     const std::vector<std::string> tail = {
@@ -374,7 +379,7 @@ TEST(Stage, TabGivesUpAndTheVeilThickensToBlack) {
 TEST(Stage, GameOverVeilAmountsRiseFrom55To255) {
     StartPlaying();
     Frame({kKeyTab});
-    while (game.sceneId == GameOver) Frame();
+    while (game.sceneId == SceneId::GameOver) Frame();
     std::vector<int> amounts;
     for (const FakeCall& c : fake.CallsOf("GfxSetBlendMode")) {
         if (c.args[0] == 1) amounts.push_back(c.args[1]);
