@@ -1,41 +1,71 @@
-// assets.cpp -- loads every picture and sound at start-up and assigns the cave's wall pictures
+// assets.cpp -- the asset catalogue, loaded at start-up, and the cave's wall pictures
 #include "game/assets.h"
 
 #include "game/game_state.h"
 #include "platform/platform.h"
 
-static const char* const kKindSheets[kKindCount] = {
-    "./img/dentis2.bmp", "./img/hatis.bmp",   "./img/kinokos.bmp",
-    "./img/slimes.bmp",  "./img/spiders.bmp", "./img/bats.bmp",
-    "./img/snakes.bmp",  "./img/fires.bmp",   "./img/skulls.bmp",
+enum {
+    kSoundVoices = 3,  // voices of every sound: a sound may overlap itself twice
+    kSheetCells = 4,   // cells of a sprite sheet, in one row of 32 x 32
+    kSpriteSize = 32,
+    kWallCells = 6,    // wall rings: 2 across, 3 down, 320 x 240 each
+    kWallSheetColumns = 2,
+    kWallSheetRows = 3,
+    kWallWidth = 320,
+    kWallHeight = 240,
 };
 
-static void LoadSounds() {
-    game.sndShot = SndLoad("./snd/shot.wav", 3, -1);
-    game.sndDamage = SndLoad("./snd/dmg.wav", 3, -1);
-    game.sndItem = SndLoad("./snd/item.wav", 3, -1);
-    game.bgmCave = SndLoad("./snd/hologhost.mp3", 3, -1);
-    game.bgmPrologue = SndLoad("./snd/heisa2.mp3", 3, -1);
-    game.bgmEscape = SndLoad("./snd/kaihou.mp3", 3, -1);
-    game.bgmShield = SndLoad("./snd/starlight.mp3", 3, -1);
-}
+#define SOUND(path, field) {path, AssetType::Sound, 1, 0, 0, 0, 0, &game.field}
+#define PICTURE(path, field) {path, AssetType::Picture, 1, 0, 0, 0, 0, &game.field}
+#define SPRITES(path, handles) {path, AssetType::Sheet, kSheetCells, kSheetCells, 1, kSpriteSize, kSpriteSize, handles}
 
-static void LoadSheet(const char* path, int* handles) {
-    GfxLoadImageGrid(path, 4, 4, 1, 32, 32, handles, 0);
-}
+// Constant-initialised (addresses in the record only), so other files may read it before main.
+const AssetEntry kAssetCatalogue[] = {
+    SOUND("./snd/shot.wav", sndShot),
+    SOUND("./snd/dmg.wav", sndDamage),
+    SOUND("./snd/item.wav", sndItem),
+    SOUND("./snd/hologhost.mp3", bgmCave),
+    SOUND("./snd/heisa2.mp3", bgmPrologue),
+    SOUND("./snd/kaihou.mp3", bgmEscape),
+    SOUND("./snd/starlight.mp3", bgmShield),
+    PICTURE("./img/haroka.png", imgTitle),
+    PICTURE("./img/gameover.bmp", imgGameOver),
+    PICTURE("./img/ready.bmp", imgReady),
+    PICTURE("./img/gameend.png", imgGameEnd),
+    PICTURE("./img/bestend.png", imgBestEnd),
+    {"./img/map.bmp", AssetType::Sheet, kWallCells, kWallSheetColumns, kWallSheetRows, kWallWidth, kWallHeight, game.imgWall},
+    PICTURE("./img/hikari.bmp", imgLight),
+    SPRITES("./img/dentis2.bmp", game.imgKind[KindIndex(ObjectKind::Denti)]),
+    SPRITES("./img/hatis.bmp", game.imgKind[KindIndex(ObjectKind::Hati)]),
+    SPRITES("./img/kinokos.bmp", game.imgKind[KindIndex(ObjectKind::Kinoko)]),
+    SPRITES("./img/slimes.bmp", game.imgKind[KindIndex(ObjectKind::Slime)]),
+    SPRITES("./img/spiders.bmp", game.imgKind[KindIndex(ObjectKind::Spider)]),
+    SPRITES("./img/bats.bmp", game.imgKind[KindIndex(ObjectKind::Bat)]),
+    SPRITES("./img/snakes.bmp", game.imgKind[KindIndex(ObjectKind::Snake)]),
+    SPRITES("./img/fires.bmp", game.imgKind[KindIndex(ObjectKind::Fire)]),
+    SPRITES("./img/skulls.bmp", game.imgKind[KindIndex(ObjectKind::Skull)]),
+    SPRITES("./img/dentis.bmp", game.imgBattery),
+    SPRITES("./img/stars.bmp", game.imgStar),
+    SPRITES("./img/bombs.bmp", game.imgBlast),
+};
+const int kAssetCatalogueSize = sizeof kAssetCatalogue / sizeof kAssetCatalogue[0];
 
-static void LoadPictures() {
-    game.imgTitle = GfxLoadImage("./img/haroka.png", 0);
-    game.imgGameOver = GfxLoadImage("./img/gameover.bmp", 0);
-    game.imgReady = GfxLoadImage("./img/ready.bmp", 0);
-    game.imgGameEnd = GfxLoadImage("./img/gameend.png", 0);
-    game.imgBestEnd = GfxLoadImage("./img/bestend.png", 0);
-    GfxLoadImageGrid("./img/map.bmp", 6, 2, 3, 320, 240, game.imgWall, 0);
-    game.imgLight = GfxLoadImage("./img/hikari.bmp", 0);
-    for (int k = 0; k < kKindCount; ++k) LoadSheet(kKindSheets[k], game.imgKind[k]);
-    LoadSheet("./img/dentis.bmp", game.imgBattery);
-    LoadSheet("./img/stars.bmp", game.imgStar);
-    LoadSheet("./img/bombs.bmp", game.imgBlast);
+#undef SOUND
+#undef PICTURE
+#undef SPRITES
+
+static void LoadAsset(const AssetEntry& a) {
+    switch (a.type) {
+    case AssetType::Sound:
+        *a.handles = SndLoad(a.path, kSoundVoices, -1);
+        break;
+    case AssetType::Picture:
+        *a.handles = GfxLoadImage(a.path, 0);
+        break;
+    case AssetType::Sheet:
+        GfxLoadImageGrid(a.path, a.cells, a.columns, a.rows, a.cellWidth, a.cellHeight, a.handles, 0);
+        break;
+    }
 }
 
 static void AssignWalls() {
@@ -49,7 +79,6 @@ void LoadAssets() {
     game.sceneId = SceneId::Prologue;
     game.sceneFrame = 0;
     GfxSetTransparentColor(0, 0, 0);
-    LoadSounds();
-    LoadPictures();
+    for (int i = 0; i < kAssetCatalogueSize; ++i) LoadAsset(kAssetCatalogue[i]);
     AssignWalls();
 }

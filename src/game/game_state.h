@@ -68,7 +68,7 @@ enum class ObjectKind : std::int32_t {
 enum { kKindCount = 9 };  // object kinds, Denti..Skull
 
 // The kind's number, 0..8: its sprite sheet and its row in the kind tables.
-inline int KindIndex(ObjectKind kind) {
+constexpr int KindIndex(ObjectKind kind) {
     return static_cast<int>(kind);
 }
 

@@ -41,46 +41,37 @@ const int kHugeSide = 30000;   // the picture size that a hostile header claims
 
 enum Format { kPng, kBmp, kWav, kMp3 };
 
-// One asset file and the handles that the game keeps for it.
+// One asset file of the game's catalogue, as the tests break it.
 struct AssetFile {
-    const char* path;        // relative to the working directory
+    std::string path;        // relative to the working directory
     Format format;
     int columns, rows;       // cells across and down; 0 for one image
     int cellW, cellH;        // cell size
-    std::vector<int> (*handles)();
+    const AssetEntry* entry; // the catalogue's entry: where the game keeps the handles
+
+    std::vector<int> handles() const { return std::vector<int>(entry->handles, entry->handles + entry->cells); }
 };
 
-std::vector<int> Four(const std::int32_t* h) { return std::vector<int>(h, h + 4); }
+Format FormatOf(const std::string& path) {
+    const std::string ending = path.substr(path.size() - 4);
+    return ending == ".png" ? kPng : ending == ".bmp" ? kBmp : ending == ".wav" ? kWav : kMp3;
+}
 
-const AssetFile kAssets[] = {
-    {"snd/shot.wav", kWav, 0, 0, 0, 0, [] { return std::vector<int>{game.sndShot}; }},
-    {"snd/dmg.wav", kWav, 0, 0, 0, 0, [] { return std::vector<int>{game.sndDamage}; }},
-    {"snd/item.wav", kWav, 0, 0, 0, 0, [] { return std::vector<int>{game.sndItem}; }},
-    {"snd/hologhost.mp3", kMp3, 0, 0, 0, 0, [] { return std::vector<int>{game.bgmCave}; }},
-    {"snd/heisa2.mp3", kMp3, 0, 0, 0, 0, [] { return std::vector<int>{game.bgmPrologue}; }},
-    {"snd/kaihou.mp3", kMp3, 0, 0, 0, 0, [] { return std::vector<int>{game.bgmEscape}; }},
-    {"snd/starlight.mp3", kMp3, 0, 0, 0, 0, [] { return std::vector<int>{game.bgmShield}; }},
-    {"img/haroka.png", kPng, 0, 0, 0, 0, [] { return std::vector<int>{game.imgTitle}; }},
-    {"img/gameover.bmp", kBmp, 0, 0, 0, 0, [] { return std::vector<int>{game.imgGameOver}; }},
-    {"img/ready.bmp", kBmp, 0, 0, 0, 0, [] { return std::vector<int>{game.imgReady}; }},
-    {"img/gameend.png", kPng, 0, 0, 0, 0, [] { return std::vector<int>{game.imgGameEnd}; }},
-    {"img/bestend.png", kPng, 0, 0, 0, 0, [] { return std::vector<int>{game.imgBestEnd}; }},
-    {"img/map.bmp", kBmp, 2, 3, 320, 240, [] { return std::vector<int>(game.imgWall, game.imgWall + 6); }},
-    {"img/hikari.bmp", kBmp, 0, 0, 0, 0, [] { return std::vector<int>{game.imgLight}; }},
-    {"img/dentis2.bmp", kBmp, 4, 1, 32, 32, [] { return Four(game.imgKind[KindIndex(ObjectKind::Denti)]); }},
-    {"img/hatis.bmp", kBmp, 4, 1, 32, 32, [] { return Four(game.imgKind[KindIndex(ObjectKind::Hati)]); }},
-    {"img/kinokos.bmp", kBmp, 4, 1, 32, 32, [] { return Four(game.imgKind[KindIndex(ObjectKind::Kinoko)]); }},
-    {"img/slimes.bmp", kBmp, 4, 1, 32, 32, [] { return Four(game.imgKind[KindIndex(ObjectKind::Slime)]); }},
-    {"img/spiders.bmp", kBmp, 4, 1, 32, 32, [] { return Four(game.imgKind[KindIndex(ObjectKind::Spider)]); }},
-    {"img/bats.bmp", kBmp, 4, 1, 32, 32, [] { return Four(game.imgKind[KindIndex(ObjectKind::Bat)]); }},
-    {"img/snakes.bmp", kBmp, 4, 1, 32, 32, [] { return Four(game.imgKind[KindIndex(ObjectKind::Snake)]); }},
-    {"img/fires.bmp", kBmp, 4, 1, 32, 32, [] { return Four(game.imgKind[KindIndex(ObjectKind::Fire)]); }},
-    {"img/skulls.bmp", kBmp, 4, 1, 32, 32, [] { return Four(game.imgKind[KindIndex(ObjectKind::Skull)]); }},
-    {"img/dentis.bmp", kBmp, 4, 1, 32, 32, [] { return Four(game.imgBattery); }},
-    {"img/stars.bmp", kBmp, 4, 1, 32, 32, [] { return Four(game.imgStar); }},
-    {"img/bombs.bmp", kBmp, 4, 1, 32, 32, [] { return Four(game.imgBlast); }},
-};
-const int kAssetCount = sizeof kAssets / sizeof kAssets[0];
+// Every file the game loads, taken from its catalogue.
+std::vector<AssetFile> CatalogueFiles() {
+    std::vector<AssetFile> files;
+    for (int i = 0; i < kAssetCatalogueSize; ++i) {
+        const AssetEntry& e = kAssetCatalogue[i];
+        const std::string path = std::string(e.path).substr(2);  // without "./"
+        const bool sheet = e.type == AssetType::Sheet;
+        files.push_back({path, FormatOf(path), sheet ? e.columns : 0, sheet ? e.rows : 0, sheet ? e.cellWidth : 0,
+                         sheet ? e.cellHeight : 0, &e});
+    }
+    return files;
+}
+
+const std::vector<AssetFile> kAssets = CatalogueFiles();
+const int kAssetCount = static_cast<int>(kAssets.size());
 
 bool IsPicture(const AssetFile& a) { return a.format == kPng || a.format == kBmp; }
 bool IsSound(const AssetFile& a) { return !IsPicture(a); }
@@ -592,7 +583,7 @@ protected:
     static Road goodRoad_;
     static double slowestLoadMs_;
     static std::string slowestCase_;
-    static bool roadPlayedWithout_[kAssetCount];  // the road was played with this asset's handles invalid
+    static std::vector<bool> roadPlayedWithout_;  // by asset: the road was played with its handles invalid
     fs::path home_;
     fs::path scratch_;
 };
@@ -602,7 +593,7 @@ double AssetFiles::goodLoadMs_ = 0;
 Road AssetFiles::goodRoad_;
 double AssetFiles::slowestLoadMs_ = 0;
 std::string AssetFiles::slowestCase_ = "none";
-bool AssetFiles::roadPlayedWithout_[kAssetCount] = {};
+std::vector<bool> AssetFiles::roadPlayedWithout_(kAssets.size());
 
 TEST_P(AssetFiles, GameStartsAndPlaysOn) {
     const int assetIndex = GetParam().asset;
@@ -669,7 +660,7 @@ TEST_P(AssetFiles, GameStartsAndPlaysOn) {
     }
 
     std::printf("[ hostile ] %-18s %-26s LoadAssets %6.1f ms (%+7.1f%s) handles %-7s [%s] expected %s; %s\n",
-                asset.path, hostile.name, loadMs, addedMs, addedMs > 1000 ? " OVER A SECOND" : "",
+                asset.path.c_str(), hostile.name, loadMs, addedMs, addedMs > 1000 ? " OVER A SECOND" : "",
                 loaded ? "valid" : absent ? "invalid" : "MIXED", Join(handles).c_str(), OutcomeName(expected),
                 play.c_str());
 }
