@@ -118,13 +118,17 @@ class Package(unittest.TestCase):
             text = f.read()
         self.assertIn('<launchable type="desktop-id">haroka.desktop</launchable>', text)
         self.assertIn('<release version="%s"' % self.version, text)
+        self.assertIn("<project_license>MIT</project_license>", text)
+        with open(os.path.join(self.root, "usr/share/doc/haroka/copyright"), encoding="utf-8") as f:
+            self.assertIn("License: Expat", f.read())
 
         manual = os.path.join(self.root, "usr/share/man/man6/haroka.6.gz")
         env = dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8")
         result = subprocess.run(["man", "--warnings", "-l", manual], capture_output=True, text=True, env=env)
         self.assertEqual((result.returncode, result.stderr), (0, ""))
         for words in ("--window", "--fullscreen", "--record", "--replay", "--check", "Alt+Enter",
-                      "GAMEPAD", "/usr/share/games/haroka", "$XDG_DATA_HOME/haroka", "EXIT STATUS", "255"):
+                      "GAMEPAD", "/usr/share/games/haroka", "$XDG_DATA_HOME/haroka", "EXIT STATUS", "255",
+                      "DIAGNOSTICS", "another copy of the game is already running"):
             self.assertIn(words, result.stdout)
 
     def test_lintian_finds_no_error(self):

@@ -176,12 +176,44 @@ def light_out(run):
     run.finish()
 
 
+def edges(run):
+    """The frame order's edges in one run: X and Tab held from the title into play (only a new
+    press counts); Up held, then let go so that the speed runs down by itself; Up again, and the
+    shield raised right after a contact, so that the hit flash runs under its speed lines; once
+    the shield's music is over, X and Tab pressed in the same frame (the shield starts, then the
+    run is given up); back on the title, Esc."""
+    run.game.key_down("x")
+    run.game.key_down("Tab")
+    run.start_run()
+    time.sleep(0.5)
+    run.game.key_up("x")
+    run.game.key_up("Tab")
+    run.game.key_down("Up")
+    time.sleep(2.5)
+    run.game.key_up("Up")
+    time.sleep(2.5)  # the speed runs down a step every ten frames
+    tail = JournalTail(run.journal)
+    tail.frames()
+    run.game.key_down("Up")
+    while not any(tail.frames()):
+        time.sleep(0.005)
+    run.game.key("x", hold=0.034, after=0.0)
+    time.sleep(11.0)  # the shield lasts as long as its music
+    run.game.key_up("Up")
+    harness.run(["xdotool", "keydown", "x", "keydown", "Tab", "sleep", "0.1", "keyup", "x", "keyup", "Tab"],
+                env=run.display.env, timeout=10)
+    run.wait_for_title(limit=10)
+    time.sleep(0.5)
+    run.finish()
+
+
 RUNS = {
     "best-ending": ending(spend_shields=False, seconds=1.0),
     "bad-ending": ending(spend_shields=True, seconds=1.5),
     "hit-points": hit_points,
     "give-up": give_up,
     "light-out": light_out,
+    "edges": edges,
 }
 
 
