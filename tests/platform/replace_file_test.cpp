@@ -21,15 +21,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The file the game replaces: the clear record's name, and bytes of its shape.
+// The file the game replaces: the clear record's name, and a few lines of bytes.
 const char kRecordName[] = "\xe3\x82\xaf\xe3\x83\xaa\xe3\x82\xa2\xe3\x83\x87\xe3\x83\xbc\xe3\x82\xbf.txt";
-const std::string kRecordBytes =
-    "\x83\x4E\x83\x8A\x83\x41\x83\x66\x81\x5B\x83\x5E -- GOOD END --\r\n"
-    "\x81\x40\x82\x72 \x81\x7E 2\r\n"
-    "\x81\x40TIME 07:05\r\n"
-    "\x81\x40HP 064\r\n"
-    "\r\n"
-    "THANK YOU FOR YOUR PLAYING!!\r\n";
+const std::string kRecordBytes = "new record: " + std::string(80, '*') + "\r\n\x83\x4E\x83\x8A\r\n";
 
 int Replace() {
     return SysReplaceFile(kRecordName, kRecordBytes.data(), static_cast<int>(kRecordBytes.size()));

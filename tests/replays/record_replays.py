@@ -139,15 +139,20 @@ def hit_points(run):
     run.finish()
 
 
+def hold_into_play(run, *keys):
+    """Keys held on the title, through the ready picture and half a second into play."""
+    for key in keys:
+        run.game.key_down(key)
+    run.start_run()
+    time.sleep(0.5)
+    for key in keys:
+        run.game.key_up(key)
+
+
 def give_up(run):
     """X and Tab held from the title into play, where only a new press counts; a few seconds of
     play with attacks, then Tab; back on the title, Esc."""
-    run.game.key_down("x")
-    run.game.key_down("Tab")
-    run.start_run()
-    time.sleep(0.5)
-    run.game.key_up("x")
-    run.game.key_up("Tab")
+    hold_into_play(run, "x", "Tab")
     run.game.key_down("Up")
     for _ in range(30):
         harness.attack_chain(run.display)
@@ -182,12 +187,7 @@ def edges(run):
     shield raised right after a contact, so that the hit flash runs under its speed lines; once
     the shield's music is over, X and Tab pressed in the same frame (the shield starts, then the
     run is given up); back on the title, Esc."""
-    run.game.key_down("x")
-    run.game.key_down("Tab")
-    run.start_run()
-    time.sleep(0.5)
-    run.game.key_up("x")
-    run.game.key_up("Tab")
+    hold_into_play(run, "x", "Tab")
     run.game.key_down("Up")
     time.sleep(2.5)
     run.game.key_up("Up")
