@@ -241,61 +241,67 @@ TEST(Desktop, PictureKeepsItsShapeWithBlackBarsAndIsExactAtItsOwnSize) {
     EXPECT_EQ(SurfacePixel(s, 240, 10), 0xFFFFFFu);
 }
 
-// Game columns of alternating colours (and, turned, rows): every mixed window pixel lies between
-// the two colours; where the picture is at least twice the game's size, they come out as blocks
-// of whole pixels whose widths differ by at most one, with at most two mixed pixels between two
-// blocks (the mix spans one pixel of the whole-factor image: 1.125 window pixels at 2.25).
-TEST(Desktop, SharpScalingGivesEvenBlocksWithOneMixedPixelBetween) {
+// Stripes of alternating colours across the game's columns (and, turned, rows), one or two game
+// pixels wide, at whole and at fractional factors: every stripe shows, every edge between two is
+// at most one window pixel wide (a window pixel mixes only the two game pixels it straddles, its
+// value between their colours), a whole factor mixes nothing, and the pure blocks differ by at
+// most one pixel in width. (Stripes one pixel wide are read only from twice the game's size on:
+// below it a game pixel may lie across three window pixels with none of them whole, so that two
+// edges meet.)
+TEST(Desktop, SharpScalingKeepsEveryEdgeWithinOneWindowPixel) {
     EnsureInit();
     const u32 dark = 0x102030, light = 0xF0E0D0;
     const struct {
         int w, h, left, top, pictureW, pictureH;
-        bool sharp;  // a whole factor of 2 or more fits
     } cases[] = {
-        {1920, 1080, 240, 0, 1440, 1080, true},  // whole factor 2, then 2.25
-        {1366, 768, 171, 0, 1024, 768, false},   // 1, then 1.6: plain linear filtering
-        {2560, 1440, 320, 0, 1920, 1440, true},  // 3 exactly: no mixed pixel at all
+        {1920, 1080, 240, 0, 1440, 1080},  // 2.25
+        {1366, 768, 171, 0, 1024, 768},    // 1.6
+        {800, 700, 0, 50, 800, 600},       // 1.25
+        {2560, 1440, 320, 0, 1920, 1440},  // 3: no mixed pixel at all
     };
+    for (const int stripe : {1, 2})
     for (const bool turned : {false, true}) {
         std::vector<u32> frame(kScreenW * kScreenH);
         for (int y = 0; y < kScreenH; ++y) {
-            for (int x = 0; x < kScreenW; ++x) frame[y * kScreenW + x] = ((turned ? y : x) & 1) != 0 ? light : dark;
+            for (int x = 0; x < kScreenW; ++x) {
+                frame[y * kScreenW + x] = ((turned ? y : x) / stripe & 1) != 0 ? light : dark;
+            }
         }
         for (const auto& c : cases) {
+            if (stripe == 1 && c.pictureW < 2 * kScreenW) continue;
+            SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << (turned ? " rows" : " columns") << ", stripes "
+                                            << stripe);
             SDL_Surface* s = PresentAt(c.w, c.h, frame);
             const int length = turned ? c.pictureH : c.pictureW;
-            const int games = turned ? kScreenH : kScreenW;
-            std::vector<int> widths;
-            int run = 0, mixedRun = 0, mixed = 0;
+            const int stripes = (turned ? kScreenH : kScreenW) / stripe;
+            std::vector<int> widths;  // pure runs of one colour
+            int run = 0, mixedRun = 0, mixed = 0, widestEdge = 0;
             u32 last = 0;
             for (int i = 0; i < length; ++i) {
                 const u32 v = turned ? SurfacePixel(s, c.left + 3, c.top + i) : SurfacePixel(s, c.left + i, c.top + 3);
                 if (v == dark || v == light) {
-                    if (run > 0 && v != last) widths.push_back(run), run = 0;
+                    // A change of colour ends a block, through a mixed pixel or none.
+                    if (run > 0 && (v != last || mixedRun > 0)) widths.push_back(run), run = 0;
                     ++run;
                     last = v;
                     mixedRun = 0;
                     continue;
                 }
                 ++mixed;
-                ++mixedRun;
-                if (c.sharp) {
-                    ASSERT_LE(mixedRun, 2) << c.w << "x" << c.h << (turned ? " row " : " column ") << i;
-                }
+                widestEdge = std::max(widestEdge, ++mixedRun);
                 for (int shift : {0, 8, 16}) {
                     const u32 ch = v >> shift & 0xFF, lo = dark >> shift & 0xFF, hi = light >> shift & 0xFF;
-                    EXPECT_TRUE(ch >= lo && ch <= hi) << c.w << "x" << c.h << " at " << i;
+                    EXPECT_TRUE(ch > lo && ch < hi) << "mixed pixel " << i << " is no mix of its two neighbours";
                 }
                 if (run > 0) widths.push_back(run), run = 0;
             }
-            widths.push_back(run);
-            if (!c.sharp) continue;
-            EXPECT_EQ(static_cast<int>(widths.size()), games) << c.w << "x" << c.h;
-            int narrowest = length, widest = 0;
-            for (int wdt : widths) narrowest = std::min(narrowest, wdt), widest = std::max(widest, wdt);
-            EXPECT_LE(widest - narrowest, 1) << c.w << "x" << c.h << (turned ? " rows" : " columns");
+            if (run > 0) widths.push_back(run);
+            EXPECT_LE(widestEdge, 1) << "an edge wider than one window pixel";
+            EXPECT_EQ(static_cast<int>(widths.size()), stripes);
+            const auto [narrowest, widest] = std::minmax_element(widths.begin(), widths.end());
+            EXPECT_LE(*widest - *narrowest, 1);
             if (c.pictureW % kScreenW == 0) {
-                EXPECT_EQ(mixed, 0) << c.w << "x" << c.h;
+                EXPECT_EQ(mixed, 0);
             }
         }
     }

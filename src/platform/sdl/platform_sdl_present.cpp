@@ -1,17 +1,19 @@
 // platform_sdl_present.cpp -- puts a finished 640 x 480 frame on the window or the full screen
 //
 // The frame is scaled straight into the window's own surface, with the 4:3 shape kept and
-// black bars around it. The scaling is "sharp bilinear": the picture is first thought of as
-// enlarged by the largest whole factor k that fits (every pixel a k x k block), and that image is
-// then resized to the final size with linear filtering. Every pixel comes out the same size to
-// within one screen pixel and edges stay crisp: only the one screen pixel that straddles the
-// border of two blocks is a mix of them.
+// black bars around it. The scaling is sharp at every size: each window pixel is a window onto
+// the picture, and it shows the picture pixels it covers, weighted by how much of it each covers.
+// The picture is never made smaller than the game's 640 x 480 (the window's least size), so a
+// window pixel spans at most one picture pixel's width: it covers one picture pixel whole, or
+// straddles the border of two and mixes just those. An edge between two picture pixels is thus
+// at most one window pixel wide, at 1.6 times as at 2.25; at a whole factor every window pixel
+// lies inside one picture pixel and nothing is mixed.
 //
-// The maths is integer and separable. For output column x of a picture pw wide, the centre of x
-// falls in the enlarged image (640k wide) at t = (x + 1/2) * 640k / pw - 1/2; with j = floor(t)
-// and f = t - j, the column mixes block j and block j + 1 by f. Both blocks belong to the same
-// game pixel j / k except at a border, so the column is described by its game pixel s = j / k
-// and the weight w (0..256, in 256ths) of pixel s + 1, which is 0 inside a block. Rows work the
+// The maths is integer and separable. Window column x of a picture pw wide covers the game's
+// columns from x * 640 / pw to (x + 1) * 640 / pw. With s = floor(x * 640 / pw), it crosses into
+// column s + 1 when (x + 1) * 640 > (s + 1) * pw, and the share of it that lies there is
+// ((x + 1) * 640 - (s + 1) * pw) / 640; so the column is described by its game pixel s and the
+// weight w (0..255, in 256ths, rounded) of pixel s + 1, which is 0 inside a pixel. Rows work the
 // same way. Each game row is widened once into a row buffer (every column copies its game
 // pixel, then the border columns, listed at layout, are mixed); an output row is then a copy of
 // one widened row (weight 0) or a mix of two. A mix works on each byte: (a * (256 - w) + b * w)
@@ -54,22 +56,16 @@ static SDL_Rect picture = {0, 0, 0, 0};       // where the picture goes on the s
 static std::uint32_t opaque = 0;              // the surface's alpha bits, set in every pixel
 static bool direct = false;                   // the surface holds 0x(AA)RRGGBB pixels
 
-// Fills taps[0..out) for scaling `in` game pixels to `out` output pixels through the enlarged
-// image of in * k pixels.
-static void MakeTaps(Tap* taps, int in, int out, int k) {
-    const std::int64_t enlarged = static_cast<std::int64_t>(in) * k;
+// Fills taps[0..out) for scaling `in` game pixels to `out` window pixels (out >= in) by the
+// share of each window pixel that each game pixel covers.
+static void MakeTaps(Tap* taps, int in, int out) {
     for (int x = 0; x < out; ++x) {
-        // t = ((2x + 1) * enlarged - out) / (2 out), kept as a whole part and a remainder.
-        const std::int64_t numerator = (2 * static_cast<std::int64_t>(x) + 1) * enlarged - out;
-        std::int64_t j = 0, weight = 0;
-        if (numerator > 0) {
-            j = numerator / (2 * out);
-            weight = ((numerator % (2 * out)) * kWeightOne + out) / (2 * out);
-        }
-        if (j >= enlarged - 1) j = enlarged - 1, weight = 0;
-        std::int64_t source = j / k;
-        if ((j + 1) / k == source) weight = 0;  // both blocks show the same game pixel
-        if (weight == kWeightOne) ++source, weight = 0;
+        const std::int64_t right = (static_cast<std::int64_t>(x) + 1) * in;  // right edge, in 1/out
+        std::int64_t source = static_cast<std::int64_t>(x) * in / out;
+        std::int64_t weight = 0;
+        const std::int64_t beyond = right - (source + 1) * out;  // the share past the border, in 1/out
+        if (beyond > 0 && source + 1 < in) weight = (beyond * kWeightOne + in / 2) / in;
+        if (weight >= kWeightOne) ++source, weight = 0;
         taps[x] = Tap{static_cast<std::uint16_t>(source), static_cast<std::uint16_t>(weight)};
     }
 }
@@ -142,9 +138,7 @@ static void LayOut(SDL_Surface* surface) {
     if (ph > h) ph = h, pw = h * 4 / 3;
     if (pw < 1 || ph < 1) pw = ph = 0;
     picture = SDL_Rect{(surface->w - pw) / 2, (surface->h - ph) / 2, pw, ph};
-    int k = pw / kScreenW < ph / kScreenH ? pw / kScreenW : ph / kScreenH;
-    if (k < 1) k = 1;
-    MakeTaps(columns, kScreenW, pw, k);
+    MakeTaps(columns, kScreenW, pw);
     borderCount = 0;
     for (int x = 0; x < pw; ++x) {
         if (columns[x].weight == 0) continue;
@@ -153,7 +147,7 @@ static void LayOut(SDL_Surface* surface) {
         for (int lane = 0; lane < 4; ++lane) borderWeight[4 * borderCount + lane] = columns[x].weight;
         ++borderCount;
     }
-    MakeTaps(rows, kScreenH, ph, k);
+    MakeTaps(rows, kScreenH, ph);
     const SDL_PixelFormat* f = surface->format;
     direct = f->BytesPerPixel == 4 && f->Rmask == 0xFF0000 && f->Gmask == 0x00FF00 && f->Bmask == 0x0000FF;
     opaque = direct ? f->Amask : 0xFF000000u;
