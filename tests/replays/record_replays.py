@@ -200,7 +200,8 @@ def edges(run):
     run.game.key("x", hold=0.034, after=0.0)
     time.sleep(11.0)  # the shield lasts as long as its music
     run.game.key_up("Up")
-    harness.run(["xdotool", "keydown", "x", "keydown", "Tab", "sleep", "0.1", "keyup", "x", "keyup", "Tab"],
+    # One keydown command with no delay between its keys lands both in one frame.
+    harness.run(["xdotool", "keydown", "--delay", "0", "x", "Tab", "sleep", "0.1", "keyup", "--delay", "0", "x", "Tab"],
                 env=run.display.env, timeout=10)
     run.wait_for_title(limit=10)
     time.sleep(0.5)
