@@ -11,5 +11,6 @@ int UpdateCredits();   // best ending picture with the run's results
 // Resets the run state, generates the cave and sets up the row window and blasts.
 void StartRun();
 
-// Writes "クリアデータ.txt" in the working directory; 0 on success, -1 on failure.
+// Formats the clear record and has the platform write it whole as "クリアデータ.txt" in the
+// game's folder; 0 on success, -1 (after the game's message) on failure.
 int WriteClearRecord();
