@@ -24,12 +24,7 @@ class Game(harness.Game):
     """One run of the real binary with options on its command line."""
 
     def __init__(self, display, workdir, options):
-        self.display = display
-        self.workdir = workdir
-        self.before = set(display.windows())
-        self.proc = subprocess.Popen([harness.game_binary()] + list(options), cwd=workdir, env=dict(display.env),
-                                     start_new_session=True, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        self.window = None
+        super().__init__(display, workdir, args=options)
 
 
 def shot(game, name):
