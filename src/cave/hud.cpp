@@ -32,9 +32,10 @@ static int BatteryIcon() {
 }
 
 void DrawHud() {
+    const GameTexts& texts = Texts();
     if (game.starFrame < kStarHidden) GfxDrawImage(kStarX, kStarY, game.imgStar[game.starFrame], kTransparent);
-    GfxDrawText(kShieldsX, kShieldsY, game.colorWhite, kTextShields, game.stars);
+    GfxDrawText(kShieldsX, kShieldsY, game.colorWhite, texts.shields, game.stars);
     GfxDrawImage(kBatteryX, kBatteryY, game.imgBattery[BatteryIcon()], kTransparent);
-    GfxDrawText(kClockX, kClockY, game.colorWhite, kTextClock, game.clockMinutes, game.clockSeconds);
-    GfxDrawText(kHitPointsX, kHitPointsY, game.colorWhite, "    HP %.3d", game.hitPoints);
+    GfxDrawText(kClockX, kClockY, game.colorWhite, texts.clock, game.clockMinutes, game.clockSeconds);
+    GfxDrawText(kHitPointsX, kHitPointsY, game.colorWhite, texts.hitPoints, game.hitPoints);
 }

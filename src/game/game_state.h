@@ -53,6 +53,12 @@ enum SceneId {
     Credits = 6,
 };
 
+// The language of every text (game/texts.h): Japanese, the source, unless chosen otherwise.
+enum class Language : std::int32_t {
+    Japanese = 0,
+    English = 1,  // also the language of a player whose own the game lacks
+};
+
 // Object kinds; also the number of the kind's sprite sheet.
 enum ObjectKind {
     Denti = 0,   // light item
@@ -105,6 +111,9 @@ struct BlastSlot {
 };
 
 struct GameState {
+    // Program settings, set once at start-up.
+    Language language;          // the language of every text; Japanese by default
+
     // Scene control.
     std::int32_t sceneId;       // SceneId, 0..6
     std::int32_t sceneFrame;    // frames counted by the current scene for its fades, 0..21

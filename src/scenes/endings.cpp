@@ -36,7 +36,7 @@ static int PassGate() {
 // Ending entry work: the narration that the shields left choose, then the damage sound.
 static void EnterEnding() {
     const int ending = game.stars >= 0 && game.stars < 3 ? game.stars : 0;
-    BuildNarration(game.endingText, kTextEndings[ending]);
+    BuildNarration(game.endingText, Texts().endings[ending]);
     StopAllMusic();
     SysWaitMs(kEntryWaitMs);
     SndPlay(game.sndDamage, PlayOnce, kFromStart);
@@ -69,12 +69,13 @@ int UpdateCredits() {
     if (PassGate() == -1) return -1;
 
     const int ink = game.colorBlack;
+    const GameTexts& texts = Texts();
     GfxDrawImageStretched(0, 0, kScreenWidth, kScreenHeight, game.imgBestEnd, kTransparent);
-    GfxDrawText(384, 32, ink, "THANK YOU FOR YOUR ");
-    GfxDrawText(384, 64, ink, "      EXCELLENT PLAYING!!");
+    GfxDrawText(384, 32, ink, "%s", texts.creditsThanks[0]);
+    GfxDrawText(384, 64, ink, "%s", texts.creditsThanks[1]);
     GfxDrawImage(512, 124, game.imgStar[0], kTransparent);
-    GfxDrawText(548, 140, ink, kTextShields, game.stars);
-    GfxDrawText(512, 180, ink, kTextClock, game.clockMinutes, game.clockSeconds);
-    GfxDrawText(512, 220, ink, "  HP %.3d", game.hitPoints);
+    GfxDrawText(548, 140, ink, texts.shields, game.stars);
+    GfxDrawText(512, 180, ink, texts.clock, game.clockMinutes, game.clockSeconds);
+    GfxDrawText(512, 220, ink, texts.creditsHitPoints, game.hitPoints);
     return 0;
 }
