@@ -303,7 +303,8 @@ HarokaPage.unpaced = kReplayUrl !== null && kQuery.has('fast');
 const kReplayPath = '/replay.hj';
 
 var Module = {
-  arguments: [].concat(kQuery.has('window') ? ['--window'] : [], kReplayUrl ? ['--replay', kReplayPath] : []),
+  arguments: [].concat(kQuery.has('window') ? ['--window'] : [], kReplayUrl ? ['--replay', kReplayPath] : [],
+                       ['--lang', HarokaLanguage]),  // page_texts.js
   print: (text) => console.log(text),
   printErr: (text) => console.error(text),
   onExit: (status) => { HarokaPage.exitStatus = status; },
