@@ -18,7 +18,9 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import harness  # noqa: E402
 
-MAX_JOURNAL_BYTES = 256 * 1024  # one run to the exit takes 50 to 100 KB; a lost run on the way adds to it
+# One run to the exit takes 50 to 100 KB; a lost run on the way adds to it, more of them on a busy
+# machine, where the scripted player's keys come late.
+MAX_JOURNAL_BYTES = 512 * 1024
 
 
 def top_differs(a, b):

@@ -211,10 +211,12 @@ class WebTest(unittest.TestCase):
                     "[document.documentElement.lang].concat(['fullscreen', 'loading', 'question-caption',"
                     " 'question-text', 'question-yes', 'question-no']"
                     ".map((id) => document.getElementById(id).textContent))"))
-                b.screenshot(os.path.join(ARTIFACTS, "language-%s%s-box.png" % (expected, query.replace("?", "-"))))
+                shots = os.path.join(ARTIFACTS, "language-%s-browser-%s%s"
+                                     % (expected, languages.split(",")[0], query.replace("?", "-")))
+                b.screenshot(shots + "-box.png")
                 b.press("Enter")
                 b.wait_for("HarokaPage.stats.count > 300")  # the ticker has come well in
-                b.screenshot(os.path.join(ARTIFACTS, "language-%s%s-title.png" % (expected, query.replace("?", "-"))))
+                b.screenshot(shots + "-title.png")
                 self.assertEqual("Haroka" if expected == "en" else "ハロカ", b.evaluate("document.title"))
 
 

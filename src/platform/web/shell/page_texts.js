@@ -21,7 +21,7 @@ const kPageTexts = {
     loading: 'Loading…',
     ended: 'The game has ended.',
     again: 'Play again',
-    keys: 'Z attack / start   X shield   ↑ faster   ↓ stop   Tab give up   Esc quit',
+    keys: 'Z attack, start · X shield · ↑ faster · ↓ stop · Tab give up · Esc quit',
     record: 'Save the clear record (クリアデータ.txt)',
     fullscreen: 'Full screen',
   },
