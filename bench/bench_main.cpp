@@ -160,7 +160,7 @@ struct StartUpTimes {
 // Opens the window (windowed or full screen), shows the instructions, loads every asset and
 // runs the first frame, as the game does but for the question box; -1 when the platform failed.
 static int StartGame(bool windowed, double mainMs, StartUpTimes* times) {
-    SysSetTitle(kTextWindowTitle);
+    SysSetTitle(Texts().windowTitle);
     SysSetLogOutput(0);
     if (ChangeWindowMode(windowed ? 1 : 0) != 0) return -1;
     const double t0 = NowMs();

@@ -31,7 +31,7 @@ int main() {
     const int fd = mkstemp(path);
     std::FILE* file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
     if (file == nullptr) return 1;
-    JournalWriteStart(&writer, file, "bench", 1);
+    JournalWriteStart(&writer, file, "bench", 1, "ja");
     std::vector<double> hash, write, both;
     std::uint64_t sink = 0;
     unsigned char keys[256] = {};

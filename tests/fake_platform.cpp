@@ -59,8 +59,8 @@ static int Load(const char* op, const char* path, std::vector<int> args) {
 
 void SysSetTitle(const char* title) { Record("SysSetTitle", {}, title); }
 void SysSetLogOutput(int flag) { Record("SysSetLogOutput", {flag}); }
-int SysQuestionBox(const char* caption, const char* text) {
-    Record("SysQuestionBox", {}, std::string(caption) + "|" + text);
+int SysQuestionBox(const char* caption, const char* text, const char* yes, const char* no) {
+    Record("SysQuestionBox", {}, std::string(caption) + "|" + text + "|" + yes + "|" + no);
     return fake.questionAnswer;
 }
 int ChangeWindowMode(int windowed) {

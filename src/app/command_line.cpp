@@ -4,12 +4,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/language.h"
+#include "game/texts.h"
+
 const char kUsageText[] =
     "Usage: haroka [OPTION]\n"
     "Run through a dark cave to its exit.\n"
     "\n"
     "  --window         play in a 640 x 480 window, without the question box\n"
     "  --fullscreen     play full screen, without the question box\n"
+    "  --lang CODE      play in Japanese (ja) or English (en), whatever the player's language\n"
     "  --record FILE    play and write the run's journal to FILE\n"
     "  --replay FILE    watch the run recorded in FILE\n"
     "  --check FILE     replay FILE without a window and check every frame\n"
@@ -19,7 +23,7 @@ const char kUsageText[] =
     "Keys: Z attack, X shield, Up go faster, Down stop, Tab give up, Esc or F12 quit,\n"
     "Alt+Enter window or full screen.\n";
 
-enum OptionKind { kFlagWindow, kFlagFullScreen, kFlagHelp, kFlagVersion, kJournalOption };
+enum OptionKind { kFlagWindow, kFlagFullScreen, kFlagHelp, kFlagVersion, kJournalOption, kLanguageOption };
 
 struct OptionEntry {
     const char* name;
@@ -31,7 +35,7 @@ static const OptionEntry kOptions[] = {
     {"--window", kFlagWindow, kJournalOff},     {"--fullscreen", kFlagFullScreen, kJournalOff},
     {"--help", kFlagHelp, kJournalOff},         {"--version", kFlagVersion, kJournalOff},
     {"--record", kJournalOption, kJournalRecord}, {"--replay", kJournalOption, kJournalReplay},
-    {"--check", kJournalOption, kJournalCheck},
+    {"--check", kJournalOption, kJournalCheck},   {"--lang", kLanguageOption, kJournalOff},
 };
 
 static const OptionEntry* FindOption(const char* name) {
@@ -46,8 +50,19 @@ static int Fail(char* error, int errorSize, const char* format, const char* argu
     return -1;
 }
 
+// The refusal of a --lang code, listing the codes of the game's languages.
+static int UnknownLanguage(char* error, int errorSize, const char* code) {
+    char codes[kCommandLineErrorBytes / 2] = "";
+    for (int i = 0; i < kLanguageCount; ++i) {
+        std::strncat(codes, i == 0 ? "" : ", ", sizeof codes - std::strlen(codes) - 1);
+        std::strncat(codes, kLanguageCodes[i], sizeof codes - std::strlen(codes) - 1);
+    }
+    std::snprintf(error, static_cast<size_t>(errorSize), "unknown language '%.40s' (the game has %s)", code, codes);
+    return -1;
+}
+
 int ParseCommandLine(int argc, const char* const* argv, CommandLine* out, char* error, int errorSize) {
-    *out = CommandLine{kWindowAsk, kJournalOff, nullptr, 0, 0};
+    *out = CommandLine{kWindowAsk, kJournalOff, nullptr, nullptr, 0, 0};
     if (errorSize > 0) error[0] = '\0';
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
@@ -64,6 +79,12 @@ int ParseCommandLine(int argc, const char* const* argv, CommandLine* out, char* 
             break;
         case kFlagVersion:
             out->version = 1;
+            break;
+        case kLanguageOption:
+            if (out->language != nullptr) return Fail(error, errorSize, "'%s': the language is chosen once", argument);
+            if (i + 1 >= argc) return Fail(error, errorSize, "'%s' needs a language code", argument);
+            out->language = argv[++i];
+            if (FindLanguage(out->language) < 0) return UnknownLanguage(error, errorSize, out->language);
             break;
         default:
             if (out->journal != kJournalOff) return Fail(error, errorSize, "'%s': one journal at a time", argument);

@@ -18,6 +18,7 @@ struct CommandLine {
     int window;               // WindowChoice
     int journal;              // JournalMode
     const char* journalPath;  // the journal's file (points into argv), nullptr when off
+    const char* language;     // --lang's language code (points into argv), nullptr when not given
     int help;                 // 1: print the usage and leave with status 0
     int version;              // 1: print the version and leave with status 0
 };
@@ -29,5 +30,6 @@ extern const char kUsageText[];
 
 // Reads argv[1..argc-1] into `out`. 0 when the line is valid; -1 with a one-line reason
 // (no newline) in `error` otherwise. Options may come in any order, each at most once;
-// --window and --fullscreen exclude each other, as do the three journal options.
+// --window and --fullscreen exclude each other, as do the three journal options; --lang names
+// a language the game has.
 int ParseCommandLine(int argc, const char* const* argv, CommandLine* out, char* error, int errorSize);

@@ -1,8 +1,10 @@
 // main.cpp -- the game's entry point: reads the command line, then runs the game
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/command_line.h"
+#include "app/language.h"
 #include "app/run_game.h"
 #include "game/texts.h"
 #include "platform/platform_launch.h"
@@ -28,6 +30,10 @@ int main(int argc, char** argv) {
         std::printf("haroka %s\n", HAROKA_VERSION);
         return 0;
     }
+    // The program's top reads the player's language settings; the game sees only the choice.
+    const LanguageEnvironment environment = {std::getenv("LANGUAGE"), std::getenv("LC_ALL"),
+                                             std::getenv("LC_MESSAGES"), std::getenv("LANG")};
+    game.language = ChooseLanguage(options.language, kNoSavedLanguage, environment);
     if (options.window != kWindowAsk) SysPresetAnswer(options.window == kWindowFullScreen ? 1 : 0);
     if (options.journal == kJournalOff) {
         SettleFolders(HAROKA_DATA_FROM_PROGRAM);
@@ -38,10 +44,20 @@ int main(int argc, char** argv) {
     if (options.journal == kJournalCheck && options.window == kWindowAsk) SysPresetAnswer(0);
     char message[kJournalMessageBytes];
     // Opened before the game settles into its folders: a relative path names the player's file.
-    if (SysJournalOpen(options.journal, options.journalPath, HAROKA_VERSION, message, sizeof message) != 0) {
+    const char* languageCode = kLanguageCodes[static_cast<int>(game.language)];
+    if (SysJournalOpen(options.journal, options.journalPath, HAROKA_VERSION, languageCode, message, sizeof message) != 0) {
         std::fprintf(stderr, "haroka: %s\n", message);
         return kExitJournal;
     }
+    // A replayed run is played in the language it was recorded in.
+    const int recorded = FindLanguage(SysJournalLanguage());
+    if (recorded < 0) {
+        std::fprintf(stderr, "haroka: %s: played in the language '%s', which this game lacks\n", options.journalPath,
+                     SysJournalLanguage());
+        SysJournalClose(message, sizeof message);
+        return kExitJournal;
+    }
+    game.language = static_cast<Language>(recorded);
     const bool replayed = options.journal != kJournalRecord;
     if (!replayed) {
         SettleFolders(HAROKA_DATA_FROM_PROGRAM);

@@ -14,7 +14,7 @@ static const int kInstructionY[5] = {160, 190, 220, 250, 444};
 
 void DrawInstructions() {
     for (int i = 0; i < 5; ++i) {
-        GfxDrawText(kInstructionX[i], kInstructionY[i], game.colorWhite, "%s", kTextInstructions[i]);
+        GfxDrawText(kInstructionX[i], kInstructionY[i], game.colorWhite, "%s", Texts().instructions[i]);
     }
 }
 
@@ -59,9 +59,11 @@ static int RunFrame() {
 }
 
 int RunGame() {
-    SysSetTitle(kTextWindowTitle);
+    const GameTexts& texts = Texts();
+    SysSetTitle(texts.windowTitle);
     SysSetLogOutput(kLogOff);
-    const int fullScreen = SysQuestionBox(kTextQuestionCaption, kTextQuestion) == 1;
+    const int fullScreen =
+        SysQuestionBox(texts.questionCaption, texts.question, texts.questionYes, texts.questionNo) == 1;
     if (ChangeWindowMode(fullScreen ? kFullScreen : kWindowed) != 0) return -1;
     if (SysInit() == -1) return -1;
     GfxSetTarget(kBackBuffer);

@@ -32,9 +32,10 @@ static int BatteryIcon() {
 }
 
 void DrawHud() {
+    const GameTexts& texts = Texts();
     if (game.run.starFrame < kStarHidden) GfxDrawImage(kStarX, kStarY, game.imgStar[game.run.starFrame], kTransparent);
-    GfxDrawText(kShieldsX, kShieldsY, game.colorWhite, kTextShields, game.run.stars);
+    GfxDrawText(kShieldsX, kShieldsY, game.colorWhite, texts.shields, game.run.stars);
     GfxDrawImage(kBatteryX, kBatteryY, game.imgBattery[BatteryIcon()], kTransparent);
-    GfxDrawText(kClockX, kClockY, game.colorWhite, kTextClock, game.run.clockMinutes, game.run.clockSeconds);
-    GfxDrawText(kHitPointsX, kHitPointsY, game.colorWhite, "    HP %.3d", game.run.hitPoints);
+    GfxDrawText(kClockX, kClockY, game.colorWhite, texts.clock, game.run.clockMinutes, game.run.clockSeconds);
+    GfxDrawText(kHitPointsX, kHitPointsY, game.colorWhite, texts.hitPoints, game.run.hitPoints);
 }

@@ -53,6 +53,12 @@ enum class SceneId : std::int32_t {
     Credits = 6,
 };
 
+// The language of every text (game/texts.h): Japanese, the source, unless chosen otherwise.
+enum class Language : std::int32_t {
+    Japanese = 0,
+    English = 1,  // also the language of a player whose own the game lacks
+};
+
 // Object kinds; also the number of the kind's sprite sheet (KindIndex).
 enum class ObjectKind : std::int32_t {
     Denti = 0,   // light item
@@ -130,6 +136,9 @@ struct RunState {
 };
 
 struct GameState {
+    // Program settings, set once at start-up.
+    Language language;          // the language of every text; Japanese by default
+
     // Scene control.
     SceneId sceneId;            // the scene the main loop runs
     std::int32_t sceneFrame;    // frames counted by the current scene for its fades, 0..21

@@ -1,21 +1,49 @@
-// texts.h -- every Japanese text of the game, as Shift-JIS bytes
+// texts.h -- every text of the game by language, as Shift-JIS bytes, and the clear record's fixed texts
 //
-// texts.cpp is written in UTF-8 and compiled with a Shift-JIS execution character set, so the
-// source stays readable while the program holds the bytes that it draws and writes.
+// The texts that the player reads are kept in gettext catalogues (po/haroka.pot holds the
+// Japanese, po/<code>.po each translation) and turned at build time into the table of
+// texts_table.cpp (tools/make_texts.py), each text already in Shift-JIS bytes. The game picks
+// its row by game.language, which the program's top sets once at start-up.
 #pragma once
 
-extern const char kTextWindowTitle[];       // the main window's title
-extern const char kTextQuestionCaption[];   // full-screen question box caption
-extern const char kTextQuestion[];          // full-screen question box text
-extern const char* const kTextInstructions[5];  // the five instruction lines, top to bottom
-extern const char* const kTextPrologue[3];  // prologue narration, three sentences
-extern const char* const kTextEscape[3];    // escape narration, three sentences
-extern const char* const kTextEndings[3][3];  // by stars 0..2: bad, normal, good endings
-extern const char kTextShields[];           // "× %.1d" shields format (panel and credits)
-extern const char kTextClock[];             // "TIME %.2d:%.2d" run clock format (panel and credits)
-extern const char kTextClearTitle[];        // "クリアデータ" opening of the clear record
-extern const char kTextClearShields[];      // clear record shields line format
-extern const char kTextClearTime[];         // clear record time line format
-extern const char kTextClearHp[];           // clear record hit points line format
-extern const char kTextFileOpenError[];     // message when the clear record cannot be written
-extern const char kClearRecordFileName[];   // file name (UTF-8, not converted)
+#include "game/game_state.h"
+
+// Every text that changes with the language. Formats ("%.1d") are printf formats whose
+// conversions are the same in every language (checked when the table is made).
+struct GameTexts {
+    const char* windowTitle;        // the main window's title
+    const char* questionCaption;    // full-screen question box caption
+    const char* question;           // full-screen question box text
+    const char* questionYes;        // its Yes button
+    const char* questionNo;         // its No button (the default)
+    const char* instructions[5];    // the start-up screen's lines, top to bottom
+    const char* prologue[3];        // prologue narration, three sentences
+    const char* escape[3];          // escape narration, three sentences
+    const char* endings[3][3];      // by shields left 0..2: bad, normal, good ending narrations
+    const char* shields;            // "× %.1d" shields left (panel and credits)
+    const char* clock;              // "TIME %.2d:%.2d" run clock (panel and credits)
+    const char* hitPoints;          // "    HP %.3d" hit points on the panel
+    const char* creditsThanks[2];   // the credits' two lines of thanks
+    const char* creditsHitPoints;   // "  HP %.3d" hit points on the credits
+    const char* fileOpenError;      // standard output's line when the clear record cannot be written
+};
+
+// Rows of the tables, by Language: Japanese (the source), English, then any other language in
+// po/LINGUAS order.
+extern const int kLanguageCount;               // rows of the tables below
+extern const char* const kLanguageCodes[];     // ISO 639-1 code of each language: "ja", "en", ...
+extern const GameTexts kGameTexts[];           // the texts of each language
+
+// The texts of the language the game is played in.
+inline const GameTexts& Texts() {
+    const int row = static_cast<int>(game.language);
+    return kGameTexts[row >= 0 && row < kLanguageCount ? row : 0];
+}
+
+// The clear record is the same in every language: its file name (UTF-8, for the file system)
+// and the Shift-JIS bytes of its lines.
+extern const char kClearRecordFileName[];   // "クリアデータ.txt"
+extern const char kTextClearTitle[];        // "クリアデータ" opening of the record
+extern const char kTextClearShields[];      // record shields line format
+extern const char kTextClearTime[];         // record time line format
+extern const char kTextClearHp[];           // record hit points line format

@@ -23,7 +23,8 @@ enum {
 // --- System ---
 void SysSetTitle(const char* title);                   // main window title, before SysInit
 void SysSetLogOutput(int flag);                        // 0: no diagnostic log
-int SysQuestionBox(const char* caption, const char* text);  // modal Yes/No box, No default; 1 Yes, 0 otherwise
+int SysQuestionBox(const char* caption, const char* text,  // modal box of two buttons, Yes and No,
+                   const char* yes, const char* no);     // No the default; 1 Yes, 0 otherwise
 int ChangeWindowMode(int windowed);                    // kWindowed or kFullScreen; 0 on success
 int SysGetWindow();                                    // the main window, 0 before SysInit
 int SysInit();                                         // opens window, sound, keyboard; -1 on failure or second copy

@@ -31,8 +31,15 @@ int LeaveScratchFolder(const char* recordName, std::uint64_t* recordHash);
 
 // The run's journal (--record, --replay, --check): mode 1 records into `path`, 2 replays it in
 // the window, 3 checks it (no window, no sound device, no waits). A journal to read is read
-// through at once. 0, or -1 with a one-line reason naming the file in `error` (status 2).
-int SysJournalOpen(int mode, const char* path, const char* gameVersion, char* error, int errorSize);
+// through at once. A recorded journal keeps `language`, the two-letter code of the language the
+// run is played in. 0, or -1 with a one-line reason naming the file in `error` (status 2).
+int SysJournalOpen(int mode, const char* path, const char* gameVersion, const char* language, char* error,
+                   int errorSize);
+
+// The two-letter code of the language of the run: the recorded one when a journal is replayed
+// or checked ("ja" for journals made before the language was recorded), else the one given to
+// SysJournalOpen.
+const char* SysJournalLanguage();
 
 // After the game: the journal's verdict, with its line in `message` (empty when there is
 // nothing to say): 0 all well ("ok: N frames" after a check); 1 a frame's picture or sounds

@@ -48,7 +48,7 @@ int WriteClearRecord() {
     const int length = FormatRecord(record);
     if (SysReplaceFile(kClearRecordFileName, record, length) == 0) return 0;
     // The one message of the game, in Shift-JIS on standard output.
-    std::fputs(kTextFileOpenError, stdout);
+    std::fputs(Texts().fileOpenError, stdout);
     std::fflush(stdout);
     return -1;
 }

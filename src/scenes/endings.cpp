@@ -36,7 +36,7 @@ static int PassGate() {
 // Ending entry work: the narration that the shields left choose, then the damage sound.
 static void EnterEnding() {
     const int ending = game.run.stars >= 0 && game.run.stars < 3 ? game.run.stars : 0;
-    BuildNarration(game.endingText, kTextEndings[ending]);
+    BuildNarration(game.endingText, Texts().endings[ending]);
     StopAllMusic();
     SysWaitMs(kEntryWaitMs);
     SndPlay(game.sndDamage, PlayOnce, kFromStart);
@@ -69,12 +69,13 @@ int UpdateCredits() {
     if (PassGate() == -1) return -1;
 
     const int ink = game.colorBlack;
+    const GameTexts& texts = Texts();
     GfxDrawImageStretched(0, 0, kScreenWidth, kScreenHeight, game.imgBestEnd, kTransparent);
-    GfxDrawText(384, 32, ink, "THANK YOU FOR YOUR ");
-    GfxDrawText(384, 64, ink, "      EXCELLENT PLAYING!!");
+    GfxDrawText(384, 32, ink, "%s", texts.creditsThanks[0]);
+    GfxDrawText(384, 64, ink, "%s", texts.creditsThanks[1]);
     GfxDrawImage(512, 124, game.imgStar[0], kTransparent);
-    GfxDrawText(548, 140, ink, kTextShields, game.run.stars);
-    GfxDrawText(512, 180, ink, kTextClock, game.run.clockMinutes, game.run.clockSeconds);
-    GfxDrawText(512, 220, ink, "  HP %.3d", game.run.hitPoints);
+    GfxDrawText(548, 140, ink, texts.shields, game.run.stars);
+    GfxDrawText(512, 180, ink, texts.clock, game.run.clockMinutes, game.run.clockSeconds);
+    GfxDrawText(512, 220, ink, texts.creditsHitPoints, game.run.hitPoints);
     return 0;
 }

@@ -18,7 +18,7 @@ static const int kAutoEndX[3] = {-100, -300, -500};
 
 // Entry work: narration, clear record, escape music; the picture then fades in.
 static void EnterEscape() {
-    BuildNarration(game.escapeText, kTextEscape);
+    BuildNarration(game.escapeText, Texts().escape);
     WriteClearRecord();  // a record that cannot be written changes nothing on screen
     StopIfPlaying(game.bgmCave);
     StopIfPlaying(game.bgmShield);

@@ -14,7 +14,7 @@ enum {
 // Entry work: ticker back to the right edge, narration rebuilt, prologue music from the start.
 static void EnterPrologue() {
     game.prologueX = kTickerStartX;
-    BuildNarration(game.prologueText, kTextPrologue);
+    BuildNarration(game.prologueText, Texts().prologue);
     StopIfPlaying(game.bgmCave);
     StopIfPlaying(game.bgmShield);
     SndPlay(game.bgmPrologue, PlayLoop, kFromStart);

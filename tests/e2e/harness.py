@@ -44,6 +44,9 @@ class Display:
             raise RuntimeError("Xvfb did not start")
         self.name = ":" + number
         self.env = dict(os.environ, DISPLAY=self.name, LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        # The game's language when none is set (Japanese), whatever the machine's settings.
+        self.env.pop("LANGUAGE", None)
+        self.env.pop("LC_MESSAGES", None)
         self.env.pop("SDL_VIDEODRIVER", None)
         self.env["SDL_AUDIODRIVER"] = "dummy"
         self.wm = None

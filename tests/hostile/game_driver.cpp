@@ -68,7 +68,7 @@ static void ShowInstructions() {
 }
 
 bool StartPlatform() {
-    SysSetTitle(kTextWindowTitle);
+    SysSetTitle(Texts().windowTitle);
     SysSetLogOutput(0);
     ChangeWindowMode(1);
     if (SysInit() != 0) return false;

@@ -39,6 +39,7 @@ def expected_files():
     """Every file the package must hold, by its path inside the package."""
     files = {"usr/games/haroka", "usr/share/applications/haroka.desktop",
              "usr/share/metainfo/haroka.metainfo.xml", "usr/share/man/man6/haroka.6.gz",
+             "usr/share/man/ja/man6/haroka.6.gz",
              "usr/share/doc/haroka/copyright", "usr/share/doc/haroka/changelog.gz"}
     files |= {"usr/share/icons/hicolor/%dx%d/apps/haroka.png" % (n, n) for n in ICON_SIZES}
     game = os.path.join(BUILD, "game")

@@ -21,6 +21,10 @@ head -c $((header + 6)) "$good" > truncated.hj            # inside the start-up 
 head -c $((header + 9)) "$good" > cut-short.hj            # right after the start-up frame
 patch other-version.hj 8 002
 patch other-picture.hj $((header + 1)) 377               # a byte of the start-up frame's hash
+# The journal said to be played in a language the game lacks: the holdings byte with the
+# language's bit, and the code after the seed.
+{ head -c 9 "$good"; printf '\177'; head -c "$header" "$good" | tail -c +11; printf 'xx'; tail -c +$((header + 1)) "$good"; } \
+  > other-language.hj
 mkdir folder.hj
 status=0
 expect() {  # expect FILE STATUS TEXT
@@ -42,4 +46,5 @@ expect truncated.hj 2 "truncated in frame 1"
 expect other-version.hj 2 "journal format version 2; this game reads version 1"
 expect cut-short.hj 2 "frames 1 to 1 match, but the journal stops there"
 expect other-picture.hj 1 "frame 1 differs: its picture hashes to"
+expect other-language.hj 2 "played in the language 'xx', which this game lacks"
 exit $status

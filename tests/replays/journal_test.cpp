@@ -29,7 +29,9 @@ struct WrittenJournal {
     std::string path = dir.path().string() + "/run.hj";
     JournalWriter writer;
 
-    WrittenJournal() { JournalWriteStart(&writer, std::fopen(path.c_str(), "wb"), "9.8.7", 0x1122334455667788ull); }
+    WrittenJournal() {
+        JournalWriteStart(&writer, std::fopen(path.c_str(), "wb"), "9.8.7", 0x1122334455667788ull, "en");
+    }
 
     Bytes Finish() {
         EXPECT_EQ(JournalWriteEnd(&writer), 0);
@@ -71,6 +73,7 @@ TEST(Journal, WriterAndReaderAgreeOnEveryEvent) {
 
     EXPECT_STREQ(reader.gameVersion, "9.8.7");
     EXPECT_EQ(reader.seed, 0x1122334455667788ull);
+    EXPECT_STREQ(reader.language, "en");
     ASSERT_EQ(events.size(), 11u);
     const int kinds[] = {kJournalRandom, kJournalRandom, kJournalRandom, kJournalKeys, kJournalSound, kJournalSound,
                          kJournalFrame, kJournalKeys, kJournalFrame, kJournalClosed, kJournalEnd};
@@ -90,12 +93,15 @@ TEST(Journal, WriterAndReaderAgreeOnEveryEvent) {
     EXPECT_EQ(reader.frames, 2);
 }
 
-// A valid journal's header (version "1.0", seed 0) followed by `events`.
-Bytes Journal(const Bytes& events) {
+// A valid journal's header (version "1.0", seed 0, and the language's code unless it is empty,
+// as journals were before the language was recorded) followed by `events`.
+Bytes Journal(const Bytes& events, const std::string& language = "") {
     Bytes b;
     for (int i = 0; i < kJournalTagBytes; ++i) b.push_back(static_cast<unsigned char>(kJournalTag[i]));
-    const unsigned char rest[] = {kJournalVersion, kHoldsAll, 3, '1', '.', '0', 0, 0, 0, 0, 0, 0, 0, 0};
+    const unsigned char holds = language.empty() ? kHoldsAll : kHoldsAll | kHoldsLanguage;
+    const unsigned char rest[] = {kJournalVersion, holds, 3, '1', '.', '0', 0, 0, 0, 0, 0, 0, 0, 0};
     b.insert(b.end(), rest, rest + sizeof rest);
+    b.insert(b.end(), language.begin(), language.end());
     b.insert(b.end(), events.begin(), events.end());
     return b;
 }
@@ -141,6 +147,8 @@ TEST(Journal, BadJournalsGiveOneLineNamingTheProblem) {
         {"other holdings", otherHoldings, "holds other answers"},
         {"version too long", longVersion, "game version of 33 bytes"},
         {"version not text", binaryVersion, "unreadable game version"},
+        {"cut in the language", Journal({}, "e"), "truncated in the header"},
+        {"language not letters", Journal(Frame(), "E1"), "unreadable language in the header"},
         {"cut in a hash", Journal(Cut(Frame(), 2)), "truncated in frame 1"},
         {"cut after events of a frame", Journal(Frame() + Bytes{0x05, kEventKeys}), "truncated in frame 2"},
         {"cut after the window closed", Journal(Frame() + Bytes{kEventClosed}), "truncated in frame 2"},
@@ -161,6 +169,23 @@ TEST(Journal, BadJournalsGiveOneLineNamingTheProblem) {
         EXPECT_EQ(JournalParse(c.bytes.data(), c.bytes.size(), &summary, error, sizeof error), -1) << c.name;
         EXPECT_NE(std::strstr(error, c.problem), nullptr) << c.name << ": " << error;
         EXPECT_EQ(std::strchr(error, '\n'), nullptr) << c.name;
+    }
+}
+
+TEST(Journal, LanguageOfTheRunIsReadAndJapaneseWhenUnrecorded) {
+    const struct {
+        Bytes bytes;
+        const char* language;
+    } cases[] = {
+        {Journal(Frame() + Bytes{kEventEnd}), "ja"},  // made before the language was recorded
+        {Journal(Frame() + Bytes{kEventEnd}, "en"), "en"},
+        {Journal(Frame() + Bytes{kEventEnd}, "fr"), "fr"},  // read as it is; the game judges it
+    };
+    for (const auto& c : cases) {
+        JournalReader reader;
+        const std::vector<JournalEvent> events = ReadAll(c.bytes, &reader);
+        EXPECT_STREQ(reader.language, c.language);
+        EXPECT_EQ(events.size(), 2u) << c.language;
     }
 }
 
@@ -243,7 +268,8 @@ struct Verdict {
 
 Verdict Session(int mode, const std::string& path, TinyGame game) {
     char line[512];
-    Verdict v{SysJournalOpen(mode, path.c_str(), "1.0", line, sizeof line), 0, ""};
+    // Recorded in English; checked by a game that would otherwise play in Japanese.
+    Verdict v{SysJournalOpen(mode, path.c_str(), "1.0", mode == 1 ? "en" : "ja", line, sizeof line), 0, ""};
     if (v.open != 0) {
         v.message = line;
         return v;
@@ -261,6 +287,7 @@ TEST(Journal, RecordedRunChecksAndEveryDifferenceNamesItsFrame) {
     const Verdict same = Session(3, path, TinyGame());
     EXPECT_EQ(same.status, 0);
     EXPECT_EQ(same.message, "ok: 4 frames");
+    EXPECT_STREQ(SysJournalLanguage(), "en");  // the recorded run's, whatever the checking game's
 
     TinyGame painted;
     painted.paintOver = 3;

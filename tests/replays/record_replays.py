@@ -5,7 +5,8 @@ Usage: record_replays.py BUILD_DIR OUT_DIR [NAME...]   (all runs when no NAME is
 Each run is the real binary started with --record, driven by real key events through xdotool,
 exactly as a player would drive it; the scripted player of the end-to-end tests plays the runs to
 the exit, and a run it loses on the way stays in the journal (the title, then a new run). A run
-that fails (no window, the game ends early, a journal over 256 KB) is played again.
+that fails (no window, the game ends early, a journal over 256 KB) is played again. Runs are
+played in Japanese, the game's language when none is set, but those named in ENGLISH_RUNS.
 Beside each journal NAME.hj goes NAME.record: the clear record the run wrote (if any), which the
 check compares too.
 """
@@ -17,7 +18,9 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import harness  # noqa: E402
 
-MAX_JOURNAL_BYTES = 256 * 1024  # one run to the exit takes 50 to 100 KB; a lost run on the way adds to it
+# One run to the exit takes 50 to 100 KB; a lost run on the way adds to it, more of them on a busy
+# machine, where the scripted player's keys come late.
+MAX_JOURNAL_BYTES = 512 * 1024
 
 
 def top_differs(a, b):
@@ -32,11 +35,11 @@ def top_differs(a, b):
 
 
 class Run:
-    def __init__(self, display, journal):
+    def __init__(self, display, journal, language_args=()):
         self.display = display
         self.journal = journal
         self.workdir = harness.make_workdir()
-        self.game = harness.Game(display, self.workdir, args=["--window", "--record", journal])
+        self.game = harness.Game(display, self.workdir, args=["--window", "--record", journal] + list(language_args))
         if self.game.find_window() is None:
             raise RuntimeError("the game window did not appear")
         time.sleep(1.0)
@@ -96,7 +99,8 @@ class JournalTail:
         if self.pos is None:
             if len(data) < 11:
                 return []
-            self.pos = 11 + data[10] + 8
+            language = 2 if data[9] & 0x40 else 0  # the language's code after the seed
+            self.pos = 11 + data[10] + 8 + language
         found = []
         pos = self.pos
         while pos < len(data):
@@ -210,6 +214,7 @@ def edges(run):
 
 RUNS = {
     "best-ending": ending(spend_shields=False, seconds=1.0),
+    "english-best-ending": ending(spend_shields=False, seconds=1.0),
     "bad-ending": ending(spend_shields=True, seconds=1.5),
     "hit-points": hit_points,
     "give-up": give_up,
@@ -218,13 +223,17 @@ RUNS = {
 }
 
 
+# Runs played in English, chosen on the command line.
+ENGLISH_RUNS = {"english-best-ending"}
+
+
 def record(name, out_dir):
     journal = os.path.join(out_dir, name + ".hj")
     for attempt in range(3):
         display = harness.Display()
         run = None
         try:
-            run = Run(display, journal)
+            run = Run(display, journal, ["--lang", "en"] if name in ENGLISH_RUNS else [])
             RUNS[name](run)
             size = os.path.getsize(journal)
             if size > MAX_JOURNAL_BYTES:

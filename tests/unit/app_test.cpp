@@ -44,9 +44,11 @@ TEST_F(RunGameTest, StartUpRunsInOrderAndAsksForTheWindowMode) {
         EXPECT_EQ(head, (std::vector<std::string>{"SysSetTitle", "SysSetLogOutput", "SysQuestionBox",
                                                   "ChangeWindowMode", "SysInit", "GfxSetTarget",
                                                   "GfxDrawText"}));
-        EXPECT_EQ(fake.calls[0].text, kTextWindowTitle);
+        EXPECT_EQ(fake.calls[0].text, Texts().windowTitle);
         EXPECT_EQ(fake.calls[1].args, std::vector<int>{0});
-        EXPECT_EQ(fake.calls[2].text, std::string(kTextQuestionCaption) + "|" + kTextQuestion);
+        const GameTexts& texts = Texts();
+        EXPECT_EQ(fake.calls[2].text, std::string(texts.questionCaption) + "|" + texts.question + "|" +
+                                          texts.questionYes + "|" + texts.questionNo);
         EXPECT_EQ(fake.calls[3].args, std::vector<int>{c.expectedWindowed});
         EXPECT_EQ(fake.calls[5].args, std::vector<int>{-2});
         EXPECT_EQ(game.colorWhite, GfxMakeColor(255, 255, 255));
@@ -62,7 +64,7 @@ TEST_F(RunGameTest, InstructionsAreShownBeforeTheAssetsLoad) {
     const int y[5] = {160, 190, 220, 250, 444};
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(texts[i].args, (std::vector<int>{x[i], y[i], game.colorWhite}));
-        EXPECT_EQ(texts[i].text, kTextInstructions[i]);
+        EXPECT_EQ(texts[i].text, Texts().instructions[i]);
     }
     const int flip = Find("GfxFlip");
     EXPECT_GT(flip, Find("GfxDrawText"));

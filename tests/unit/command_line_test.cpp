@@ -52,6 +52,16 @@ TEST(CommandLineTest, AcceptedLines) {
                   c.path == nullptr ? "" : std::string(c.path));
         EXPECT_EQ(p.options.help, c.help);
         EXPECT_EQ(p.options.version, c.version);
+        EXPECT_EQ(p.options.language, nullptr);
+    }
+}
+
+TEST(CommandLineTest, LanguageOption) {
+    for (const char* code : {"ja", "en"}) {
+        const Parsed p = Parse({"--window", "--lang", code});
+        ASSERT_EQ(p.result, 0) << p.error;
+        EXPECT_STREQ(p.options.language, code);
+        EXPECT_EQ(p.options.window, kWindowWindowed);
     }
 }
 
@@ -68,6 +78,11 @@ TEST(CommandLineTest, RefusedLinesSayWhy) {
         {{"--record"}, "'--record' needs a file"},
         {{"--check", ""}, "'--check' needs a file"},
         {{"--record", "a", "--replay", "b"}, "'--replay': one journal at a time"},
+        {{"--lang"}, "'--lang' needs a language code"},
+        {{"--lang", "fr"}, "unknown language 'fr' (the game has ja, en)"},
+        {{"--lang", ""}, "unknown language '' (the game has ja, en)"},
+        {{"--lang", "EN"}, "unknown language 'EN' (the game has ja, en)"},
+        {{"--lang", "en", "--lang", "ja"}, "'--lang': the language is chosen once"},
     };
     for (const Case& c : cases) {
         const Parsed p = Parse(c.words);

@@ -76,7 +76,7 @@ TEST_F(EndingsTest, EndingEntryTellsTheEndingTheShieldsChose) {
         game.run.stars = stars;
         ASSERT_EQ(Frame(UpdateEnding, true), 0);
         const std::string expected =
-            std::string(kTextEndings[stars][0]) + kTextEndings[stars][1] + kTextEndings[stars][2];
+            std::string(Texts().endings[stars][0]) + Texts().endings[stars][1] + Texts().endings[stars][2];
         EXPECT_EQ(std::string(game.endingText), expected);
         EXPECT_EQ(expected.substr(expected.size() - std::strlen(tags[stars])), tags[stars]);
         ASSERT_EQ(SoundOps(), (std::vector<std::string>{"SndIsPlaying", "SndIsPlaying",

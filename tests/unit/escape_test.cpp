@@ -72,7 +72,7 @@ TEST_F(EscapeTest, EntryWritesTheRecordAndStartsTheEscapeMusic) {
     EXPECT_EQ(fake.calls[5].args, (std::vector<int>{kEscapeMusic, PlayLoop, kFromStart}));
     EXPECT_EQ(fake.files.count(kClearRecordFileName), 1u);
     EXPECT_EQ(std::string(game.escapeText),
-              std::string(kTextEscape[0]) + kTextEscape[1] + kTextEscape[2]);
+              std::string(Texts().escape[0]) + Texts().escape[1] + Texts().escape[2]);
     EXPECT_EQ(game.sceneEntered, 1);
     EXPECT_EQ(game.inputEnabled, 0);
 }
@@ -184,7 +184,7 @@ TEST_F(EscapeTest, HandsOverByItselfOnceTheTickerPassesTheLimit) {
     EXPECT_EQ(game.escapeX, -3000);
     ASSERT_EQ(fake.Count("GfxDrawText"), 1);
     EXPECT_EQ(fake.CallsOf("GfxDrawText")[0].text,
-              std::string(kTextEscape[0]) + kTextEscape[1] + kTextEscape[2]);
+              std::string(Texts().escape[0]) + Texts().escape[1] + Texts().escape[2]);
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ TEST_F(PrologueTest, EntryStopsOnlyPlayingMusicAndStartsTheTicker) {
         EXPECT_EQ(fake.playing[kCaveMusic], 0);
         EXPECT_EQ(fake.playing[kShieldMusic], 0);
         EXPECT_EQ(game.sceneEntered, 1);
-        EXPECT_EQ(std::string(game.prologueText), Joined(kTextPrologue));
+        EXPECT_EQ(std::string(game.prologueText), Joined(Texts().prologue));
         ASSERT_EQ(fake.Count("GfxDrawText"), 1);
         EXPECT_EQ(fake.CallsOf("GfxDrawText")[0].args, (std::vector<int>{690, 440, kWhite}));
         EXPECT_EQ(game.prologueX, 689);
@@ -148,7 +148,7 @@ TEST_F(PrologueTest, TickerRunsLeftAndRestsAtMinus3000) {
         ASSERT_EQ(Brightness(), 255);
     }
     EXPECT_EQ(game.prologueX, -3000);
-    EXPECT_EQ(fake.CallsOf("GfxDrawText")[0].text, Joined(kTextPrologue));
+    EXPECT_EQ(fake.CallsOf("GfxDrawText")[0].text, Joined(Texts().prologue));
 }
 
 TEST_F(PrologueTest, EveryEntryRestartsTickerAndMusic) {
@@ -166,7 +166,7 @@ TEST_F(PrologueTest, EveryEntryRestartsTickerAndMusic) {
     EXPECT_EQ(fake.CallsOf("GfxDrawText")[0].args[0], 690);
     EXPECT_EQ(fake.CallsOf("SndPlay")[0].args, (std::vector<int>{kPrologueMusic, PlayLoop, 1}));
     EXPECT_EQ(fake.CallsOf("SndStop")[0].args, (std::vector<int>{kCaveMusic}));
-    EXPECT_EQ(std::string(game.prologueText), Joined(kTextPrologue));  // rebuilt, not appended
+    EXPECT_EQ(std::string(game.prologueText), Joined(Texts().prologue));  // rebuilt, not appended
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
-// texts_test.cpp -- the narrations as the program holds them: Shift-JIS bytes that fit one ticker
+// texts_test.cpp -- the texts of every language: all present, well formed, each fitting its place on screen
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "app/run_game.h"
+#include "cave/cave.h"
+#include "fake_platform.h"
 #include "game/game_state.h"
 #include "game/texts.h"
+#include "scenes/scenes.h"
 
 namespace {
 
@@ -43,11 +47,11 @@ struct Narration {
 
 TEST(TextsTest, NarrationsAreOneTickerLineOfThreeShiftJisSentences) {
     const Narration narrations[] = {
-        {"prologue", kTextPrologue, ""},
-        {"escape", kTextEscape, "-- BEST END --"},
-        {"bad ending", kTextEndings[0], "-- BAD END --"},
-        {"normal ending", kTextEndings[1], "-- NORMAL END --"},
-        {"good ending", kTextEndings[2], "-- GOOD END --"},
+        {"prologue", Texts().prologue, ""},
+        {"escape", Texts().escape, "-- BEST END --"},
+        {"bad ending", Texts().endings[0], "-- BAD END --"},
+        {"normal ending", Texts().endings[1], "-- NORMAL END --"},
+        {"good ending", Texts().endings[2], "-- GOOD END --"},
     };
     for (const Narration& n : narrations) {
         SCOPED_TRACE(n.name);
@@ -72,6 +76,105 @@ TEST(TextsTest, NarrationsAreOneTickerLineOfThreeShiftJisSentences) {
         EXPECT_EQ(joined.find_first_of("\r\n"), std::string::npos);
         EXPECT_EQ(joined.find("END --"), n.tag.empty() ? std::string::npos : joined.size() - 6);
         SjisCharacters(joined);
+    }
+}
+
+// Width in pixels of Shift-JIS bytes as the font draws them: 16 for a double-byte character,
+// 8 for any other byte.
+int Width(const std::string& bytes) {
+    int width = 0;
+    for (const std::string& c : SjisCharacters(bytes)) width += c.size() == 2 ? 16 : 8;
+    return width;
+}
+
+// The texts of a language as one list: GameTexts holds nothing but text pointers.
+std::vector<const char*> AllTexts(const GameTexts& t) {
+    const char* const* first = reinterpret_cast<const char* const*>(&t);
+    return std::vector<const char*>(first, first + sizeof t / sizeof(const char*));
+}
+
+TEST(TextsTest, EveryLanguageHasEveryTextInShiftJis) {
+    static_assert(sizeof(GameTexts) % sizeof(const char*) == 0, "GameTexts holds text pointers only");
+    ASSERT_EQ(kLanguageCodes[0], std::string("ja"));
+    ASSERT_EQ(kLanguageCodes[1], std::string("en"));
+    for (int language = 0; language < kLanguageCount; ++language) {
+        SCOPED_TRACE(kLanguageCodes[language]);
+        const std::vector<const char*> texts = AllTexts(kGameTexts[language]);
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            ASSERT_NE(texts[i], nullptr) << "text " << i;
+            EXPECT_STRNE(texts[i], "") << "text " << i;
+            std::string text = texts[i];
+            if (text.back() == '\n') text.pop_back();  // the message on standard output
+            SjisCharacters(text);
+        }
+    }
+    // English is ASCII, drawn in the half-width cells; the panel keeps the Japanese "×" sign.
+    const GameTexts& english = kGameTexts[static_cast<int>(Language::English)];
+    for (const char* text : AllTexts(english)) {
+        if (text == english.shields) continue;
+        for (const char* p = text; *p != '\0'; ++p) EXPECT_TRUE(*p == '\n' || (*p >= 0x20 && *p < 0x7f)) << text;
+    }
+}
+
+TEST(TextsTest, NarrationsOfEveryLanguageEndWithTheirEndingsName) {
+    for (int language = 0; language < kLanguageCount; ++language) {
+        SCOPED_TRACE(kLanguageCodes[language]);
+        const GameTexts& t = kGameTexts[language];
+        const Narration narrations[] = {
+            {"prologue", t.prologue, ""},
+            {"escape", t.escape, "-- BEST END --"},
+            {"bad ending", t.endings[0], "-- BAD END --"},
+            {"normal ending", t.endings[1], "-- NORMAL END --"},
+            {"good ending", t.endings[2], "-- GOOD END --"},
+        };
+        for (const Narration& n : narrations) {
+            SCOPED_TRACE(n.name);
+            const std::string joined = std::string(n.sentences[0]) + n.sentences[1] + n.sentences[2];
+            EXPECT_LT(joined.size(), std::size_t(kTextBufferSize));
+            EXPECT_EQ(joined.find('%'), std::string::npos);
+            EXPECT_EQ(joined.find_first_of("\r\n"), std::string::npos);
+            EXPECT_EQ(joined.find("END --"), n.tag.empty() ? std::string::npos : joined.size() - 6);
+            // Sentences are parted: by the full stop's own room in Japanese, by spaces otherwise.
+            for (int s = 0; s < 2; ++s) {
+                const std::string sentence = n.sentences[s];
+                const bool parted = sentence.back() == ' ' || sentence.substr(sentence.size() - 2) == kFullStop;
+                EXPECT_TRUE(parted) << "sentence " << s << " runs into the next";
+            }
+        }
+    }
+}
+
+// Every text drawn, by the code that draws it, in every language: the lines of the start-up
+// screen, the status panel and the credits end within the screen, and each ticker's whole line
+// scrolls off the left edge before the ticker comes to rest.
+TEST(TextsTest, EveryTextFitsItsPlaceInEveryLanguage) {
+    for (int language = 0; language < kLanguageCount; ++language) {
+        SCOPED_TRACE(kLanguageCodes[language]);
+        FakeReset();
+        game.language = static_cast<Language>(language);
+        DrawInstructions();
+        game.run.stars = kMaxStars;
+        game.run.clockMinutes = 60;
+        game.run.hitPoints = kMaxHitPoints;
+        DrawHud();
+        game.sceneId = SceneId::Credits;
+        UpdateCredits();
+        const std::vector<FakeCall> lines = fake.CallsOf("GfxDrawText");
+        ASSERT_EQ(lines.size(), 5u + 3u + 5u);
+        for (const FakeCall& line : lines) {
+            EXPECT_GE(line.args[0], 0) << line.text;
+            EXPECT_LE(line.args[0] + Width(line.text), kScreenWidth) << line.text;
+        }
+        // The panel's clock and hit points end at the same column, as their digits line up.
+        const FakeCall& clock = lines[6];
+        const FakeCall& hitPoints = lines[7];
+        EXPECT_EQ(clock.args[0] + Width(clock.text), hitPoints.args[0] + Width(hitPoints.text));
+
+        const GameTexts& t = kGameTexts[language];
+        for (const char* const* narration : {t.prologue, t.escape, t.endings[0], t.endings[1], t.endings[2]}) {
+            const std::string joined = std::string(narration[0]) + narration[1] + narration[2];
+            EXPECT_LE(kTickerEndX + Width(joined), 0) << joined;
+        }
     }
 }
 

@@ -51,13 +51,15 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
 class Browser:
     """One headless Chromium with one page, spoken to through the DevTools protocol."""
 
-    def __init__(self, width=800, height=640):
+    def __init__(self, width=800, height=640, languages="ja"):
+        """languages: the browser's preferred languages (navigator.languages), Japanese unless
+        a test says otherwise, as a machine with no language set plays the game."""
         self.profile = tempfile.mkdtemp(prefix="haroka-chromium-")
         self.process = subprocess.Popen(
             ["chromium", "--headless=new", "--no-sandbox", "--disable-gpu", "--no-first-run",
              "--remote-debugging-port=0", "--user-data-dir=" + self.profile,
              "--window-size=%d,%d" % (width, height), "--autoplay-policy=no-user-gesture-required",
-             "about:blank"],
+             "--lang=" + languages.split(",")[0], "--accept-lang=" + languages, "about:blank"],
             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         port = None
         deadline = time.time() + 30

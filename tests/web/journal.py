@@ -50,6 +50,8 @@ def frame_hashes(path):
     if data[:8] != TAG:
         raise ValueError("%s: not a journal" % path)
     pos = 11 + data[10] + 8  # tag, version, holds, version text, seed
+    if data[9] & 0x40:
+        pos += 2  # the language the run was played in
     frames = []
     while pos < len(data):
         event = data[pos]

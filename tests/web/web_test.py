@@ -191,6 +191,35 @@ class WebTest(unittest.TestCase):
                 self.assertTrue(b.evaluate("document.getElementById('record').hidden"))
 
 
+    def test_page_and_game_in_the_browsers_language(self):
+        cases = [
+            # Browser languages, query, the page's language, the question box's texts.
+            ("en-US,en", "", "en", ["Screen mode", "Play in full screen?", "Yes", "No"]),
+            ("fr-FR,de", "", "en", ["Screen mode", "Play in full screen?", "Yes", "No"]),
+            ("en-US,en", "?lang=ja", "ja", ["ウィンドウ切り替え", "フルスクリーンで表示しますか？", "はい", "いいえ"]),
+            ("ja", "?lang=en", "en", ["Screen mode", "Play in full screen?", "Yes", "No"]),
+        ]
+        words = {"en": ["Full screen", "Loading…"], "ja": ["全画面", "読み込み中…"]}
+        for languages, query, expected, box in cases:
+            with self.subTest(languages=languages, query=query):
+                if self.browser is not None:
+                    self.browser.close()
+                self.browser = b = browser.Browser(languages=languages)
+                b.open(self.site.url + query)
+                b.wait_for("document.getElementById('question').open")
+                self.assertEqual([expected] + words[expected] + box, b.evaluate(
+                    "[document.documentElement.lang].concat(['fullscreen', 'loading', 'question-caption',"
+                    " 'question-text', 'question-yes', 'question-no']"
+                    ".map((id) => document.getElementById(id).textContent))"))
+                shots = os.path.join(ARTIFACTS, "language-%s-browser-%s%s"
+                                     % (expected, languages.split(",")[0], query.replace("?", "-")))
+                b.screenshot(shots + "-box.png")
+                b.press("Enter")
+                b.wait_for("HarokaPage.stats.count > 300")  # the ticker has come well in
+                b.screenshot(shots + "-title.png")
+                self.assertEqual("Haroka" if expected == "en" else "ハロカ", b.evaluate("document.title"))
+
+
 class DamagedSiteTest(unittest.TestCase):
     """The site with the title picture missing and the prologue music replaced by garbage: the
     game goes on as the desktop does, the picture drawing nothing and the music playing nothing."""

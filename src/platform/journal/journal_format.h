@@ -7,10 +7,13 @@
 // Header:
 //   8 bytes  tag "HAROKAJ\x1a"
 //   1 byte   format version (kJournalVersion)
-//   1 byte   what the journal holds (kHoldsAll: every bit below)
+//   1 byte   what the journal holds (kHoldsAll and kHoldsLanguage; kHoldsAll alone in journals
+//            made before the language was recorded, which were all played in Japanese)
 //   1 byte   length n of the game's version text, 1..kMaxGameVersionBytes
 //   n bytes  the game's version, printable ASCII
 //   8 bytes  seed of the random numbers (GameRandom)
+//   2 bytes  with kHoldsLanguage: the language the run was played in, its ISO 639-1 code in
+//            lowercase ASCII ("ja", "en")
 //
 // Events, one byte each, some with a payload:
 //   0x00..0x3f  b + 1 random numbers drawn (1..64); the numbers themselves come from the seed,
@@ -44,7 +47,9 @@ enum {
     kHoldsClosed = 1 << 3,        // the window being closed
     kHoldsPictures = 1 << 4,      // a hash of every frame shown
     kHoldsSoundDigests = 1 << 5,  // a digest of the sound commands of every frame
-    kHoldsAll = (1 << 6) - 1,
+    kHoldsAll = (1 << 6) - 1,     // every answer above
+    kHoldsLanguage = 1 << 6,      // the language of the run, after the seed
+    kLanguageCodeBytes = 2,
 
     // Events.
     kEventRandomLast = 0x3f,  // 0x00..0x3f: 1..64 random numbers

@@ -71,9 +71,9 @@ int JournalReadHeader(JournalReader* r) {
     if (r->version != kJournalVersion) {
         return Fail(r, "journal format version %d; this game reads version %d", r->version, kJournalVersion);
     }
-    if (r->holds != kHoldsAll) {
+    if (r->holds != kHoldsAll && r->holds != (kHoldsAll | kHoldsLanguage)) {
         return Fail(r, "the journal holds other answers (0x%02x) than this game replays (0x%02x)", r->holds,
-                    kHoldsAll);
+                    kHoldsAll | kHoldsLanguage);
     }
     const int length = fixed[kJournalTagBytes + 2];
     if (length < 1 || length > kMaxGameVersionBytes) return Fail(r, "game version of %d bytes in the header", length);
@@ -86,6 +86,16 @@ int JournalReadHeader(JournalReader* r) {
     }
     r->gameVersion[length] = '\0';
     r->seed = LittleEndian(seed, sizeof seed);
+    // Journals made before the language was recorded were played in Japanese.
+    std::memcpy(r->language, "ja", sizeof r->language);
+    if ((r->holds & kHoldsLanguage) != 0) {
+        unsigned char code[kLanguageCodeBytes];
+        if (!ReadBytes(r, code, sizeof code)) return Fail(r, "truncated in the header");
+        for (int i = 0; i < kLanguageCodeBytes; ++i) {
+            if (code[i] < 'a' || code[i] > 'z') return Fail(r, "unreadable language in the header");
+            r->language[i] = static_cast<char>(code[i]);
+        }
+    }
     return 0;
 }
 

@@ -45,6 +45,7 @@ struct JournalReader {
     int holds;                    // header: what the journal holds
     char gameVersion[kMaxGameVersionBytes + 1];  // header: the recording game's version
     std::uint64_t seed;           // header: seed of the random numbers
+    char language[kLanguageCodeBytes + 1];  // header: the run's language code; "ja" when unrecorded
     int frames;                   // frames shown so far
     int drawsInFrame;             // random numbers in the frame being read
     int keyReadsInFrame;          // keyboard reads in it

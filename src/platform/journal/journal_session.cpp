@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -38,6 +39,7 @@ static int mode = kModeOff;               // the journal's use, from the command
 static int active = kModeOff;             // the same once the platform has begun it
 static const char* path = "";             // the journal's file, as given
 static char gameVersion[kVersionBytes];   // this game's version
+static char runLanguage[kLanguageCodeBytes + 1] = "ja";  // the language of the run being recorded
 static std::FILE* file = nullptr;         // the journal, open while the game runs
 static JournalWriter writer;              // recording
 static JournalReader reader;              // replaying and checking
@@ -129,7 +131,7 @@ int JournalHeadless() {
 void JournalBegin(std::uint64_t liveSeed) {
     began = 1;
     active = mode;
-    if (mode == kModeRecord) JournalWriteStart(&writer, file, gameVersion, liveSeed);
+    if (mode == kModeRecord) JournalWriteStart(&writer, file, gameVersion, liveSeed, runLanguage);
     GameRandomSeed(Replaying() ? reader.seed : liveSeed);
 }
 
@@ -273,8 +275,13 @@ static void Reset() {
     message[0] = '\0';
 }
 
-int SysJournalOpen(int journalMode, const char* journalPath, const char* version, char* error, int errorSize) {
+int SysJournalOpen(int journalMode, const char* journalPath, const char* version, const char* language, char* error,
+                   int errorSize) {
     Reset();
+    const bool twoLetters = language != nullptr && std::strlen(language) == kLanguageCodeBytes &&
+                            std::islower(static_cast<unsigned char>(language[0])) &&
+                            std::islower(static_cast<unsigned char>(language[1]));
+    std::memcpy(runLanguage, twoLetters ? language : "ja", sizeof runLanguage);
     mode = journalMode >= kModeRecord && journalMode <= kModeCheck ? journalMode : kModeOff;
     path = journalPath != nullptr ? journalPath : "";
     std::snprintf(gameVersion, sizeof gameVersion, "%s", version != nullptr ? version : "");
@@ -309,6 +316,10 @@ int SysJournalOpen(int journalMode, const char* journalPath, const char* version
     file = nullptr;
     mode = kModeOff;
     return -1;
+}
+
+const char* SysJournalLanguage() {
+    return mode == kModeReplay || mode == kModeCheck ? reader.language : runLanguage;
 }
 
 int SysJournalClose(char* out, int outSize) {

@@ -36,17 +36,19 @@ static void PutRandomRun(JournalWriter* w) {
     w->randomRun = 0;
 }
 
-void JournalWriteStart(JournalWriter* w, std::FILE* file, const char* gameVersion, std::uint64_t seed) {
+void JournalWriteStart(JournalWriter* w, std::FILE* file, const char* gameVersion, std::uint64_t seed,
+                       const char* language) {
     std::memset(w, 0, sizeof *w);
     w->file = file;
     for (int i = 0; i < kJournalTagBytes; ++i) PutByte(w, kJournalTag[i]);
     PutByte(w, kJournalVersion);
-    PutByte(w, kHoldsAll);
+    PutByte(w, kHoldsAll | kHoldsLanguage);
     int length = static_cast<int>(std::strlen(gameVersion));
     if (length > kMaxGameVersionBytes) length = kMaxGameVersionBytes;
     PutByte(w, length);
     for (int i = 0; i < length; ++i) PutByte(w, gameVersion[i]);
     PutLittleEndian(w, seed, 8);
+    for (int i = 0; i < kLanguageCodeBytes; ++i) PutByte(w, language[i]);
     Drain(w, true);
 }
 

@@ -23,8 +23,9 @@ struct JournalWriter {
 };
 
 // Starts a journal into `file` (opened for writing): the header with the game's version (cut to
-// kMaxGameVersionBytes) and the random seed.
-void JournalWriteStart(JournalWriter* writer, std::FILE* file, const char* gameVersion, std::uint64_t seed);
+// kMaxGameVersionBytes), the random seed and the run's language (its two-letter code).
+void JournalWriteStart(JournalWriter* writer, std::FILE* file, const char* gameVersion, std::uint64_t seed,
+                       const char* language);
 // One random number drawn.
 void JournalWriteRandom(JournalWriter* writer);
 // One keyboard read (256 entries, nonzero while down): the keys that changed since the last.

@@ -113,16 +113,20 @@ void SysPresetAnswer(int answer) {
     presetAnswer = answer < 0 ? -1 : (answer == 1 ? 1 : 0);
 }
 
-int SysQuestionBox(const char* caption, const char* text) {
+int SysQuestionBox(const char* caption, const char* text, const char* yes, const char* no) {
     if (presetAnswer >= 0) return presetAnswer;
     EnsureUtf8Locale();
     char captionUtf8[kTextBytes];
     char textUtf8[kTextBytes];
+    char yesUtf8[kTextBytes];
+    char noUtf8[kTextBytes];
     SjisToUtf8(caption, captionUtf8, sizeof captionUtf8);
     SjisToUtf8(text, textUtf8, sizeof textUtf8);
+    SjisToUtf8(yes, yesUtf8, sizeof yesUtf8);
+    SjisToUtf8(no, noUtf8, sizeof noUtf8);
     const SDL_MessageBoxButtonData buttons[] = {
-        {0, kQuestionYes, "はい"},
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kQuestionNo, "いいえ"},
+        {0, kQuestionYes, yesUtf8},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kQuestionNo, noUtf8},
     };
     const SDL_MessageBoxData box = {
         SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT,

@@ -38,10 +38,10 @@ static char dataFolder[kAssetPathBytes] = "";  // where asset paths start; empty
 EM_JS(void, PageSetTitle, (const char* text), {
     if (typeof HarokaPage !== 'undefined') HarokaPage.setTitle(HEAPU8.slice(text, HEAPU8.indexOf(0, text)));
 });
-EM_ASYNC_JS(int, PageAsk, (const char* caption, const char* text), {
+EM_ASYNC_JS(int, PageAsk, (const char* caption, const char* text, const char* yes, const char* no), {
     if (typeof HarokaPage === 'undefined') return 0;
-    return await HarokaPage.ask(HEAPU8.slice(caption, HEAPU8.indexOf(0, caption)),
-                                HEAPU8.slice(text, HEAPU8.indexOf(0, text)));
+    const bytes = (p) => HEAPU8.slice(p, HEAPU8.indexOf(0, p));
+    return await HarokaPage.ask(bytes(caption), bytes(text), bytes(yes), bytes(no));
 });
 EM_JS(void, PageFullScreen, (int on), {
     if (typeof HarokaPage !== 'undefined') HarokaPage.fullScreen(on != 0);
@@ -126,9 +126,10 @@ void AssetPath(const char* path, char* out, int size) {
     }
 }
 
-int SysQuestionBox(const char* caption, const char* text) {
+int SysQuestionBox(const char* caption, const char* text, const char* yes, const char* no) {
     if (presetAnswer >= 0) return presetAnswer;
-    return PageAsk(caption != nullptr ? caption : "", text != nullptr ? text : "") == 1 ? 1 : 0;
+    const auto given = [](const char* s) { return s != nullptr ? s : ""; };
+    return PageAsk(given(caption), given(text), given(yes), given(no)) == 1 ? 1 : 0;
 }
 
 int ChangeWindowMode(int windowMode) {

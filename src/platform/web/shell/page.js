@@ -68,11 +68,13 @@ const HarokaPage = {
     document.title = this.sjis.decode(bytes);
   },
 
-  // The question box: resolves 1 for はい, 0 for いいえ (the default: Enter and Esc answer it).
-  ask(caption, text) {
+  // The question box: resolves 1 for Yes, 0 for No (the default: Enter and Esc answer it).
+  ask(caption, text, yes, no) {
     const box = this.element('question');
     this.element('question-caption').textContent = this.sjis.decode(caption);
     this.element('question-text').textContent = this.sjis.decode(text);
+    this.element('question-yes').textContent = this.sjis.decode(yes);
+    this.element('question-no').textContent = this.sjis.decode(no);
     this.element('loading').hidden = true;
     return new Promise((resolve) => {
       const answer = (value) => {
@@ -301,7 +303,8 @@ HarokaPage.unpaced = kReplayUrl !== null && kQuery.has('fast');
 const kReplayPath = '/replay.hj';
 
 var Module = {
-  arguments: [].concat(kQuery.has('window') ? ['--window'] : [], kReplayUrl ? ['--replay', kReplayPath] : []),
+  arguments: [].concat(kQuery.has('window') ? ['--window'] : [], kReplayUrl ? ['--replay', kReplayPath] : [],
+                       ['--lang', HarokaLanguage]),  // page_texts.js
   print: (text) => console.log(text),
   printErr: (text) => console.error(text),
   onExit: (status) => { HarokaPage.exitStatus = status; },

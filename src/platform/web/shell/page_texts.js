@@ -1,0 +1,60 @@
+// page_texts.js -- the page's own words in each of the game's languages, and the choice of the language
+//
+// The game draws and names its own texts (po/); the page around it says these. The language is
+// ?lang=ja or ?lang=en, else the first of the browser's languages (navigator.languages) that the
+// game has; a browser whose languages the game lacks gets English, one that names none Japanese.
+// The page hands its choice to the game (--lang).
+'use strict';
+
+const kPageTexts = {
+  ja: {
+    title: 'ハロカ',
+    loading: '読み込み中…',
+    ended: 'ゲームは終了しました。',
+    again: 'もう一度はじめる',
+    keys: 'Z 攻撃・決定　X シールド　↑ 加速　↓ 停止　Tab ギブアップ　Esc 終了',
+    record: 'クリアデータ.txt を保存',
+    fullscreen: '全画面',
+  },
+  en: {
+    title: 'Haroka',
+    loading: 'Loading…',
+    ended: 'The game has ended.',
+    again: 'Play again',
+    keys: 'Z attack, start · X shield · ↑ faster · ↓ stop · Tab give up · Esc quit',
+    record: 'Save the clear record (クリアデータ.txt)',
+    fullscreen: 'Full screen',
+  },
+};
+
+// The language code: `asked` (?lang) when the game has it, else from the browser's languages.
+function HarokaChooseLanguage(asked, preferred) {
+  if (Object.hasOwn(kPageTexts, asked)) return asked;
+  let named = false;
+  for (const tag of preferred || []) {
+    const code = String(tag).toLowerCase().split(/[-_]/)[0];
+    if (!code) continue;
+    named = true;
+    if (Object.hasOwn(kPageTexts, code)) return code;
+  }
+  return named ? 'en' : 'ja';
+}
+
+const HarokaLanguage = HarokaChooseLanguage(new URLSearchParams(location.search).get('lang'), navigator.languages);
+
+// The page's words in the chosen language.
+(function () {
+  const texts = kPageTexts[HarokaLanguage];
+  const put = (selector, text) => {
+    const element = document.querySelector(selector);
+    if (element) element.textContent = text;
+  };
+  document.documentElement.lang = HarokaLanguage;
+  document.title = texts.title;
+  put('#loading', texts.loading);
+  put('#ended p', texts.ended);
+  put('#again', texts.again);
+  put('#bar span', texts.keys);
+  put('#record', texts.record);
+  put('#fullscreen', texts.fullscreen);
+})();

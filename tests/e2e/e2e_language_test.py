@@ -1,0 +1,78 @@
+"""e2e_language_test.py -- the real game chooses its language from the environment and --lang.
+
+Run from the build directory. Each case starts the game recording a journal, answers the question
+box, waits for the prologue's ticker and quits: the box's caption, the window's title and the
+language the journal recorded name the language the game chose. Screenshots of the box and the
+prologue go to artifacts/e2e/.
+"""
+import os
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
+
+ARTIFACTS = os.path.join(os.getcwd(), "artifacts", "e2e")
+# The locale variables cleared, so that only a case's own settings count.
+UNSET = {"LANGUAGE": "", "LC_ALL": "", "LC_MESSAGES": "", "LANG": ""}
+
+
+def journal_language(path):
+    """The language code in a journal's header (journal_format.h); "ja" when it holds none."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if not data[9] & 0x40:
+        return "ja"
+    start = 11 + data[10] + 8
+    return data[start:start + 2].decode()
+
+
+class Language(unittest.TestCase):
+    def play(self, name, env, args=()):
+        """Starts the game, answers the box and shows the prologue: (box caption, title, language)."""
+        display = harness.Display()
+        workdir = harness.make_workdir()
+        journal = os.path.join(workdir, "run.hj")
+        game = harness.Game(display, workdir, dict(UNSET, **env), args=["--record", journal] + list(args))
+        try:
+            box = game.new_window()
+            self.assertIsNotNone(box, "no question box")
+            time.sleep(0.3)
+            os.makedirs(ARTIFACTS, exist_ok=True)
+            harness.run(["timeout", "10", "import", "-window", str(box), os.path.join(ARTIFACTS, name + "-box.png")],
+                        env=display.env, check=False, timeout=15)
+            caption = harness.run(["xprop", "-id", str(box), "WM_NAME"], env=dict(display.env, LC_ALL="C.UTF-8"),
+                                  check=False)
+            harness.run(["timeout", "5", "xdotool", "windowfocus", "--sync", str(box), "key", "Return"],
+                        env=display.env, check=False)
+            self.assertIsNotNone(game.find_window(), "the game window did not appear")
+            time.sleep(4.0)  # the ticker comes in from beyond the right edge
+            game.screenshot(os.path.join(ARTIFACTS, name + "-prologue.png"))
+            title = game.title()
+            game.key("Escape")
+            self.assertEqual(game.wait(), 0)
+            return caption, title, journal_language(journal)
+        finally:
+            game.kill()
+            display.close()
+
+    def test_language_from_environment_and_command_line(self):
+        cases = [
+            ("english-environment", {"LANG": "en_US.UTF-8"}, (), "en"),
+            ("french-environment", {"LANGUAGE": "fr", "LANG": "fr_FR.UTF-8"}, (), "en"),
+            ("c-locale", {"LANG": "C"}, (), "ja"),
+            ("nothing-set", {}, (), "ja"),
+            ("lang-ja-over-english", {"LANG": "en_US.UTF-8", "LC_ALL": "en_US.UTF-8"}, ("--lang", "ja"), "ja"),
+        ]
+        words = {"en": ("Screen mode", '"Haroka"'), "ja": ("ウィンドウ切り替え", '"ハロカ"')}
+        for name, env, args, expected in cases:
+            with self.subTest(name):
+                caption, title, language = self.play("language-" + name, env, args)
+                self.assertEqual(language, expected)
+                self.assertIn(words[expected][0], caption)
+                self.assertIn(words[expected][1], title)
+
+
+if __name__ == "__main__":
+    unittest.main()
