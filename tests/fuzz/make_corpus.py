@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """make_corpus.py -- writes the fuzz targets' seed files (small pictures, sounds and texts of every
-kind the readers take) into tests/fuzz/corpus/<target>/; found crashes are kept there beside them."""
+kind the readers take, and sessions of the game) into tests/fuzz/corpus/<target>/; found crashes are
+kept there beside them."""
 import math
 import os
 import struct
@@ -132,8 +133,40 @@ def texts():
     put("text", "longer_than_a_line.txt", sjis("ア") * 600)
 
 
+# --- Sessions of the game --------------------------------------------------------------------
+
+UP, DOWN, Z, X, TAB = 1, 2, 4, 8, 16
+
+
+def held(keys, frames):
+    """Stretches of `keys` held for `frames` frames, 8 at the most each (fuzz_game.cpp)."""
+    out = b""
+    while frames > 0:
+        n = min(frames, 8)
+        out += bytes([keys | (n - 1) << 5])
+        frames -= n
+    return out
+
+
+def taps(keys, times, rest=3, extra=0):
+    """`keys` tapped `times` times, one frame down and `rest` up, with `extra` held throughout."""
+    return (held(keys | extra, 1) + held(extra, rest)) * times
+
+
+def sessions():
+    seed = struct.pack("<Q", 20261214)
+    start = taps(Z, 1) + held(0, 40)  # Z on the title, the fade and the ready picture
+    put("game", "title_only.bin", seed + held(0, 300))
+    put("game", "run_up_attacking.bin", seed + start + taps(Z, 1400, extra=UP))
+    put("game", "shields_then_give_up.bin", seed + start + (taps(Z, 100, extra=UP) + taps(X, 1, extra=UP)) * 4 +
+        held(X | TAB, 1) + held(0, 60))
+    put("game", "stopped_in_the_dark.bin", struct.pack("<Q", 7) + start + held(DOWN, 2) + taps(Z, 300) +
+        taps(Z, 600, extra=UP))
+
+
 if __name__ == "__main__":
     pictures()
     sounds()
     texts()
+    sessions()
     sys.exit(0)

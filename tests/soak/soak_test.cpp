@@ -15,6 +15,7 @@
 #include "game/game_state.h"
 #include "app/run_game.h"
 #include "fake_platform.h"
+#include "game_invariants.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -76,45 +77,6 @@ struct Soak {
             if (fake.playing[h] == 1 && Chance(100 / kEffectFrames)) fake.playing[h] = 0;
         }
     }
-
-    // Returns a description of the first broken invariant, or an empty string.
-    // `ranStage`: the frame ran the stage (it drew the corridor).
-    std::string Check(bool ranStage) const {
-        const GameState& g = game;
-        if (g.sceneId < SceneId::Prologue || g.sceneId > SceneId::Credits) return "sceneId";
-        if (g.run.stars < 0 || g.run.stars > 3) return "stars";
-        if (g.run.hitPoints < 0 || g.run.hitPoints > 100) return "hitPoints";
-        const bool stage = ranStage;
-        if (stage && g.run.viewDepth != 20 && g.run.viewDepth != 16 && g.run.viewDepth != 12 && g.run.viewDepth != 8)
-            return "viewDepth";
-        if (stage) {
-            if (g.run.speed < 0 || g.run.speed > 16) return "speed";
-            if (g.run.rowProgress < 0 || g.run.rowProgress > 15) return "rowProgress";
-            if (g.run.darkSeconds < 0 || g.run.darkSeconds > 31) return "darkSeconds";
-            if (g.run.starFrame < 0 || g.run.starFrame > 4) return "starFrame";
-            if (g.run.damageFlashFrame < 0 || g.run.damageFlashFrame > 4) return "damageFlashFrame";
-            if (g.run.playerRow < 0) return "playerRow";
-            if (g.sceneId == SceneId::Playing && g.run.playerRow > kExitRow) return "playerRow beyond the exit";
-            for (const RowSlot& slot : g.rowWindow) {
-                if (slot.objectIndex < 0 || slot.objectIndex >= kCaveObjectCount) return "objectIndex";
-                if (slot.category < 0 || slot.category > 3) return "slot category";
-            }
-            for (const BlastSlot& b : g.blasts) {
-                if (b.active && (b.windowPos < 0 || b.windowPos >= kWindowRows)) return "blast windowPos";
-                if (b.active && (KindIndex(b.kind) < 0 || KindIndex(b.kind) >= kKindCount)) return "blast kind";
-                if (b.frame < 0 || b.frame > 4) return "blast frame";
-            }
-            for (const CaveObject& o : g.caveObjects) {
-                if (o.row == kNoRow) continue;
-                if (KindIndex(o.kind) < 0 || KindIndex(o.kind) >= kKindCount) return "object kind";
-                if (o.hurt < 0 || o.hurt > 3) return "object hurt";
-                if (o.category < 0 || o.category > 3) return "object category";
-            }
-        }
-        if (g.sceneFrame < 0 || g.sceneFrame > 21) return "sceneFrame";
-        if (g.prologueX < kTickerEndX || g.escapeX < kTickerEndX || g.endingX < kTickerEndX) return "ticker";
-        return std::string();
-    }
 };
 
 TEST(Soak, MillionFramesKeepTheRecordSound) {
@@ -134,11 +96,12 @@ TEST(Soak, MillionFramesKeepTheRecordSound) {
         std::memcpy(game.keys, keys.data(), sizeof game.keys);
         soak.seen[SceneIndex(game.sceneId)] = true;
         soak.runs += game.sceneId == SceneId::Ready && game.sceneEntered == 0;
-        const bool ranStage = game.sceneId == SceneId::Ready || game.sceneId == SceneId::Playing || game.sceneId == SceneId::GameOver;
+        const SceneId before = game.sceneId;
+        const bool ranStage = before == SceneId::Ready || before == SceneId::Playing || before == SceneId::GameOver;
         const int result = StepFrame();
-        const std::string broken = soak.Check(ranStage);
-        ASSERT_TRUE(broken.empty()) << "frame " << frame << ": " << broken << " (scene " << game.sceneId
-                                    << ")";
+        const char* broken = BrokenInvariant(ranStage);
+        ASSERT_EQ(broken, nullptr) << "frame " << frame << ": " << broken << " (" << game.sceneId << ")";
+        ASSERT_TRUE(RoadAllowed(before, game.sceneId)) << "frame " << frame << ": " << before << " to " << game.sceneId;
         soak.AgeSounds();
         if (result == -1) soak.StartProgram();
     }
