@@ -78,7 +78,7 @@ static bool ValidSound(int handle) {
 
 void SysSetTitle(const char*) {}
 void SysSetLogOutput(int) {}
-int SysQuestionBox(const char*, const char*) { return 0; }
+int SysQuestionBox(const char*, const char*, const char*, const char*) { return 0; }
 int ChangeWindowMode(int) { return 0; }
 int SysGetWindow() { return 1; }
 int SysInit() { return 0; }
