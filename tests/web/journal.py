@@ -43,6 +43,16 @@ def hash_rgb(rgb):
     return _mix(h)
 
 
+def language(path):
+    """The code of the language a journal's run was played in ("ja" when it does not say)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if not data[9] & 0x40:
+        return "ja"
+    start = 11 + data[10] + 8
+    return data[start:start + 2].decode()
+
+
 def frame_hashes(path):
     """The picture hash of every frame a journal holds, frame 1 first."""
     with open(path, "rb") as f:

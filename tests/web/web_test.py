@@ -34,6 +34,9 @@ FIRST_JOURNAL_FRAME = 2
 PANEL = (480, 20, 640, 130)  # the status panel's corner: clock, hit points, shields
 TICKER = (0, 440, 640, 460)  # the title's story ticker along the bottom
 # True while a voice of any sound is sounding.
+# The question box's caption, question and buttons, by language.
+QUESTION = {"ja": ["ウィンドウ切り替え", "フルスクリーンで表示しますか？", "はい", "いいえ"],
+            "en": ["Screen mode", "Play in full screen?", "Yes", "No"]}
 SOUNDING = "HarokaAudio.voices.some((vs, slot) => vs.some((v, voice) => HarokaAudio.playing(slot, voice)))"
 
 
@@ -79,15 +82,15 @@ class WebTest(unittest.TestCase):
         if self.browser is not None:
             self.browser.close()
 
-    def answer_no(self, query=""):
+    def answer_no(self, query="", language="ja"):
         """Opens the page in a new browser (nothing kept from earlier visits) and answers the
-        question box with Enter, its default."""
+        question box, asked in `language`, with Enter, its default."""
         if self.browser is not None:
             self.browser.close()
         self.browser = b = browser.Browser()
         b.open(self.site.url + query)
         b.wait_for("document.getElementById('question').open")
-        self.assertEqual(["ウィンドウ切り替え", "フルスクリーンで表示しますか？", "はい", "いいえ", "question-no"],
+        self.assertEqual(QUESTION[language] + ["question-no"],
                          b.evaluate("['question-caption', 'question-text', 'question-yes', 'question-no']"
                                     ".map((id) => document.getElementById(id).textContent)"
                                     ".concat(document.activeElement.id)"))
@@ -169,7 +172,8 @@ class WebTest(unittest.TestCase):
         self.assertTrue(JOURNALS, "no journal to replay")
         for name, frames in self.frames.items():
             with self.subTest(journal=name):
-                b = self.answer_no("?replay=%s&fast" % name)
+                # The game asks in the language the run was played in.
+                b = self.answer_no("?replay=%s&fast" % name, journal.language(os.path.join(self.folder, name)))
                 checked = []
                 while b.evaluate("HarokaPage.exitStatus") is None:
                     count, rgb = b.canvas()
@@ -193,21 +197,21 @@ class WebTest(unittest.TestCase):
 
     def test_page_and_game_in_the_browsers_language(self):
         cases = [
-            # Browser languages, query, the page's language, the question box's texts.
-            ("en-US,en", "", "en", ["Screen mode", "Play in full screen?", "Yes", "No"]),
-            ("fr-FR,de", "", "en", ["Screen mode", "Play in full screen?", "Yes", "No"]),
-            ("en-US,en", "?lang=ja", "ja", ["ウィンドウ切り替え", "フルスクリーンで表示しますか？", "はい", "いいえ"]),
-            ("ja", "?lang=en", "en", ["Screen mode", "Play in full screen?", "Yes", "No"]),
+            # The browser's languages, the query, the language of the page and the game.
+            ("en-US,en", "", "en"),
+            ("fr-FR,de", "", "en"),
+            ("en-US,en", "?lang=ja", "ja"),
+            ("ja", "?lang=en", "en"),
         ]
         words = {"en": ["Full screen", "Loading…"], "ja": ["全画面", "読み込み中…"]}
-        for languages, query, expected, box in cases:
+        for languages, query, expected in cases:
             with self.subTest(languages=languages, query=query):
                 if self.browser is not None:
                     self.browser.close()
                 self.browser = b = browser.Browser(languages=languages)
                 b.open(self.site.url + query)
                 b.wait_for("document.getElementById('question').open")
-                self.assertEqual([expected] + words[expected] + box, b.evaluate(
+                self.assertEqual([expected] + words[expected] + QUESTION[expected], b.evaluate(
                     "[document.documentElement.lang].concat(['fullscreen', 'loading', 'question-caption',"
                     " 'question-text', 'question-yes', 'question-no']"
                     ".map((id) => document.getElementById(id).textContent))"))
