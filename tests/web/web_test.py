@@ -10,6 +10,7 @@ import glob
 import json
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -379,6 +380,88 @@ class PhoneTest(unittest.TestCase):
         self.assertFalse(b.evaluate("document.documentElement.classList.contains('touch')"))
         b.tap("#screen")
         self.assertTrue(b.evaluate("document.documentElement.classList.contains('touch')"))
+        self.assertEqual([], [m for m in b.console if "exception" in m or "haroka:" in m])
+
+
+WEB_SOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "platform", "web")
+# True once the page's service worker is active, with its files kept.
+WORKER_ACTIVE = "navigator.serviceWorker.getRegistration().then((r) => !!(r && r.active))"
+
+
+class OfflineTest(unittest.TestCase):
+    """The installable site: its manifest, the second visit played from the worker's copy with
+    the server gone, and a newer build on the server replacing the kept one whole."""
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="haroka-web-offline-")
+        for name in os.listdir(SITE):
+            shutil.copy(os.path.join(SITE, name), self.folder)
+        self.site = browser.Site(self.folder)
+        self.browser = browser.Browser()
+
+    def tearDown(self):
+        self.browser.close()
+        self.site.close()  # again: closing twice does no harm
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def test_manifest(self):
+        b = self.browser
+        b.open(self.site.url + "?window")
+        b.wait_for("HarokaPage.stats.count > 2")
+        # The browser reads the manifest in its own time: asked until it has.
+        deadline = time.time() + 20
+        manifest = b.call("Page.getAppManifest")
+        while not manifest["data"] and time.time() < deadline:
+            time.sleep(0.2)
+            manifest = b.call("Page.getAppManifest")
+        self.assertEqual([], manifest["errors"])
+        data = json.loads(manifest["data"])
+        self.assertEqual(("ハロカ", "ハロカ"), (data["name"], data["short_name"]))
+        self.assertIn(data["display"], ("fullscreen", "standalone"))
+        self.assertEqual("#000000", data["theme_color"])
+        # Each icon is a picture of the size it claims, as the generator drew it.
+        sizes = b.evaluate("Promise.all(%s.map((icon) => fetch(icon.src).then((r) => r.blob()).then(createImageBitmap)"
+                           ".then((p) => [icon.sizes, icon.type, p.width + 'x' + p.height])))" % json.dumps(data["icons"]))
+        self.assertEqual([["192x192", "image/png", "192x192"], ["512x512", "image/png", "512x512"]], sizes)
+
+    def test_a_newer_build_and_a_visit_offline(self):
+        b = self.browser
+        b.open(self.site.url + "?window")
+        b.wait_for("HarokaPage.stats.count > 2")
+        b.wait_for(WORKER_ACTIVE, timeout=60)
+
+        # A newer build on the server: other page, runtime and worker. The next visit is the
+        # worker's: it goes on with the old set, every file of it, and says that the new one is
+        # ready.
+        marker = "\n// a newer build\n"
+        for name in ("page.js", "game.js"):
+            with open(os.path.join(self.folder, name), "a") as f:
+                f.write(marker)
+        subprocess.run([sys.executable, os.path.join(WEB_SOURCES, "site_finish.py"), self.folder,
+                        os.path.join(WEB_SOURCES, "shell", "sw.js"), "--gzip-only"], check=True, stdout=subprocess.DEVNULL)
+        newer = "Promise.all(['page.js', 'game.js'].map((n) => fetch(n).then((r) => r.text())" \
+                ".then((t) => t.endsWith(%s))))" % json.dumps(marker)
+        b.open(self.site.url + "?window")
+        # Headless Chromium looks for the newer worker only about a minute after the page opens.
+        b.wait_for("!document.getElementById('update').hidden", timeout=150)
+        self.assertTrue(b.evaluate("!!navigator.serviceWorker.controller"))
+        self.assertEqual([False, False], b.evaluate(newer))
+        self.assertEqual(2, len(b.evaluate("caches.keys()")))
+        b.screenshot(os.path.join(ARTIFACTS, "new-version.png"))
+        # Taken, it reloads the page on the new set alone.
+        b.evaluate("document.getElementById('update-now').click()")
+        b.wait_for("HarokaPage.stats.count > 2 && document.getElementById('update').hidden")
+        self.assertEqual([True, True], b.evaluate(newer))
+        self.assertEqual(1, len(b.evaluate("caches.keys()")))
+
+        # With the server gone, the page still loads, to the title as the desktop draws it.
+        self.site.close()
+        b.open(self.site.url + "?window")
+        b.wait_for("HarokaPage.stats.count > 20")
+        count, title = b.canvas()
+        frames = [journal.frame_hashes(j) for j in JOURNALS]
+        index = count - FIRST_JOURNAL_FRAME
+        self.assertIn(journal.hash_rgb(title), {f[index] for f in frames if index < len(f)})
         self.assertEqual([], [m for m in b.console if "exception" in m or "haroka:" in m])
 
 

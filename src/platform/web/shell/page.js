@@ -1,5 +1,5 @@
 // page.js -- the page around the game: canvas, keys, gamepads, the touch pad, sound, the question
-// box, the clear record
+// box, the clear record, the offline copy of the site
 //
 // The browser layer (src/platform/web) calls HarokaPage and HarokaAudio; the runtime (game.js)
 // is loaded after this file and finds its settings in Module.
@@ -115,6 +115,7 @@ const HarokaPage = {
   started() {
     this.element('loading').hidden = true;
     this.element('screen').focus();
+    HarokaSite.keep();
   },
 
   ended() {
@@ -200,6 +201,38 @@ const HarokaPage = {
     this.element('again').onclick = () => location.reload();
     this.restoreRecord();
     HarokaPad.install();
+  },
+};
+
+// The offline copy of the site (sw.js), registered once the game has started, so that its
+// downloads (revalidations of what the page has just fetched) never hold the title up. A page
+// the worker serves asks the server for a newer build (headless Chromium was seen to look only
+// a minute after the page opened); a newer build waits until the player takes it from the
+// notice.
+const HarokaSite = {
+  keep() {
+    if (!('serviceWorker' in navigator)) return;
+    const worker = navigator.serviceWorker;
+    const registered = worker.controller ? worker.getRegistration() : worker.register('sw.js');
+    registered.then((registration) => {
+      // The browser may have found a newer build itself, even installed it, before this.
+      const watch = (next) => next.addEventListener('statechange', () => {
+        if (next.state === 'installed' && worker.controller) this.offer(next);
+      });
+      if (registration.waiting && worker.controller) this.offer(registration.waiting);
+      if (registration.installing) watch(registration.installing);
+      registration.addEventListener('updatefound', () => watch(registration.installing));
+      if (worker.controller) registration.update().catch(() => {});
+    }).catch((error) => console.warn('sw.js: ' + error.message));
+  },
+
+  offer(next) {
+    const notice = HarokaPage.element('update');
+    notice.hidden = false;
+    HarokaPage.element('update-now').onclick = () => {
+      navigator.serviceWorker.addEventListener('controllerchange', () => location.reload());
+      next.postMessage('take over');
+    };
   },
 };
 
