@@ -37,6 +37,7 @@ const kRecordPath = '/' + kRecordName;
 const kRecordStore = 'haroka.clearRecord';
 const kRecordCheckFrames = 30;
 const kSoundFolder = '/snd';  // where the game's sounds are packed
+const kLaterNote = 'HAROKA LATER ';  // a packed sound holding this and a name: the site's file to fetch
 const kStatFrames = 1 << 16;  // frames of figures kept for the benchmark (18 minutes), then the latest
 
 const HarokaPage = {
@@ -115,6 +116,7 @@ const HarokaPage = {
   started() {
     this.element('loading').hidden = true;
     this.element('screen').focus();
+    HarokaAudio.fetchLater();
     HarokaSite.keep();
   },
 
@@ -331,7 +333,8 @@ const HarokaAudio = {
   context: null,
   buffers: [],
   decoding: [],  // per slot: the promise of its samples, until it has settled
-  voices: [],  // per slot: per voice {source, loop, end} or null
+  arriving: [],  // per slot of music fetched after the title: the promise of its samples, or null
+  voices: [],  // per slot: per voice {source, loop, end, startedAt} or null; source null while its music is on its way
 
   // Starting the browser's audio holds the page up a while (a third of a second in headless
   // Chromium): the runtime calls this once it has asked for the game's files, so that the wait
@@ -345,6 +348,7 @@ const HarokaAudio = {
     if (!this.context) return false;
     this.buffers = new Array(slots).fill(null);
     this.decoding = new Array(slots).fill(null);
+    this.arriving = new Array(slots).fill(null);
     this.voices = Array.from({length: slots}, () => new Array(voices).fill(null));
     return true;
   },
@@ -367,6 +371,11 @@ const HarokaAudio = {
   // Decodings started for the packed sounds as soon as the page has them, before the game asks
   // (the browser decodes on threads of its own): FS node of each file -> promise of its samples.
   early: new Map(),
+  // The music the title does not play, packed as a note naming the site's file: FS node -> its
+  // URL; fetched and decoded once the game has started (fetchLater), node -> promise of samples.
+  laterUrls: new Map(),
+  later: new Map(),
+  decoder: null,
 
   prepare() {
     const Offline = window.OfflineAudioContext || window.webkitOfflineAudioContext;
@@ -376,50 +385,98 @@ const HarokaAudio = {
     } catch (e) {
       return;
     }
-    const decoder = new Offline(2, 1, 44100);
+    this.decoder = new Offline(2, 1, 44100);
     for (const name of names) {
       const path = kSoundFolder + '/' + name;
       if (!FS.isFile(FS.stat(path).mode)) continue;
-      this.early.set(FS.lookupPath(path).node, decoder.decodeAudioData(FS.readFile(path).buffer).catch(() => null));
+      const bytes = FS.readFile(path);
+      const note = String.fromCharCode.apply(null, bytes.subarray(0, 64));
+      const node = FS.lookupPath(path).node;
+      if (note.startsWith(kLaterNote)) {
+        this.laterUrls.set(node, note.slice(kLaterNote.length).trim());
+      } else {
+        this.early.set(node, this.decoder.decodeAudioData(bytes.buffer).catch(() => null));
+      }
+    }
+  },
+
+  fetchLater() {
+    for (const [node, url] of this.laterUrls) {
+      if (this.later.has(node)) continue;
+      this.later.set(node, fetch(url)
+        .then((reply) => reply.ok ? reply.arrayBuffer() : Promise.reject(new Error(reply.statusText)))
+        .then((bytes) => this.decoder.decodeAudioData(bytes))
+        .catch((error) => { console.warn(url + ': ' + error.message); return null; }));
     }
   },
 
   // Starts decoding the sound of a slot, or takes the decoding started early for its file;
   // bytes() copies the file out of the game's memory when it is needed.
   decode(slot, path, bytes) {
-    let early;
+    let node = null;
     try {
-      early = this.early.get(FS.lookupPath(path).node);
+      node = FS.lookupPath(path).node;
     } catch (e) {
-      early = undefined;
+      node = null;
     }
-    this.decoding[slot] = early || this.context.decodeAudioData(bytes()).catch(() => null);
+    this.arriving[slot] = null;
+    if (this.laterUrls.has(node)) {
+      this.fetchLater();
+      this.arriving[slot] = this.later.get(node);
+      this.decoding[slot] = Promise.resolve(null);
+      return;
+    }
+    this.decoding[slot] = this.early.get(node) || this.context.decodeAudioData(bytes()).catch(() => null);
   },
 
   // Resolves once the slot's decoding has settled: true with its samples, false when the
-  // browser could not decode the file.
+  // browser could not decode the file. Music still on its way counts as decoded: it plays, and
+  // answers as playing, from the moment the game plays it; it sounds once it has arrived.
   async decoded(slot) {
+    if (this.arriving[slot]) {
+      this.arriving[slot].then((buffer) => this.arrived(slot, buffer));
+      this.decoding[slot] = null;
+      return true;
+    }
     this.buffers[slot] = await this.decoding[slot];
     this.decoding[slot] = null;
     return this.buffers[slot] !== null;
   },
 
-  play(slot, voice, loop) {
-    this.stop(slot, voice);
-    const buffer = this.buffers[slot];
+  // The music of a slot has arrived: its voices start where they would be by now.
+  arrived(slot, buffer) {
+    this.buffers[slot] = buffer;
+    this.arriving[slot] = null;
+    this.voices[slot].forEach((v, voice) => {
+      if (!v || v.source || !buffer) return;
+      const offset = this.context.currentTime - v.startedAt;
+      this.voices[slot][voice] = v.loop || offset < buffer.duration ? this.sound(buffer, v.loop, offset) : null;
+    });
+  },
+
+  sound(buffer, loop, offset) {
     const source = this.context.createBufferSource();
     source.buffer = buffer;
     source.loop = loop;
     source.connect(this.context.destination);
-    source.start();
-    this.voices[slot][voice] = {source, loop, end: this.context.currentTime + buffer.duration};
+    source.start(0, loop ? offset % buffer.duration : offset);
+    return {source, loop, end: this.context.currentTime + buffer.duration - offset, startedAt: this.context.currentTime - offset};
+  },
+
+  play(slot, voice, loop) {
+    this.stop(slot, voice);
+    const buffer = this.buffers[slot];
+    this.voices[slot][voice] = buffer ? this.sound(buffer, loop, 0)
+                                      : {source: null, loop, end: Infinity, startedAt: this.context.currentTime};
   },
 
   stop(slot, voice) {
     const v = this.voices[slot][voice];
     if (!v) return;
-    v.source.stop();
-    v.source.disconnect();
+    if (v.source) {
+      v.source.stop();
+      v.source.disconnect();
+    }
     this.voices[slot][voice] = null;
   },
 
