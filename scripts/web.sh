@@ -1,6 +1,7 @@
 #!/bin/bash
 # web.sh -- installs what is missing, builds the game for the browser into a folder of static
-# files (build-web/wasm/site) and serves it on 127.0.0.1, printing the URL.
+# files (build-web/wasm/site) and serves it on 127.0.0.1, printing the URL; the server sends the
+# site's precompressed copies to browsers that take them, as real hosts do.
 #   --build   build only
 #   --test    build, then check the test journals under node and test the page in Chromium
 #   --bench   build, then print the figures measured in Chromium
@@ -15,9 +16,9 @@ case "$mode" in
 esac
 jobs="$(nproc)"
 
-# The pictures and sounds come from the asset generator, built for this machine.
+# The pictures, sounds and the page's icons come from the asset generator, built for this machine.
 cmake -S . -B build-web/host -DCMAKE_BUILD_TYPE=Release -DHAROKA_TESTS=OFF > /dev/null
-cmake --build build-web/host --target haroka_game_assets -j"$jobs"
+cmake --build build-web/host --target haroka_game_assets haroka_web_icons -j"$jobs"
 
 # Debian's emcc looks for its node modules there, and builds its C library once into a cache
 # that only root may write: anyone else keeps one of their own.
@@ -26,7 +27,7 @@ if [ ! -w /usr/share/emscripten/cache ]; then
   export EM_CACHE="${XDG_CACHE_HOME:-$HOME/.cache}/emscripten"
 fi
 emcmake cmake -S . -B build-web/wasm -DCMAKE_BUILD_TYPE=Release \
-  -DHAROKA_WEB_ASSETS="$PWD/build-web/host/game" > /dev/null
+  -DHAROKA_WEB_ASSETS="$PWD/build-web/host/game" -DHAROKA_WEB_ICONS="$PWD/build-web/host/web-icons" > /dev/null
 cmake --build build-web/wasm -j"$jobs"
 site="$PWD/build-web/wasm/site"
 
@@ -43,5 +44,5 @@ case "$mode" in
   serve)
     port="${HAROKA_WEB_PORT:-8000}"
     echo "Serving the game at http://127.0.0.1:$port/ (Ctrl+C stops)"
-    exec python3 -m http.server --bind 127.0.0.1 --directory "$site" "$port" ;;
+    exec python3 tests/web/site_server.py "$site" "$port" ;;
 esac

@@ -6,8 +6,6 @@ at /json; keys need both `code` and `windowsVirtualKeyCode`; the D-Bus errors it
 harmless. Debian's python3-websocket serves /usr/bin/python3 only.
 """
 import base64
-import functools
-import http.server
 import json
 import os
 import re
@@ -20,6 +18,8 @@ import urllib.request
 
 import websocket
 
+import site_server
+
 # KeyboardEvent.code, key and Windows virtual key of the keys the tests press.
 KEYS = {
     "KeyZ": ("z", 90), "KeyX": ("x", 88), "ArrowUp": ("ArrowUp", 38), "ArrowDown": ("ArrowDown", 40),
@@ -27,25 +27,21 @@ KEYS = {
 }
 
 
+# A phone as DevTools emulates one: CSS px wide and high in portrait, and device pixels per CSS px.
+PHONE = (412, 915, 2.625)
+
+
 class Site:
-    """Serves a folder on 127.0.0.1 on a free port, in a thread."""
+    """Serves a folder on 127.0.0.1 on a free port, in a thread, as scripts/web.sh does."""
 
     def __init__(self, folder):
-        handler = functools.partial(QuietHandler, directory=folder)
-        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.server = site_server.serve(folder, 0)
         self.url = "http://127.0.0.1:%d/" % self.server.server_address[1]
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
 
     def close(self):
         self.server.shutdown()
         self.server.server_close()
-
-
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map, **{".wasm": "application/wasm"})
-
-    def log_message(self, *args):
-        pass
 
 
 class Browser:
@@ -152,6 +148,35 @@ class Browser:
             " let s = ''; for (let i = 0; i < rgb.length; i += 8192) s += String.fromCharCode.apply(null, rgb.subarray(i, i + 8192));"
             " return {count: HarokaPage.stats.count, data: btoa(s)}; })()")
         return shot["count"], base64.b64decode(shot["data"])
+
+    def phone(self, landscape=False):
+        """Makes the page a phone's, with touch, held upright or on its side."""
+        width, height, scale = PHONE
+        if landscape:
+            width, height = height, width
+        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=scale,
+                  mobile=True, screenOrientation={"type": "landscapePrimary" if landscape else "portraitPrimary",
+                                                  "angle": 90 if landscape else 0})
+        self.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+
+    def touch(self, kind, fingers):
+        """One touch event: kind touchStart, touchMove, touchEnd or touchCancel; fingers {id: (x, y)}.
+        touchStart and touchMove list every finger on the screen after it (a new id is a new
+        finger); touchEnd lists the fingers lifted, none for all of them."""
+        self.call("Input.dispatchTouchEvent", type=kind,
+                  touchPoints=[{"x": x, "y": y, "id": i} for i, (x, y) in fingers.items()])
+
+    def centre(self, selector):
+        """The centre of an element on the page, in CSS px."""
+        return tuple(self.evaluate(
+            "(() => { const r = document.querySelector('%s').getBoundingClientRect();"
+            " return [r.left + r.width / 2, r.top + r.height / 2]; })()" % selector))
+
+    def tap(self, selector, hold=0.05):
+        x, y = self.centre(selector)
+        self.touch("touchStart", {0: (x, y)})
+        time.sleep(hold)
+        self.touch("touchEnd", {})
 
     def screenshot(self, path):
         """A PNG of the whole page as the player sees it."""

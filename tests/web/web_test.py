@@ -1,6 +1,6 @@
 """web_test.py -- the game in headless Chromium: the page, the question box, play by keys, the end,
-the frames of desktop journals shown on the canvas exactly as the desktop drew them, and a site
-with a missing picture and a broken sound.
+the frames of desktop journals shown on the canvas exactly as the desktop drew them, a site
+with a missing picture and a broken sound, and play by touch on a phone in both orientations.
 
 Usage: /usr/bin/python3 web_test.py SITE_DIR JOURNAL_DIR [unittest options]
 Screenshots go to artifacts/web (HAROKA_WEB_ARTIFACTS) for a person to look at.
@@ -10,6 +10,7 @@ import glob
 import json
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -235,7 +236,8 @@ class DamagedSiteTest(unittest.TestCase):
     def setUpClass(cls):
         cls.folder = tempfile.mkdtemp(prefix="haroka-web-damaged-")
         for name in os.listdir(SITE):
-            if name not in ("game.js", "game.data"):
+            # The damaged files' compressed copies are left out too: the server would send them.
+            if not name.startswith(("game.js", "game.data")):
                 os.symlink(os.path.join(SITE, name), os.path.join(cls.folder, name))
         # The packed files are listed in game.js and held in game.data: the listing loses one
         # file, the data gets garbage in place of another.
@@ -285,6 +287,224 @@ class DamagedSiteTest(unittest.TestCase):
             self.assertEqual([], [m for m in b.console if "exception" in m or "haroka:" in m])
         finally:
             b.close()
+
+
+# The scan codes of the pad's keys, and the keys the pad holds, in the page.
+UP, DOWN, TAB, Z, X = 0xC8, 0xD0, 0x0F, 0x2C, 0x2D
+PAD_KEYS = "Array.from(HarokaPad.keys.keys()).filter((k) => HarokaPad.keys[k])"
+# Every pad key's box {id, left, top, right, bottom}, in CSS px.
+PAD_BOXES = ("Array.from(document.querySelectorAll('#pad [data-code]')).map((e) => {"
+             " const r = e.getBoundingClientRect();"
+             " return {id: e.id, left: r.left, top: r.top, right: r.right, bottom: r.bottom}; })")
+
+
+class PhoneTest(unittest.TestCase):
+    """A phone (Chromium's mobile emulation, touch) held upright and on its side: the pad, the
+    picture's place, and a run played by touch alone."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.site = browser.Site(SITE)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.site.close()
+
+    def check_layout(self, b, landscape):
+        width, height = b.evaluate("[innerWidth, innerHeight]")
+        screen = b.evaluate("(() => { const r = document.getElementById('screen').getBoundingClientRect();"
+                            " return {left: r.left, top: r.top, right: r.right, bottom: r.bottom}; })()")
+        boxes = b.evaluate(PAD_BOXES)
+        self.assertEqual(5, len(boxes))
+        # The picture: in landscape as high as the screen, centred; in portrait across the top.
+        # The canvas element keeps 4:3 in portrait; in landscape it fills the stage and its
+        # picture is drawn 4:3 inside it (object-fit), so only the stage's height counts.
+        if landscape:
+            self.assertEqual((0, height), (screen["top"], screen["bottom"]))
+        else:
+            self.assertEqual((0, 0, width), (screen["top"], screen["left"], screen["right"]))
+            self.assertAlmostEqual(width * 3 / 4, screen["bottom"], delta=1)
+        picture_left = (width - min(width, height * 4 / 3)) / 2
+        for box in boxes:
+            with self.subTest(key=box["id"]):
+                # On the screen, at least 48 px square, and in portrait below the picture.
+                self.assertGreaterEqual(box["right"] - box["left"], 48)
+                self.assertGreaterEqual(box["bottom"] - box["top"], 48)
+                self.assertTrue(0 <= box["left"] and box["right"] <= width and 0 <= box["top"] and box["bottom"] <= height)
+                if not landscape:
+                    self.assertGreaterEqual(box["top"], screen["bottom"])
+                elif box["id"] != "pad-giveup":
+                    # Up, Down, X and Z sit beside the picture, not over it.
+                    self.assertTrue(box["right"] <= picture_left or box["left"] >= width - picture_left, box)
+        # Keys stand apart: 8 px at least between any two.
+        for i, a in enumerate(boxes):
+            for c in boxes[i + 1:]:
+                apart = max(c["left"] - a["right"], a["left"] - c["right"], c["top"] - a["bottom"], a["top"] - c["bottom"])
+                self.assertGreaterEqual(apart, 8, (a["id"], c["id"]))
+        # No scrolling, zooming, selection or long-press menu on the pad.
+        self.assertEqual(["none", "none"], b.evaluate(
+            "[getComputedStyle(document.getElementById('pad-up')).touchAction,"
+            " getComputedStyle(document.getElementById('pad-z')).userSelect]"))
+
+    def test_play_by_touch_in_both_orientations(self):
+        for landscape in (False, True):
+            name = "landscape" if landscape else "portrait"
+            with self.subTest(orientation=name):
+                b = browser.Browser()
+                try:
+                    self.play_by_touch(b, landscape, name)
+                finally:
+                    b.close()
+
+    def play_by_touch(self, b, landscape, name):
+        b.phone(landscape)
+        b.open(self.site.url)
+        b.wait_for("document.getElementById('question').open")
+        # A touch screen shows the pad from the start.
+        self.assertTrue(b.evaluate("document.documentElement.classList.contains('touch')"))
+        b.tap("#question-no")
+        b.wait_for("!document.getElementById('question').open")
+        self.check_layout(b, landscape)
+
+        b.wait_for("HarokaPage.stats.count > 40")
+        _, title = b.canvas()
+        b.screenshot(os.path.join(ARTIFACTS, "phone-%s-title.png" % name))
+        # A short tap of Z starts the run, as the Z key does.
+        b.tap("#pad-z", hold=0.03)
+        b.wait_for("HarokaPage.stats.count > 80")
+        time.sleep(1.0)
+        _, run = b.canvas()
+        self.assertNotEqual(title, run)
+        self.assertGreater(white_pixels(run, PANEL), 100, "the run did not start: the status panel shows no text")
+
+        # Up held by one finger, Z tapped by another: both pressed, then Up alone; the corridor
+        # runs on meanwhile.
+        up, down, z = b.centre("#pad-up"), b.centre("#pad-down"), b.centre("#pad-z")
+        b.touch("touchStart", {0: up})
+        b.touch("touchStart", {0: up, 1: z})
+        self.assertEqual([Z, UP], b.evaluate(PAD_KEYS))
+        b.touch("touchEnd", {1: z})
+        self.assertEqual([UP], b.evaluate(PAD_KEYS))
+        time.sleep(0.5)
+        _, later = b.canvas()
+        self.assertNotEqual(black_outside(run, PANEL), black_outside(later, PANEL), "the corridor did not move")
+        # The finger slides from Up to Down: the press moves with it.
+        b.touch("touchMove", {0: ((up[0] + down[0]) / 2, (up[1] + down[1]) / 2)})
+        self.assertEqual([], b.evaluate(PAD_KEYS))
+        b.touch("touchMove", {0: down})
+        self.assertEqual([DOWN], b.evaluate(PAD_KEYS))
+        self.assertEqual(["pad-down"], b.evaluate("Array.from(document.querySelectorAll('#pad .down')).map((e) => e.id)"))
+        b.screenshot(os.path.join(ARTIFACTS, "phone-%s-run.png" % name))
+        # A cancelled touch lets its key go, as a lifted one does.
+        b.touch("touchCancel", {})
+        self.assertEqual([], b.evaluate(PAD_KEYS))
+
+        # Give up presses Tab only once held: a touch in passing does nothing.
+        giveup = b.centre("#pad-giveup")
+        b.touch("touchStart", {0: giveup})
+        time.sleep(0.2)
+        self.assertEqual([], b.evaluate(PAD_KEYS))
+        time.sleep(0.6)
+        self.assertEqual([TAB], b.evaluate(PAD_KEYS))
+        b.touch("touchEnd", {})
+
+        # A key hides the pad; the next touch shows it again.
+        b.press("KeyX")
+        self.assertFalse(b.evaluate("document.documentElement.classList.contains('touch')"))
+        b.tap("#screen")
+        self.assertTrue(b.evaluate("document.documentElement.classList.contains('touch')"))
+        self.assertEqual([], [m for m in b.console if "exception" in m or "haroka:" in m])
+
+
+WEB_SOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "platform", "web")
+# True once the page's service worker is active, with its files kept.
+WORKER_ACTIVE = "navigator.serviceWorker.getRegistration().then((r) => !!(r && r.active))"
+
+
+class OfflineTest(unittest.TestCase):
+    """The installable site: its manifest, the second visit played from the worker's copy with
+    the server gone, and a newer build on the server replacing the kept one whole."""
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="haroka-web-offline-")
+        for name in os.listdir(SITE):
+            shutil.copy(os.path.join(SITE, name), self.folder)
+        self.site = browser.Site(self.folder)
+        self.browser = browser.Browser()
+
+    def tearDown(self):
+        self.browser.close()
+        self.site.close()  # again: closing twice does no harm
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def test_manifest(self):
+        b = self.browser
+        b.open(self.site.url + "?window")
+        b.wait_for("HarokaPage.stats.count > 2")
+        # The browser reads the manifest in its own time: asked until it has.
+        deadline = time.time() + 20
+        manifest = b.call("Page.getAppManifest")
+        while not manifest["data"] and time.time() < deadline:
+            time.sleep(0.2)
+            manifest = b.call("Page.getAppManifest")
+        self.assertEqual([], manifest["errors"])
+        data = json.loads(manifest["data"])
+        self.assertEqual(("ハロカ", "ハロカ"), (data["name"], data["short_name"]))
+        self.assertIn(data["display"], ("fullscreen", "standalone"))
+        self.assertEqual("#000000", data["theme_color"])
+        # Each icon is a picture of the size it claims, as the generator drew it.
+        sizes = b.evaluate("Promise.all(%s.map((icon) => fetch(icon.src).then((r) => r.blob()).then(createImageBitmap)"
+                           ".then((p) => [icon.sizes, icon.type, p.width + 'x' + p.height])))" % json.dumps(data["icons"]))
+        self.assertEqual([["192x192", "image/png", "192x192"], ["512x512", "image/png", "512x512"]], sizes)
+
+    def test_a_newer_build_and_a_visit_offline(self):
+        b = self.browser
+        b.open(self.site.url + "?window")
+        b.wait_for("HarokaPage.stats.count > 2")
+        b.wait_for(WORKER_ACTIVE, timeout=60)
+
+        # A newer build on the server: other page, runtime and worker. The next visit is the
+        # worker's: it goes on with the old set, every file of it, and says that the new one is
+        # ready.
+        marker = "\n// a newer build\n"
+        for name in ("page.js", "game.js"):
+            with open(os.path.join(self.folder, name), "a") as f:
+                f.write(marker)
+        subprocess.run([sys.executable, os.path.join(WEB_SOURCES, "site_finish.py"), self.folder,
+                        os.path.join(WEB_SOURCES, "shell", "sw.js"), "--gzip-only"], check=True, stdout=subprocess.DEVNULL)
+        newer = "Promise.all(['page.js', 'game.js'].map((n) => fetch(n).then((r) => r.text())" \
+                ".then((t) => t.endsWith(%s))))" % json.dumps(marker)
+        b.open(self.site.url + "?window")
+        # Headless Chromium looks for the newer worker only about a minute after the page opens.
+        b.wait_for("!document.getElementById('update').hidden", timeout=150)
+        self.assertTrue(b.evaluate("!!navigator.serviceWorker.controller"))
+        self.assertEqual([False, False], b.evaluate(newer))
+        self.assertEqual(2, len(b.evaluate("caches.keys()")))
+        b.screenshot(os.path.join(ARTIFACTS, "new-version.png"))
+        # Taken, it reloads the page on the new set alone.
+        b.evaluate("document.getElementById('update-now').click()")
+        b.wait_for("HarokaPage.stats.count > 2 && document.getElementById('update').hidden")
+        self.assertEqual([True, True], b.evaluate(newer))
+        self.assertEqual(1, len(b.evaluate("caches.keys()")))
+
+        # With the server gone, the page still loads, to the title as the desktop draws it.
+        self.site.close()
+        b.open(self.site.url + "?window")
+        b.wait_for("HarokaPage.stats.count > 20")
+        count, title = b.canvas()
+        frames = [journal.frame_hashes(j) for j in JOURNALS]
+        index = count - FIRST_JOURNAL_FRAME
+        self.assertIn(journal.hash_rgb(title), {f[index] for f in frames if index < len(f)})
+        self.assertEqual([], [m for m in b.console if "exception" in m or "haroka:" in m])
+
+
+def black_outside(rgb, box):
+    """The picture with the box blacked out (the status panel's clock changes on its own)."""
+    x0, y0, x1, y1 = box
+    out = bytearray(rgb)
+    for y in range(y0, y1):
+        out[3 * (y * 640 + x0):3 * (y * 640 + x1)] = bytes(3 * (x1 - x0))
+    return bytes(out)
 
 
 if __name__ == "__main__":

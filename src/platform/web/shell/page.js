@@ -1,4 +1,5 @@
-// page.js -- the page around the game: canvas, keys, gamepads, sound, the question box, the clear record
+// page.js -- the page around the game: canvas, keys, gamepads, the touch pad, sound, the question
+// box, the clear record, the offline copy of the site
 //
 // The browser layer (src/platform/web) calls HarokaPage and HarokaAudio; the runtime (game.js)
 // is loaded after this file and finds its settings in Module.
@@ -34,6 +35,7 @@ const kStickDeadZone = 8000 / 32767;  // a left stick tilted less (a quarter) is
 const kRecordName = 'クリアデータ.txt';
 const kRecordStore = 'haroka.clearRecord';
 const kSoundFolder = '/snd';  // where the game's sounds are packed
+const kLaterNote = 'HAROKA LATER ';  // a packed sound holding this and a name: the site's file to fetch
 const kStatFrames = 1 << 16;  // frames of figures kept for the benchmark (18 minutes), then the latest
 
 const HarokaPage = {
@@ -97,10 +99,14 @@ const HarokaPage = {
     });
   },
 
+  // Full screen also turns a phone on its side, where the browser allows it.
   fullScreen(on) {
     if (on && !document.fullscreenElement) {
       const request = this.element('stage').requestFullscreen();
-      if (request) request.catch(() => {});
+      if (request) {
+        request.then(() => screen.orientation && screen.orientation.lock && screen.orientation.lock('landscape'))
+          .catch(() => {});
+      }
     } else if (!on && document.fullscreenElement) {
       document.exitFullscreen().catch(() => {});
     }
@@ -109,10 +115,13 @@ const HarokaPage = {
   started() {
     this.element('loading').hidden = true;
     this.element('screen').focus();
+    HarokaAudio.fetchLater();
+    HarokaSite.keep();
   },
 
   ended() {
     this.keys.fill(0);
+    HarokaPad.release();
     this.element('ended').hidden = false;
     this.element('again').focus();
   },
@@ -155,15 +164,20 @@ const HarokaPage = {
     }
   },
 
+  // The keys held on the keyboard, the touch pad and the gamepads together; a gamepad in use
+  // hides the touch pad.
   readKeys(out) {
     out.set(this.keys);
+    HarokaPad.readKeys(out);
     for (const pad of navigator.getGamepads ? navigator.getGamepads() : []) {
       if (!pad) continue;
+      let used = false;
       for (const [button, code] of kPadButtons) {
-        if (pad.buttons[button] && pad.buttons[button].pressed) out[code] = 1;
+        if (pad.buttons[button] && pad.buttons[button].pressed) out[code] = 1, used = true;
       }
-      if (pad.axes.length > 1 && pad.axes[1] < -kStickDeadZone) out[0xC8] = 1;
-      if (pad.axes.length > 1 && pad.axes[1] > kStickDeadZone) out[0xD0] = 1;
+      if (pad.axes.length > 1 && pad.axes[1] < -kStickDeadZone) out[0xC8] = 1, used = true;
+      if (pad.axes.length > 1 && pad.axes[1] > kStickDeadZone) out[0xD0] = 1, used = true;
+      if (used) HarokaPad.show(false);
     }
   },
 
@@ -174,6 +188,7 @@ const HarokaPage = {
       return;
     }
     const code = kScanCodes[event.code];
+    if (down && code !== undefined) HarokaPad.show(false);
     if (code === undefined || !this.element('ended').hidden || this.element('question').open) return;
     this.keys[code] = down ? 1 : 0;
     if (kKeptFromBrowser.has(event.code)) event.preventDefault();
@@ -183,11 +198,134 @@ const HarokaPage = {
     addEventListener('keydown', (e) => { HarokaAudio.unlock(); this.onKey(e, true); });
     addEventListener('keyup', (e) => this.onKey(e, false));
     addEventListener('pointerdown', () => HarokaAudio.unlock());
-    addEventListener('blur', () => { this.focused = false; this.keys.fill(0); });
+    addEventListener('blur', () => { this.focused = false; this.keys.fill(0); HarokaPad.release(); });
     addEventListener('focus', () => { this.focused = true; });
     this.element('fullscreen').onclick = () => this.fullScreen(!document.fullscreenElement);
     this.element('again').onclick = () => location.reload();
     this.restoreRecord();
+    HarokaPad.install();
+  },
+};
+
+// The offline copy of the site (sw.js), registered once the game has started, so that its
+// downloads (revalidations of what the page has just fetched) never hold the title up. A page
+// the worker serves asks the server for a newer build (headless Chromium was seen to look only
+// a minute after the page opened); a newer build waits until the player takes it from the
+// notice.
+const HarokaSite = {
+  keep() {
+    if (!('serviceWorker' in navigator)) return;
+    const worker = navigator.serviceWorker;
+    const registered = worker.controller ? worker.getRegistration() : worker.register('sw.js');
+    registered.then((registration) => {
+      // The browser may have found a newer build itself, even installed it, before this.
+      const watch = (next) => next.addEventListener('statechange', () => {
+        if (next.state === 'installed' && worker.controller) this.offer(next);
+      });
+      if (registration.waiting && worker.controller) this.offer(registration.waiting);
+      if (registration.installing) watch(registration.installing);
+      registration.addEventListener('updatefound', () => watch(registration.installing));
+      if (worker.controller) registration.update().catch(() => {});
+    }).catch((error) => console.warn('sw.js: ' + error.message));
+  },
+
+  offer(next) {
+    const notice = HarokaPage.element('update');
+    notice.hidden = false;
+    HarokaPage.element('update-now').onclick = () => {
+      navigator.serviceWorker.addEventListener('controllerchange', () => location.reload());
+      next.postMessage('take over');
+    };
+  },
+};
+
+// The touch pad: each finger presses the key it is on, several at once; a finger that slides
+// onto another key moves its press there, as on a real pad, and a lifted or cancelled finger
+// lets its key go. A key with data-hold-ms presses only once a finger has stayed on it that long.
+// A tap shorter than a frame still reaches the game: a key pressed since the last reading counts
+// as held for that reading.
+const HarokaPad = {
+  keys: new Uint8Array(256),    // held by the pad, by scan code, as the keyboard sets them
+  tapped: new Uint8Array(256),  // pressed since the game last read the keys
+  fingers: new Map(),         // pointerId -> {key: the element under it or null, since: ms it came there}
+  shown: false,
+  pad: null,
+  timer: 0,
+
+  // Shown from the first touch (or at once on a touch screen), hidden by a key or a gamepad.
+  show(on) {
+    if (on === this.shown) return;
+    this.shown = on;
+    document.documentElement.classList.toggle('touch', on);
+    if (!on) this.release();
+  },
+
+  release() {
+    this.fingers.clear();
+    this.update();
+    this.tapped.fill(0);
+  },
+
+  readKeys(out) {
+    for (let i = 0; i < 256; ++i) out[i] |= this.keys[i] | this.tapped[i];
+    this.tapped.fill(0);
+  },
+
+  keyAt(x, y) {
+    const under = document.elementFromPoint(x, y);
+    return under && this.pad.contains(under) ? under.closest('[data-code]') : null;
+  },
+
+  update() {
+    const now = performance.now();
+    let wake = Infinity;
+    this.keys.fill(0);
+    const touched = new Set();
+    for (const finger of this.fingers.values()) {
+      if (!finger.key) continue;
+      touched.add(finger.key);
+      const left = Number(finger.key.dataset.holdMs || 0) - (now - finger.since);
+      if (left > 0) {
+        wake = Math.min(wake, left);
+      } else {
+        this.keys[Number(finger.key.dataset.code)] = 1;
+        this.tapped[Number(finger.key.dataset.code)] = 1;
+      }
+    }
+    for (const key of this.pad.querySelectorAll('[data-code]')) {
+      key.classList.toggle('down', touched.has(key));
+      key.classList.toggle('held', this.keys[Number(key.dataset.code)] === 1);
+    }
+    clearTimeout(this.timer);
+    if (wake < Infinity) this.timer = setTimeout(() => this.update(), wake + 1);
+  },
+
+  install() {
+    this.pad = document.getElementById('pad');
+    const place = (event) => {
+      const finger = this.fingers.get(event.pointerId);
+      const key = this.keyAt(event.clientX, event.clientY);
+      if (!finger || key === finger.key) return;
+      finger.key = key;
+      finger.since = performance.now();
+      this.update();
+    };
+    const lift = (event) => {
+      if (this.fingers.delete(event.pointerId)) this.update();
+    };
+    this.pad.addEventListener('pointerdown', (event) => {
+      // A touch's events stay with the key it began on (implicit capture): the finger's place,
+      // not the event's target, says which key it is on.
+      event.preventDefault();
+      this.fingers.set(event.pointerId, {key: null, since: 0});
+      place(event);
+    });
+    addEventListener('pointermove', place);
+    addEventListener('pointerup', lift);
+    addEventListener('pointercancel', lift);
+    this.pad.addEventListener('contextmenu', (event) => event.preventDefault());
+    addEventListener('pointerdown', (event) => { if (event.pointerType === 'touch') this.show(true); }, true);
+    if (matchMedia('(pointer: coarse)').matches) this.show(true);
   },
 };
 
@@ -196,7 +334,8 @@ const HarokaAudio = {
   context: null,
   buffers: [],
   decoding: [],  // per slot: the promise of its samples, until it has settled
-  voices: [],  // per slot: per voice {source, loop, end} or null
+  arriving: [],  // per slot of music fetched after the title: the promise of its samples, or null
+  voices: [],  // per slot: per voice {source, loop, end, startedAt} or null; source null while its music is on its way
 
   // Starting the browser's audio holds the page up a while (a third of a second in headless
   // Chromium): the runtime calls this once it has asked for the game's files, so that the wait
@@ -210,6 +349,7 @@ const HarokaAudio = {
     if (!this.context) return false;
     this.buffers = new Array(slots).fill(null);
     this.decoding = new Array(slots).fill(null);
+    this.arriving = new Array(slots).fill(null);
     this.voices = Array.from({length: slots}, () => new Array(voices).fill(null));
     return true;
   },
@@ -232,6 +372,11 @@ const HarokaAudio = {
   // Decodings started for the packed sounds as soon as the page has them, before the game asks
   // (the browser decodes on threads of its own): FS node of each file -> promise of its samples.
   early: new Map(),
+  // The music the title does not play, packed as a note naming the site's file: FS node -> its
+  // URL; fetched and decoded once the game has started (fetchLater), node -> promise of samples.
+  laterUrls: new Map(),
+  later: new Map(),
+  decoder: null,
 
   prepare() {
     const Offline = window.OfflineAudioContext || window.webkitOfflineAudioContext;
@@ -241,50 +386,98 @@ const HarokaAudio = {
     } catch (e) {
       return;
     }
-    const decoder = new Offline(2, 1, 44100);
+    this.decoder = new Offline(2, 1, 44100);
     for (const name of names) {
       const path = kSoundFolder + '/' + name;
       if (!FS.isFile(FS.stat(path).mode)) continue;
-      this.early.set(FS.lookupPath(path).node, decoder.decodeAudioData(FS.readFile(path).buffer).catch(() => null));
+      const bytes = FS.readFile(path);
+      const note = String.fromCharCode.apply(null, bytes.subarray(0, 64));
+      const node = FS.lookupPath(path).node;
+      if (note.startsWith(kLaterNote)) {
+        this.laterUrls.set(node, note.slice(kLaterNote.length).trim());
+      } else {
+        this.early.set(node, this.decoder.decodeAudioData(bytes.buffer).catch(() => null));
+      }
+    }
+  },
+
+  fetchLater() {
+    for (const [node, url] of this.laterUrls) {
+      if (this.later.has(node)) continue;
+      this.later.set(node, fetch(url)
+        .then((reply) => reply.ok ? reply.arrayBuffer() : Promise.reject(new Error(reply.statusText)))
+        .then((bytes) => this.decoder.decodeAudioData(bytes))
+        .catch((error) => { console.warn(url + ': ' + error.message); return null; }));
     }
   },
 
   // Starts decoding the sound of a slot, or takes the decoding started early for its file;
   // bytes() copies the file out of the game's memory when it is needed.
   decode(slot, path, bytes) {
-    let early;
+    let node = null;
     try {
-      early = this.early.get(FS.lookupPath(path).node);
+      node = FS.lookupPath(path).node;
     } catch (e) {
-      early = undefined;
+      node = null;
     }
-    this.decoding[slot] = early || this.context.decodeAudioData(bytes()).catch(() => null);
+    this.arriving[slot] = null;
+    if (this.laterUrls.has(node)) {
+      this.fetchLater();
+      this.arriving[slot] = this.later.get(node);
+      this.decoding[slot] = Promise.resolve(null);
+      return;
+    }
+    this.decoding[slot] = this.early.get(node) || this.context.decodeAudioData(bytes()).catch(() => null);
   },
 
   // Resolves once the slot's decoding has settled: true with its samples, false when the
-  // browser could not decode the file.
+  // browser could not decode the file. Music still on its way counts as decoded: it plays, and
+  // answers as playing, from the moment the game plays it; it sounds once it has arrived.
   async decoded(slot) {
+    if (this.arriving[slot]) {
+      this.arriving[slot].then((buffer) => this.arrived(slot, buffer));
+      this.decoding[slot] = null;
+      return true;
+    }
     this.buffers[slot] = await this.decoding[slot];
     this.decoding[slot] = null;
     return this.buffers[slot] !== null;
   },
 
-  play(slot, voice, loop) {
-    this.stop(slot, voice);
-    const buffer = this.buffers[slot];
+  // The music of a slot has arrived: its voices start where they would be by now.
+  arrived(slot, buffer) {
+    this.buffers[slot] = buffer;
+    this.arriving[slot] = null;
+    this.voices[slot].forEach((v, voice) => {
+      if (!v || v.source || !buffer) return;
+      const offset = this.context.currentTime - v.startedAt;
+      this.voices[slot][voice] = v.loop || offset < buffer.duration ? this.sound(buffer, v.loop, offset) : null;
+    });
+  },
+
+  sound(buffer, loop, offset) {
     const source = this.context.createBufferSource();
     source.buffer = buffer;
     source.loop = loop;
     source.connect(this.context.destination);
-    source.start();
-    this.voices[slot][voice] = {source, loop, end: this.context.currentTime + buffer.duration};
+    source.start(0, loop ? offset % buffer.duration : offset);
+    return {source, loop, end: this.context.currentTime + buffer.duration - offset, startedAt: this.context.currentTime - offset};
+  },
+
+  play(slot, voice, loop) {
+    this.stop(slot, voice);
+    const buffer = this.buffers[slot];
+    this.voices[slot][voice] = buffer ? this.sound(buffer, loop, 0)
+                                      : {source: null, loop, end: Infinity, startedAt: this.context.currentTime};
   },
 
   stop(slot, voice) {
     const v = this.voices[slot][voice];
     if (!v) return;
-    v.source.stop();
-    v.source.disconnect();
+    if (v.source) {
+      v.source.stop();
+      v.source.disconnect();
+    }
     this.voices[slot][voice] = null;
   },
 
