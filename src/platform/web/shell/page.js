@@ -58,8 +58,12 @@ const HarokaPage = {
     return true;
   },
 
+  // The frame goes to the canvas straight from the game's memory, without a copy: the picture
+  // is a view on it, made again only when that memory has grown (and moved).
   present(pixels, composeMs) {
-    this.image.data.set(pixels);
+    if (this.image.data.buffer !== pixels.buffer || this.image.data.byteOffset !== pixels.byteOffset) {
+      this.image = new ImageData(new Uint8ClampedArray(pixels.buffer, pixels.byteOffset, pixels.length), 640, 480);
+    }
     this.context.putImageData(this.image, 0, 0);
     const i = this.stats.count++ % kStatFrames;
     this.stats.shownAt[i] = performance.now();
