@@ -15,6 +15,12 @@ const kPageTexts = {
     keys: 'Z 攻撃・決定　X シールド　↑ 加速　↓ 停止　Tab ギブアップ　Esc 終了',
     record: 'クリアデータ.txt を保存',
     fullscreen: '全画面',
+    padShield: 'シールド',
+    padAttack: '攻撃・決定',
+    padGiveUp: 'ギブアップ',
+    padHold: '長押し',
+    update: '新しい版を用意しました。',
+    updateNow: '新しい版で始める',
   },
   en: {
     title: 'Haroka',
@@ -24,6 +30,12 @@ const kPageTexts = {
     keys: 'Z attack, start · X shield · ↑ faster · ↓ stop · Tab give up · Esc quit',
     record: 'Save the clear record (クリアデータ.txt)',
     fullscreen: 'Full screen',
+    padShield: 'shield',
+    padAttack: 'attack',
+    padGiveUp: 'Give up',
+    padHold: 'hold',
+    update: 'A new version is ready.',
+    updateNow: 'Start the new version',
   },
 };
 
@@ -57,4 +69,11 @@ const HarokaLanguage = HarokaChooseLanguage(new URLSearchParams(location.search)
   put('#bar span', texts.keys);
   put('#record', texts.record);
   put('#fullscreen', texts.fullscreen);
+  put('#pad-x small', texts.padShield);
+  put('#pad-z small', texts.padAttack);
+  put('#pad-giveup small', texts.padHold);
+  const giveUp = document.querySelector('#pad-giveup');
+  if (giveUp && giveUp.firstChild) giveUp.firstChild.textContent = texts.padGiveUp;
+  put('#update p', texts.update);
+  put('#update-now', texts.updateNow);
 })();
