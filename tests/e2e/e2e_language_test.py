@@ -11,21 +11,13 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "web"))
 import harness  # noqa: E402
+import journal as journal_file  # noqa: E402
 
 ARTIFACTS = os.path.join(os.getcwd(), "artifacts", "e2e")
 # The locale variables cleared, so that only a case's own settings count.
 UNSET = {"LANGUAGE": "", "LC_ALL": "", "LC_MESSAGES": "", "LANG": ""}
-
-
-def journal_language(path):
-    """The language code in a journal's header (journal_format.h); "ja" when it holds none."""
-    with open(path, "rb") as f:
-        data = f.read()
-    if not data[9] & 0x40:
-        return "ja"
-    start = 11 + data[10] + 8
-    return data[start:start + 2].decode()
 
 
 class Language(unittest.TestCase):
@@ -52,7 +44,7 @@ class Language(unittest.TestCase):
             title = game.title()
             game.key("Escape")
             self.assertEqual(game.wait(), 0)
-            return caption, title, journal_language(journal)
+            return caption, title, journal_file.language(journal)
         finally:
             game.kill()
             display.close()
