@@ -115,6 +115,29 @@ int SysReplaceFile(const char* name, const char* bytes, int length) {
     return 0;
 }
 
+int SysSaveSettings(const char* text, int length) {
+    Record("SysSaveSettings", {length});
+    fake.settingsFile.assign(text, static_cast<std::size_t>(length));
+    return 0;
+}
+
+int InpBindKeys(const unsigned char* gameKeys, const unsigned char* keys, const unsigned char* buttons, int count) {
+    std::vector<int> args{count};
+    for (int a = 0; a < count; ++a) args.insert(args.end(), {gameKeys[a], keys[a], buttons[a]});
+    Record("InpBindKeys", args);
+    return 0;
+}
+
+int GfxSetScaling(int wholePixels) {
+    Record("GfxSetScaling", {wholePixels});
+    return 0;
+}
+
+int SndSetVolume(int handle, int percent) {
+    Record("SndSetVolume", {handle, percent});
+    return 0;
+}
+
 int InpReadKeys(unsigned char keys[256]) {
     Record("InpReadKeys", {});
     if (!fake.keyScript.empty()) {

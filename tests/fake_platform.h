@@ -67,6 +67,7 @@ struct FakePlatform {
     // (-1: the file cannot be written) says otherwise.
     std::map<std::string, std::string> files;
     int replaceFileResult = 0;
+    std::string settingsFile;  // the text of the last SysSaveSettings
 
     // Helpers for tests.
     int Count(const std::string& op) const;

@@ -11,10 +11,6 @@ struct LanguageEnvironment {
     const char* lang;        // LANG: the locale of the categories not set otherwise
 };
 
-// The settings screen's saved language (not built yet): it would be handed to ChooseLanguage
-// between the command line and the environment.
-inline constexpr const char* kNoSavedLanguage = nullptr;
-
 // The language of the texts table whose code is `code` ("ja", "en"), or -1 when the game
 // lacks it.
 int FindLanguage(const char* code);

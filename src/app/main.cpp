@@ -6,6 +6,7 @@
 #include "app/command_line.h"
 #include "app/language.h"
 #include "app/run_game.h"
+#include "game/settings.h"
 #include "game/texts.h"
 #include "platform/platform_launch.h"
 
@@ -14,6 +15,25 @@ enum {
     kExitJournal = 2,  // the journal cannot be used: unreadable, unwritable, or of another road
     kJournalMessageBytes = 768,
 };
+
+// A problem of the settings file: one line on standard error, and the game goes on.
+static void ReportSettingsProblem(void*, int line, const char* problem) {
+    if (line > 0) {
+        std::fprintf(stderr, "haroka: settings.ini:%d: %s\n", line, problem);
+    } else {
+        std::fprintf(stderr, "haroka: settings.ini: %s\n", problem);
+    }
+}
+
+// The player's settings file read into game.settings, and kept as the journal's settings.
+static void LoadPlayerSettings() {
+    static char text[kMaxSettingsBytes];
+    const int length = SysLoadSettings(text, sizeof text);
+    if (length < 0) std::fprintf(stderr, "haroka: settings.ini cannot be read; the defaults are used\n");
+    ReadSettings(text, length, &game.settings, ReportSettingsProblem, nullptr);
+    static char normal[kMaxSettingsBytes];
+    SysJournalSetSettings(normal, FormatSettings(game.settings, normal, sizeof normal));
+}
 
 int main(int argc, char** argv) {
     CommandLine options;
@@ -33,7 +53,12 @@ int main(int argc, char** argv) {
     // The program's top reads the player's language settings; the game sees only the choice.
     const LanguageEnvironment environment = {std::getenv("LANGUAGE"), std::getenv("LC_ALL"),
                                              std::getenv("LC_MESSAGES"), std::getenv("LANG")};
-    game.language = ChooseLanguage(options.language, kNoSavedLanguage, environment);
+    // A replayed run plays with the settings of its journal instead.
+    const bool replaying = options.journal == kJournalReplay || options.journal == kJournalCheck;
+    if (!replaying) LoadPlayerSettings();
+    const int saved = game.settings.language;
+    game.language = ChooseLanguage(options.language, saved >= 0 && saved < kLanguageCount ? kLanguageCodes[saved] : nullptr,
+                                   environment);
     if (options.window != kWindowAsk) SysPresetAnswer(options.window == kWindowFullScreen ? 1 : 0);
     if (options.journal == kJournalOff) {
         SettleFolders(HAROKA_DATA_FROM_PROGRAM);
@@ -58,6 +83,10 @@ int main(int argc, char** argv) {
         return kExitJournal;
     }
     game.language = static_cast<Language>(recorded);
+    // ... and with the settings it was recorded with (the defaults for older journals).
+    int settingsLength = 0;
+    const char* settings = SysJournalSettings(&settingsLength);
+    if (options.journal != kJournalRecord) ReadSettings(settings, settingsLength, &game.settings, nullptr, nullptr);
     const bool replayed = options.journal != kJournalRecord;
     if (!replayed) {
         SettleFolders(HAROKA_DATA_FROM_PROGRAM);

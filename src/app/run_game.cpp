@@ -32,13 +32,17 @@ int UpdateScene() {
         return UpdateEnding();
     case SceneId::Credits:
         return UpdateCredits();
+    case SceneId::Settings:
+        return UpdateSettings();
     default:
         return 0;
     }
 }
 
 int StepFrame() {
-    if (game.keys[kKeyEsc] != 0 || game.keys[kKeyF12] != 0) return -1;
+    // Esc goes back from the settings screen instead.
+    if (game.keys[kKeyF12] != 0 || (game.keys[kKeyEsc] != 0 && game.sceneId != SceneId::Settings)) return -1;
+    if (KeyNewlyPressed(kKeyM) && !ChoosingBinding()) ToggleMute();
     if (UpdateScene() == -1) return -1;
     std::memcpy(game.prevKeys, game.keys, sizeof game.prevKeys);
     return 0;
@@ -72,6 +76,7 @@ int RunGame() {
     DrawInstructions();
     GfxFlip();
     LoadAssets();
+    ApplySettings();
     while (RunFrame() == 0) {
     }
     SysEnd();

@@ -16,6 +16,8 @@ enum {
     kBlastLastFrame = 3,       // blast frames 0..3 are drawn; the next visit frees it
     kSpeedLines = 10,          // shield speed lines per frame
     kFlashLastFrame = 4,       // the hit flash shows 5 black frames
+    kCalmerFlashAmount = 128,  // calmer flashes: black at half strength
+    kOpaqueAmount = 255,
     kTintCutoffRow = 3980,     // from this nearest row on, no ring is tinted
     kFullBrightness = 255,
 };
@@ -129,14 +131,17 @@ static void DrawSpeedLines() {
     }
 }
 
-// The black screen after a contact, five frames long.
+// The black screen after a contact, five frames long; with calmer flashes the corridor is
+// only darkened by half.
 static void DrawHitFlash() {
     ++game.run.damageFlashFrame;
     if (game.run.damageFlashFrame > kFlashLastFrame) {
         game.run.damageFlashFrame = 0;
         game.run.damageFlash = 0;
     }
+    if (game.settings.calmerFlashes) GfxSetBlendMode(kBlendAlpha, kCalmerFlashAmount);
     GfxDrawBox(0, 0, kScreenWidth, kScreenHeight, game.colorBlack, kFilled);
+    if (game.settings.calmerFlashes) GfxSetBlendMode(kBlendOpaque, kOpaqueAmount);
 }
 
 void DrawCorridor() {

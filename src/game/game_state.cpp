@@ -1,12 +1,15 @@
 // game_state.cpp -- the one game record
 #include "game/game_state.h"
 
+#include "game/settings.h"
+
 // The record at program start: zero but for the defaults of a new run and the ticker positions.
 static GameState StartingState() {
     GameState g{};
     g.prologueX = kTickerStartX;
     g.escapeX = kTickerStartX;
     g.endingX = kTickerStartX;
+    g.settings = DefaultSettings();
     return g;
 }
 

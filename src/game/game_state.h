@@ -37,9 +37,44 @@ enum {
     kKeyTab = 0x0F,
     kKeyZ = 0x2C,
     kKeyX = 0x2D,
+    kKeyM = 0x32,
+    kKeyF1 = 0x3B,
     kKeyF12 = 0x58,
     kKeyUp = 0xC8,
+    kKeyLeft = 0xCB,
+    kKeyRight = 0xCD,
     kKeyDown = 0xD0,
+};
+
+// The actions a player can bind, in the order of the settings screen and the file.
+enum Action {
+    kActionUp = 0,
+    kActionDown = 1,
+    kActionAttack = 2,
+    kActionShield = 3,
+    kActionGiveUp = 4,
+    kActionCount = 5,
+};
+
+enum {
+    kMaxVolume = 10,           // volumes are 0..10; 10 is the sound as recorded
+    kNoButton = 0xFF,          // an action that no pad button presses
+    kSavedLanguageAuto = -1,   // no language chosen: the command line or the environment decides
+    kMaxSettingsBytes = 2048,  // a settings file longer than this is read only this far
+};
+
+// The game's key of each action, which the bound key or button presses.
+inline constexpr std::uint8_t kActionGameKeys[kActionCount] = {kKeyUp, kKeyDown, kKeyZ, kKeyX, kKeyTab};
+
+struct Settings {
+    std::uint8_t keys[kActionCount];     // scan code of the key that presses each action
+    std::uint8_t buttons[kActionCount];  // pad button (kPadButton*) of each action, or kNoButton
+    std::int32_t musicVolume;            // 0..10
+    std::int32_t effectsVolume;          // 0..10
+    Flag muted;                          // nothing heard; the sounds still play for the game
+    Flag calmerFlashes;                  // the hit flash darkens by half instead of blacking out
+    Flag wholePixels;                    // scaled by whole multiples only, black all round
+    std::int32_t language;               // a Language chosen on the settings screen, or kSavedLanguageAuto
 };
 
 // The scene that the main loop runs.
@@ -51,6 +86,7 @@ enum class SceneId : std::int32_t {
     Escape = 4,
     Ending = 5,
     Credits = 6,
+    Settings = 7,  // the player's settings, opened from the title
 };
 
 // The language of every text (game/texts.h): Japanese, the source, unless chosen otherwise.
@@ -135,9 +171,23 @@ struct RunState {
     std::int32_t stars = kMaxStars;             // shields left, 0..3
 };
 
+enum { kSettingsItems = 18 };  // lines of the settings screen
+
+// Where the settings screen stands.
+struct SettingsScreen {
+    std::int32_t item;          // the chosen line, 0..kSettingsItems - 1
+    Flag choosing;              // waiting for the key or button of the chosen action
+    Flag waitingForRelease;     // every key up first, so that the key that chose is not taken
+    Flag leaving;               // back to the title once Esc is up
+    std::int32_t notice;        // the short message shown (kNotice*), 0 none
+    std::int32_t noticeFrames;  // frames it stays
+};
+
 struct GameState {
-    // Program settings, set once at start-up.
+    // Program settings: the language, set at start-up, and the player's settings.
     Language language;          // the language of every text; Japanese by default
+    Settings settings;          // keys, buttons, volumes, mute, flashes, scaling
+    SettingsScreen settingsScreen;
 
     // Scene control.
     SceneId sceneId;            // the scene the main loop runs

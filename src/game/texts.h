@@ -26,6 +26,24 @@ struct GameTexts {
     const char* creditsThanks[2];   // the credits' two lines of thanks
     const char* creditsHitPoints;   // "  HP %.3d" hit points on the credits
     const char* fileOpenError;      // standard output's line when the clear record cannot be written
+    const char* settingsTitle;      // the settings screen: its heading
+    const char* settingsItems[kSettingsItems];  // its lines, top to bottom
+    const char* settingsHelp;       // its keys, along the bottom
+    const char* settingsPressKey;   // asking for the key to bind
+    const char* settingsPressButton;  // asking for the pad button to bind
+    const char* settingsTaken;      // a key or button another action has
+    const char* settingsReserved;   // a key or button that cannot be bound
+    const char* settingsMuted;      // mute switched on
+    const char* settingsUnmuted;    // and off
+    const char* settingsRestored;   // the defaults restored
+    const char* settingsOn;         // values: on, off, the two scalings, no button
+    const char* settingsOff;
+    const char* settingsSharp;
+    const char* settingsWhole;
+    const char* settingsNone;
+    const char* settingsBarFull;    // one step of a volume bar, reached
+    const char* settingsBarEmpty;   // and not reached
+    const char* languageName;       // the language's own name
 };
 
 // Rows of the tables, by Language: Japanese (the source), English, then any other language in

@@ -20,6 +20,25 @@ enum {
     kThinLine = 1,     // GfxDrawLine: one pixel wide
 };
 
+// Gamepad buttons by their place on the pad, as InpBindKeys binds them.
+enum {
+    kPadSouth = 0,          // A / cross
+    kPadEast = 1,           // B / circle
+    kPadWest = 2,           // X / square
+    kPadNorth = 3,          // Y / triangle
+    kPadBack = 4,           // Back / Select / Share
+    kPadGuide = 5,
+    kPadStart = 6,
+    kPadLeftStick = 7,      // the sticks pressed in
+    kPadRightStick = 8,
+    kPadLeftShoulder = 9,
+    kPadRightShoulder = 10,
+    kPadButtonCount = 11,
+    kPadButtonKeys = 0xF0,  // unbound reads (InpBindKeys count 0): button b reads as key 0xF0 + b
+    kActionPressKeys = 0xFB,  // unbound reads: the D-pad, the stick, Start and the touch pad
+                              // press action a of InpBindKeys as key 0xFB + a (a = 0..4)
+};
+
 // --- System ---
 void SysSetTitle(const char* title);                   // main window title, before SysInit
 void SysSetLogOutput(int flag);                        // 0: no diagnostic log
@@ -38,9 +57,19 @@ int SysRandom(int max);                                // uniform integer 0..max
 int SysReplaceFile(const char* name, const char* bytes, int length);  // writes the file whole in the
                                                        // game's folder; a failed write keeps the earlier
                                                        // one; 0 once written, -1 on failure
+int SysSaveSettings(const char* text, int length);     // replaces the player's settings file (not while
+                                                       // a journal is replayed); 0 or -1
 
 // --- Input ---
 int InpReadKeys(unsigned char keys[256]);  // key state by DirectInput scan code; 0 on success
+// Binds the game's keys: gameKeys[a] reads down while keys[a] or pad button buttons[a]
+// (0xFF: none) is down, and for a = 0, 1, 2 also while the D-pad or stick is up, down or Start
+// is pressed; the pad's north and west buttons, when unbound, press F1 and F2. Other keys read
+// as they are. count 0 unbinds: every key reads as it is, buttons and the fixed presses as
+// kPadButtonKeys + b and kActionPressKeys + a (for choosing a binding). 0, or -1 for a count
+// above 5. Until first called, the game's keys are bound to themselves and the pad's A, B and
+// Back to Z, X and Tab.
+int InpBindKeys(const unsigned char* gameKeys, const unsigned char* keys, const unsigned char* buttons, int count);
 
 // --- Graphics ---
 int GfxSetTarget(int screen);                          // kBackBuffer selects the back buffer
@@ -57,6 +86,7 @@ int GfxDrawLine(int x1, int y1, int x2, int y2, int color, int thickness);      
 int GfxDrawBox(int x1, int y1, int x2, int y2, int color, int filled);            // right/bottom exclusive
 int GfxSetBlendMode(int mode, int amount);             // kBlendOpaque, or kBlendAlpha by amount 0..255
 int GfxSetBrightness(int r, int g, int b);             // multiplies later drawing by value / 255
+int GfxSetScaling(int wholePixels);                    // 1: enlarged by whole multiples only
 int GfxDrawText(int x, int y, int color, const char* format, ...)
     __attribute__((format(printf, 4, 5)));             // printf-style, at most 1023 bytes, one line
 
@@ -66,3 +96,5 @@ int SndLoad(const char* path, int voices, int unused);  // WAV or MP3, decoded a
 int SndPlay(int handle, int mode, int fromStart);       // PlayOnce or PlayLoop from the start, next voice
 int SndStop(int handle);                                // silences every voice
 int SndIsPlaying(int handle);                           // 1 playing, 0 silent, -1 invalid or no output
+int SndSetVolume(int handle, int percent);              // loudness 0..100 of every voice, now and
+                                                        // later; changes nothing the game is told

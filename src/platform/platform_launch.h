@@ -41,6 +41,19 @@ int SysJournalOpen(int mode, const char* path, const char* gameVersion, const ch
 // SysJournalOpen.
 const char* SysJournalLanguage();
 
+// The settings the run is played with, as the settings file's text: a recorded journal keeps
+// them (set before SysInit).
+void SysJournalSetSettings(const char* text, int length);
+
+// The settings of the run: the recorded ones when a journal is replayed or checked (empty for
+// journals made before settings were recorded: the defaults), else those given above.
+const char* SysJournalSettings(int* length);
+
+// The player's settings file, read whole at start-up into `text` (at most `size` bytes): its
+// length, 0 when there is none, -1 when it cannot be read. The desktop keeps it in
+// $XDG_CONFIG_HOME/haroka/settings.ini, the browser in its local storage.
+int SysLoadSettings(char* text, int size);
+
 // After the game: the journal's verdict, with its line in `message` (empty when there is
 // nothing to say): 0 all well ("ok: N frames" after a check); 1 a frame's picture or sounds
 // differ from the journal's; 2 the journal could not be written, stops before the game's end,

@@ -23,6 +23,10 @@ static void EnterPrologue() {
 
 int UpdatePrologue() {
     if (game.sceneEntered == 0) EnterPrologue();
+    if (game.inputEnabled == 1 && game.sceneFrame == 0 && KeyNewlyPressed(kKeyF1)) {
+        OpenSettings();
+        return UpdateSettings();
+    }
 
     if (game.inputEnabled == 0) {
         ++game.sceneFrame;

@@ -7,6 +7,19 @@ int UpdateStage();     // Ready, Playing and GameOver: the run itself
 int UpdateEscape();    // the way out: clear record, escape ticker, ending choice
 int UpdateEnding();    // bad, normal or good ending ticker
 int UpdateCredits();   // best ending picture with the run's results
+int UpdateSettings();  // the settings screen; Esc or X back to the title
+
+// The settings screen, from the title.
+void OpenSettings();
+
+// True while the settings screen waits for the key or button of an action.
+bool ChoosingBinding();
+
+// Mute on or off (the M key, anywhere), kept in the settings file.
+void ToggleMute();
+
+// Puts game.settings into effect: the keys and buttons bound, the volumes, the scaling.
+void ApplySettings();
 
 // Resets the run state, generates the cave and sets up the row window and blasts.
 void StartRun();

@@ -91,6 +91,8 @@ class Game:
         self.display = display
         self.workdir = workdir
         env = dict(display.env)
+        # The player's settings of this run alone, never those of whoever runs the tests.
+        env["XDG_CONFIG_HOME"] = os.path.join(workdir, "config")
         env.update(env_extra or {})
         self.before = set(display.windows())
         self.launched = time.monotonic()

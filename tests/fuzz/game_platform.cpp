@@ -99,7 +99,21 @@ int SysReplaceFile(const char* name, const char* bytes, int length) {
     return machine.failFiles ? -1 : 0;
 }
 
+int SysSaveSettings(const char* text, int length) {
+    if (text == nullptr || length < 0) std::abort();
+    return 0;
+}
+
 int InpReadKeys(unsigned char*) { return 0; }  // the target sets the keys itself
+int InpBindKeys(const unsigned char*, const unsigned char*, const unsigned char*, int count) {
+    if (count < 0 || count > 5) std::abort();
+    return 0;
+}
+int GfxSetScaling(int) { return 0; }
+int SndSetVolume(int handle, int percent) {
+    if (percent < 0 || percent > 100) std::abort();
+    return ValidSound(handle) ? 0 : -1;
+}
 
 int GfxSetTarget(int) { return 0; }
 int GfxMakeColor(int r, int g, int b) { return (r << 16) | (g << 8) | b; }

@@ -136,7 +136,8 @@ TEST(Desktop, GamepadButtonsAndStickPressTheGameKeys) {
         {SDL_CONTROLLER_BUTTON_B, 0, {kDikX}},
         {SDL_CONTROLLER_BUTTON_BACK, 0, {kDikTab}},
         {SDL_CONTROLLER_BUTTON_START, 0, {kDikZ}},
-        {SDL_CONTROLLER_BUTTON_X, 0, {}},
+        {SDL_CONTROLLER_BUTTON_X, 0, {0x3C}},  // F2 and F1 while unbound: the title's screens
+        {SDL_CONTROLLER_BUTTON_Y, 0, {0x3B}},
         {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 0, {}},
         {SDL_CONTROLLER_BUTTON_INVALID, -32768, {kDikUp}},
         {SDL_CONTROLLER_BUTTON_INVALID, -9000, {kDikUp}},

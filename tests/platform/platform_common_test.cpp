@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <initializer_list>
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
@@ -15,6 +17,7 @@
 
 #include "platform/common/frame.h"
 #include "platform/common/glyph_atlas.h"
+#include "platform/common/key_binding.h"
 #include "platform/platform.h"
 
 namespace {
@@ -240,6 +243,67 @@ TEST(AtlasFile, ReadBackOnlyWhenFormatSizeAndFontAllMatch) {
     std::remove(path.c_str());
     EXPECT_FALSE(AtlasLoad(path.c_str(), font)) << "missing";
     EXPECT_FALSE(AtlasSave((path + "/no/such/folder").c_str(), font));
+}
+
+}  // namespace
+
+namespace {
+
+// The raw table of one frame as a layer reads it, and the game's keys that come out of it.
+std::vector<int> BoundKeysDown(std::initializer_list<int> raw) {
+    unsigned char in[256] = {}, out[256] = {};
+    for (const int code : raw) in[code] = 1;
+    ApplyKeyBinding(in, out);
+    std::vector<int> down;
+    for (int code = 0; code < 256; ++code) {
+        if (out[code] != 0) down.push_back(code);
+    }
+    return down;
+}
+
+TEST(KeyBinding, BoundKeysAndButtonsPressTheGameKeysAndNothingElse) {
+    enum { Up = 0xC8, Down = 0xD0, Z = 0x2C, X = 0x2D, Tab = 0x0F, Space = 0x39, W = 0x11, F1 = 0x3B, F2 = 0x3C };
+    const unsigned char gameKeys[5] = {Up, Down, Z, X, Tab};
+    const struct {
+        const char* what;
+        std::initializer_list<int> raw;
+        std::vector<int> down;
+    } defaults[] = {
+        {"own keys", {Up, Z}, {Z, Up}},
+        {"pad A, B, Back", {kPadButtonKeys + kPadSouth, kPadButtonKeys + kPadEast, kPadButtonKeys + kPadBack}, {Tab, Z, X}},
+        {"D-pad and Start", {kActionPressKeys + 0, kActionPressKeys + 2}, {Z, Up}},
+        {"north and west unbound", {kPadButtonKeys + kPadNorth, kPadButtonKeys + kPadWest}, {F1, F2}},
+        {"other keys as they are", {Space, 0x01}, {0x01, Space}},
+    };
+    ASSERT_EQ(BindKeys(gameKeys, gameKeys, std::array<unsigned char, 5>{0xFF, 0xFF, 0, 1, 4}.data(), 5), 0);
+    for (const auto& c : defaults) EXPECT_EQ(BoundKeysDown(c.raw), c.down) << c.what;
+
+    // Attack on Space and the right shoulder, shield on Z, up on W and the north button.
+    const unsigned char keys[5] = {W, Down, Space, Z, Tab};
+    const unsigned char buttons[5] = {kPadNorth, 0xFF, kPadRightShoulder, kPadEast, kPadBack};
+    ASSERT_EQ(BindKeys(gameKeys, keys, buttons, 5), 0);
+    const struct {
+        const char* what;
+        std::initializer_list<int> raw;
+        std::vector<int> down;
+    } bound[] = {
+        {"Space attacks", {Space}, {Z, Space}},
+        {"Z shields", {Z}, {X}},
+        {"the old up key is nothing", {Up}, {}},
+        {"W goes up", {W}, {W, Up}},
+        {"A no longer attacks", {kPadButtonKeys + kPadSouth}, {}},
+        {"RB attacks", {kPadButtonKeys + kPadRightShoulder}, {Z}},
+        {"bound north is no F1", {kPadButtonKeys + kPadNorth}, {Up}},
+        {"D-pad up still goes up", {kActionPressKeys + 0}, {Up}},
+    };
+    for (const auto& c : bound) EXPECT_EQ(BoundKeysDown(c.raw), c.down) << c.what;
+
+    // Unbound: everything as it is, for choosing a binding.
+    ASSERT_EQ(BindKeys(nullptr, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(BoundKeysDown({Z, kPadButtonKeys + kPadSouth, kActionPressKeys + 1}),
+              (std::vector<int>{Z, kPadButtonKeys + kPadSouth, kActionPressKeys + 1}));
+    EXPECT_EQ(BindKeys(gameKeys, keys, buttons, 6), -1);
+    ASSERT_EQ(BindKeys(gameKeys, gameKeys, std::array<unsigned char, 5>{0xFF, 0xFF, 0, 1, 4}.data(), 5), 0);
 }
 
 }  // namespace

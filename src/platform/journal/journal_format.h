@@ -14,6 +14,9 @@
 //   8 bytes  seed of the random numbers (GameRandom)
 //   2 bytes  with kHoldsLanguage: the language the run was played in, its ISO 639-1 code in
 //            lowercase ASCII ("ja", "en")
+//   2 bytes  with kHoldsSettings: length n of the player's settings, 0..kMaxJournalSettingsBytes
+//   n bytes  the settings file's text (printable ASCII, tabs and line ends), which the replay
+//            plays with: what its settings screen shows and how its hit flashes look
 //
 // Events, one byte each, some with a payload:
 //   0x00..0x3f  b + 1 random numbers drawn (1..64); the numbers themselves come from the seed,
@@ -50,6 +53,8 @@ enum {
     kHoldsAll = (1 << 6) - 1,     // every answer above
     kHoldsLanguage = 1 << 6,      // the language of the run, after the seed
     kLanguageCodeBytes = 2,
+    kHoldsSettings = 1 << 7,      // the player's settings, after the language
+    kMaxJournalSettingsBytes = 2048,
 
     // Events.
     kEventRandomLast = 0x3f,  // 0x00..0x3f: 1..64 random numbers

@@ -55,6 +55,8 @@ static std::uint64_t LittleEndian(const unsigned char* bytes, int count) {
     return v;
 }
 
+static int ReadSettingsText(JournalReader* r);
+
 int JournalReadHeader(JournalReader* r) {
     unsigned char fixed[kJournalTagBytes + 3];
     const int first = NextByte(r);
@@ -71,9 +73,10 @@ int JournalReadHeader(JournalReader* r) {
     if (r->version != kJournalVersion) {
         return Fail(r, "journal format version %d; this game reads version %d", r->version, kJournalVersion);
     }
-    if (r->holds != kHoldsAll && r->holds != (kHoldsAll | kHoldsLanguage)) {
+    if (r->holds != kHoldsAll && r->holds != (kHoldsAll | kHoldsLanguage) &&
+        r->holds != (kHoldsAll | kHoldsLanguage | kHoldsSettings)) {
         return Fail(r, "the journal holds other answers (0x%02x) than this game replays (0x%02x)", r->holds,
-                    kHoldsAll | kHoldsLanguage);
+                    kHoldsAll | kHoldsLanguage | kHoldsSettings);
     }
     const int length = fixed[kJournalTagBytes + 2];
     if (length < 1 || length > kMaxGameVersionBytes) return Fail(r, "game version of %d bytes in the header", length);
@@ -96,6 +99,27 @@ int JournalReadHeader(JournalReader* r) {
             r->language[i] = static_cast<char>(code[i]);
         }
     }
+    return ReadSettingsText(r);
+}
+
+// The player's settings after the language, when the journal holds them.
+static int ReadSettingsText(JournalReader* r) {
+    r->settingsLength = 0;
+    r->settings[0] = '\0';
+    if ((r->holds & kHoldsSettings) == 0) return 0;
+    unsigned char size[2];
+    if (!ReadBytes(r, size, sizeof size)) return Fail(r, "truncated in the header");
+    const int length = static_cast<int>(LittleEndian(size, sizeof size));
+    if (length > kMaxJournalSettingsBytes) return Fail(r, "settings of %d bytes in the header", length);
+    unsigned char* text = reinterpret_cast<unsigned char*>(r->settings);
+    if (!ReadBytes(r, text, length)) return Fail(r, "truncated in the header");
+    for (int i = 0; i < length; ++i) {
+        if ((text[i] < 0x20 || text[i] > 0x7e) && text[i] != '\n' && text[i] != '\t' && text[i] != '\r') {
+            return Fail(r, "unreadable settings in the header");
+        }
+    }
+    r->settings[length] = '\0';
+    r->settingsLength = length;
     return 0;
 }
 

@@ -46,6 +46,8 @@ struct JournalReader {
     char gameVersion[kMaxGameVersionBytes + 1];  // header: the recording game's version
     std::uint64_t seed;           // header: seed of the random numbers
     char language[kLanguageCodeBytes + 1];  // header: the run's language code; "ja" when unrecorded
+    char settings[kMaxJournalSettingsBytes + 1];  // header: the player's settings; empty when unrecorded
+    int settingsLength;           // their bytes
     int frames;                   // frames shown so far
     int drawsInFrame;             // random numbers in the frame being read
     int keyReadsInFrame;          // keyboard reads in it

@@ -40,6 +40,8 @@ static int active = kModeOff;             // the same once the platform has begu
 static const char* path = "";             // the journal's file, as given
 static char gameVersion[kVersionBytes];   // this game's version
 static char runLanguage[kLanguageCodeBytes + 1] = "ja";  // the language of the run being recorded
+static char runSettings[kMaxJournalSettingsBytes + 1] = "";  // the settings it is recorded with
+static int runSettingsLength = 0;
 static std::FILE* file = nullptr;         // the journal, open while the game runs
 static JournalWriter writer;              // recording
 static JournalReader reader;              // replaying and checking
@@ -131,7 +133,7 @@ int JournalHeadless() {
 void JournalBegin(std::uint64_t liveSeed) {
     began = 1;
     active = mode;
-    if (mode == kModeRecord) JournalWriteStart(&writer, file, gameVersion, liveSeed, runLanguage);
+    if (mode == kModeRecord) JournalWriteStart(&writer, file, gameVersion, liveSeed, runLanguage, runSettings, runSettingsLength);
     GameRandomSeed(Replaying() ? reader.seed : liveSeed);
 }
 
@@ -316,6 +318,18 @@ int SysJournalOpen(int journalMode, const char* journalPath, const char* version
     file = nullptr;
     mode = kModeOff;
     return -1;
+}
+
+void SysJournalSetSettings(const char* text, int length) {
+    runSettingsLength = text == nullptr || length < 0 ? 0 : length < kMaxJournalSettingsBytes ? length : kMaxJournalSettingsBytes;
+    if (runSettingsLength > 0) std::memcpy(runSettings, text, static_cast<std::size_t>(runSettingsLength));
+    runSettings[runSettingsLength] = '\0';
+}
+
+const char* SysJournalSettings(int* length) {
+    const bool replayed = mode == kModeReplay || mode == kModeCheck;
+    if (length != nullptr) *length = replayed ? reader.settingsLength : runSettingsLength;
+    return replayed ? reader.settings : runSettings;
 }
 
 const char* SysJournalLanguage() {

@@ -37,18 +37,24 @@ static void PutRandomRun(JournalWriter* w) {
 }
 
 void JournalWriteStart(JournalWriter* w, std::FILE* file, const char* gameVersion, std::uint64_t seed,
-                       const char* language) {
+                       const char* language, const char* settings, int settingsLength) {
     std::memset(w, 0, sizeof *w);
     w->file = file;
     for (int i = 0; i < kJournalTagBytes; ++i) PutByte(w, kJournalTag[i]);
     PutByte(w, kJournalVersion);
-    PutByte(w, kHoldsAll | kHoldsLanguage);
+    const bool withSettings = settings != nullptr && settingsLength > 0;
+    PutByte(w, kHoldsAll | kHoldsLanguage | (withSettings ? kHoldsSettings : 0));
     int length = static_cast<int>(std::strlen(gameVersion));
     if (length > kMaxGameVersionBytes) length = kMaxGameVersionBytes;
     PutByte(w, length);
     for (int i = 0; i < length; ++i) PutByte(w, gameVersion[i]);
     PutLittleEndian(w, seed, 8);
     for (int i = 0; i < kLanguageCodeBytes; ++i) PutByte(w, language[i]);
+    if (withSettings) {
+        const int n = settingsLength < kMaxJournalSettingsBytes ? settingsLength : kMaxJournalSettingsBytes;
+        PutLittleEndian(w, static_cast<std::uint64_t>(n), 2);
+        for (int i = 0; i < n; ++i) PutByte(w, static_cast<unsigned char>(settings[i]));
+    }
     Drain(w, true);
 }
 

@@ -23,9 +23,10 @@ struct JournalWriter {
 };
 
 // Starts a journal into `file` (opened for writing): the header with the game's version (cut to
-// kMaxGameVersionBytes), the random seed and the run's language (its two-letter code).
+// kMaxGameVersionBytes), the random seed, the run's language (its two-letter code) and, when
+// `settingsLength` is above 0, the player's settings (cut at kMaxJournalSettingsBytes).
 void JournalWriteStart(JournalWriter* writer, std::FILE* file, const char* gameVersion, std::uint64_t seed,
-                       const char* language);
+                       const char* language, const char* settings = nullptr, int settingsLength = 0);
 // One random number drawn.
 void JournalWriteRandom(JournalWriter* writer);
 // One keyboard read (256 entries, nonzero while down): the keys that changed since the last.

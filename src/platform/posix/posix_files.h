@@ -9,3 +9,10 @@ int ReplaceFileSafely(const char* name, const char* bytes, int length);
 // True while a replayed run runs in its scratch folder (EnterScratchFolder in platform_launch.h):
 // what it writes is no file of the player's.
 bool InScratchFolder();
+
+// The player's settings file ($XDG_CONFIG_HOME/haroka/settings.ini): up to `size` bytes of it
+// read into `text`; their count, 0 when there is no file, -1 when it cannot be read.
+int LoadSettingsFile(char* text, int size);
+
+// Replaces the settings file safely, making its folder first; 0 or -1.
+int SaveSettingsFile(const char* text, int length);

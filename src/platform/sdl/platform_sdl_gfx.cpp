@@ -67,6 +67,11 @@ int GfxFlip() {
     return PresentFrame(FramePixels());
 }
 
+int GfxSetScaling(int wholePixels) {
+    PresentSetWholePixels(wholePixels != 0);
+    return 0;
+}
+
 int GfxLoadImage(const char* path, int) {
     int handle = 0;
     if (!PictureReserve(1, &handle)) return -1;

@@ -1,7 +1,8 @@
 // platform_sdl_input.cpp -- the keyboard state by DirectInput scan code, for a full keyboard,
-// with every plugged-in gamepad pressing the game's keys as well
+// with every plugged-in gamepad pressing the game's keys as well, through the player's binding
 #include <cstring>
 
+#include "platform/common/key_binding.h"
 #include "platform/journal/journal_session.h"
 #include "platform/platform.h"
 #include "platform/sdl/platform_sdl_internal.h"
@@ -74,23 +75,28 @@ static const KeyMapping kKeyMap[] = {
 enum {
     kMaxPads = 8,           // gamepads read at once; more are left alone
     kStickDeadZone = 8000,  // of 32767: a left stick tilted less than a quarter is at rest
-    kDikTab = 0x0F,
-    kDikZ = 0x2C,
-    kDikX = 0x2D,
-    kDikUp = 0xC8,
-    kDikDown = 0xD0,
 };
 
-// A gamepad button and the key it presses.
+// A gamepad button and the raw key it reads as (key_binding.h).
 struct PadMapping {
     SDL_GameControllerButton button;
-    unsigned char dik;
+    unsigned char key;
 };
 
 static const PadMapping kPadMap[] = {
-    {SDL_CONTROLLER_BUTTON_DPAD_UP, kDikUp},  {SDL_CONTROLLER_BUTTON_DPAD_DOWN, kDikDown},
-    {SDL_CONTROLLER_BUTTON_A, kDikZ},         {SDL_CONTROLLER_BUTTON_B, kDikX},
-    {SDL_CONTROLLER_BUTTON_BACK, kDikTab},    {SDL_CONTROLLER_BUTTON_START, kDikZ},
+    {SDL_CONTROLLER_BUTTON_A, kPadButtonKeys + kPadSouth},
+    {SDL_CONTROLLER_BUTTON_B, kPadButtonKeys + kPadEast},
+    {SDL_CONTROLLER_BUTTON_X, kPadButtonKeys + kPadWest},
+    {SDL_CONTROLLER_BUTTON_Y, kPadButtonKeys + kPadNorth},
+    {SDL_CONTROLLER_BUTTON_BACK, kPadButtonKeys + kPadBack},
+    {SDL_CONTROLLER_BUTTON_GUIDE, kPadButtonKeys + kPadGuide},
+    {SDL_CONTROLLER_BUTTON_LEFTSTICK, kPadButtonKeys + kPadLeftStick},
+    {SDL_CONTROLLER_BUTTON_RIGHTSTICK, kPadButtonKeys + kPadRightStick},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, kPadButtonKeys + kPadLeftShoulder},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, kPadButtonKeys + kPadRightShoulder},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, kActionPressKeys + 0},    // up, whatever is bound
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, kActionPressKeys + 1},  // down
+    {SDL_CONTROLLER_BUTTON_START, kActionPressKeys + 2},      // attack, which also starts
 };
 
 static SDL_GameController* pads[kMaxPads] = {};
@@ -123,16 +129,16 @@ void PadCloseAll() {
     }
 }
 
-// Adds what every open gamepad presses to the key table.
+// Adds the buttons of every open gamepad to the raw key table.
 static void ReadPads(unsigned char keys[256]) {
     for (SDL_GameController* pad : pads) {
         if (pad == nullptr) continue;
         for (const PadMapping& m : kPadMap) {
-            if (SDL_GameControllerGetButton(pad, m.button) != 0) keys[m.dik] = 1;
+            if (SDL_GameControllerGetButton(pad, m.button) != 0) keys[m.key] = 1;
         }
         const int stick = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
-        if (stick < -kStickDeadZone) keys[kDikUp] = 1;
-        if (stick > kStickDeadZone) keys[kDikDown] = 1;
+        if (stick < -kStickDeadZone) keys[kActionPressKeys + 0] = 1;
+        if (stick > kStickDeadZone) keys[kActionPressKeys + 1] = 1;
     }
 }
 
@@ -151,9 +157,15 @@ int InpReadKeys(unsigned char keys[256]) {
     SDL_PumpEvents();
     int count = 0;
     const Uint8* state = SDL_GetKeyboardState(&count);
+    unsigned char raw[256] = {};
     for (const KeyMapping& k : kKeyMap) {
-        if (k.scancode < count && state[k.scancode] != 0) keys[k.dik] = 1;
+        if (k.scancode < count && state[k.scancode] != 0) raw[k.dik] = 1;
     }
-    ReadPads(keys);
+    ReadPads(raw);
+    ApplyKeyBinding(raw, keys);
     return JournalKeys(keys);
+}
+
+int InpBindKeys(const unsigned char* gameKeys, const unsigned char* keys, const unsigned char* buttons, int count) {
+    return BindKeys(gameKeys, keys, buttons, count);
 }

@@ -36,6 +36,7 @@ int PresentOpen(SDL_Window* window);             // presents on the window's sur
 void PresentClose();                             // forgets the window
 int PresentFrame(const std::uint32_t* pixels);   // shows a 640 x 480 0x00RRGGBB frame; -1 on failure
 void PresentExposed();                           // the next frame redraws the bars as well
+void PresentSetWholePixels(bool on);             // enlarges by whole multiples only, from the next frame
 
 // --- Text (platform_sdl_text.cpp; the Shift-JIS decoder is common/sjis.cpp) ---
 int TextOpen();   // reads or renders the glyph atlas of the Japanese font; -1 when there is no font
@@ -57,6 +58,7 @@ int MusicLoad(SDL_RWops* file, std::int64_t start, std::int64_t end, long rate, 
 void MusicPlay(int piece, int voice, bool loop);  // starts the voice from the piece's start
 void MusicStop(int piece, int voice);             // silences the voice
 bool MusicPlaying(int piece, int voice);          // the voice sounds now
+void MusicSetVolume(int piece, int volume);      // loudness of every voice, 0..MIX_MAX_VOLUME
 long MusicHeldBytes(int piece);                   // bytes of MP3 frames the piece holds
 
 // --- Input (platform_sdl_input.cpp) ---

@@ -47,6 +47,7 @@ struct Piece {
     unsigned char* bytes;  // the MP3 frames; nullptr while the slot is free
     long size;
     int voices;
+    int volume;  // 0..MIX_MAX_VOLUME
     Voice voice[kMaxVoices];
 };
 
@@ -103,7 +104,7 @@ static void ReleasePiece(Piece* p) {
 }
 
 // Decodes `v` into stream[0..len) on top of what is there, up to its end.
-static void MixVoice(Voice* v, Uint8* stream, int len) {
+static void MixVoice(Voice* v, int volume, Uint8* stream, int len) {
     int mixed = 0, idle = 0;
     while (mixed < len && v->playing) {
         if (v->restart) {
@@ -118,7 +119,7 @@ static void MixVoice(Voice* v, Uint8* stream, int len) {
         size_t got = 0;
         const int result = mpg123_read(v->decoder, scratch, want, &got);
         if (got > 0) {
-            SDL_MixAudioFormat(stream + mixed, scratch, AUDIO_S16SYS, static_cast<Uint32>(got), MIX_MAX_VOLUME);
+            SDL_MixAudioFormat(stream + mixed, scratch, AUDIO_S16SYS, static_cast<Uint32>(got), volume);
             mixed += static_cast<int>(got);
             v->passBytes += static_cast<long>(got);
             idle = 0;
@@ -141,7 +142,7 @@ static void SDLCALL MixPieces(void*, Uint8* stream, int len) {
     if (!paused) {
         for (Piece& p : pieces) {
             for (int v = 0; p.bytes != nullptr && v < p.voices; ++v) {
-                if (p.voice[v].playing) MixVoice(&p.voice[v], stream, len);
+                if (p.voice[v].playing) MixVoice(&p.voice[v], p.volume, stream, len);
             }
         }
     }
@@ -188,6 +189,7 @@ int MusicLoad(SDL_RWops* file, std::int64_t start, std::int64_t end, long rate, 
     p->bytes = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(size)));
     p->size = size;
     p->voices = voices;
+    p->volume = MIX_MAX_VOLUME;
     bool ready = p->bytes != nullptr && SDL_RWseek(file, start, RW_SEEK_SET) == start &&
                  SDL_RWread(file, p->bytes, 1, static_cast<size_t>(size)) == static_cast<size_t>(size);
     for (int v = 0; ready && v < voices; ++v) {
@@ -223,6 +225,12 @@ bool MusicPlaying(int piece, int voice) {
     const bool playing = pieces[piece].voice[voice].playing;
     SDL_UnlockMutex(lock);
     return playing;
+}
+
+void MusicSetVolume(int piece, int volume) {
+    SDL_LockMutex(lock);
+    pieces[piece].volume = volume;
+    SDL_UnlockMutex(lock);
 }
 
 long MusicHeldBytes(int piece) {

@@ -55,6 +55,7 @@ static int laidOutW = 0, laidOutH = 0;
 static SDL_Rect picture = {0, 0, 0, 0};       // where the picture goes on the surface
 static std::uint32_t opaque = 0;              // the surface's alpha bits, set in every pixel
 static bool direct = false;                   // the surface holds 0x(AA)RRGGBB pixels
+static bool wholePixels = false;              // the player's scaling: whole multiples only
 
 // Fills taps[0..out) for scaling `in` game pixels to `out` window pixels (out >= in) by the
 // share of each window pixel that each game pixel covers.
@@ -130,12 +131,15 @@ static void MixBorders(std::uint32_t* out, const std::uint32_t* src, std::uint32
     }
 }
 
-// Lays the picture out on a surface of w x h: the largest 4:3 rectangle, centred.
+// Lays the picture out on a surface of w x h: the largest 4:3 rectangle, centred, or with
+// whole pixels the largest whole multiple of the picture that fits.
 static void LayOut(SDL_Surface* surface) {
     const int w = surface->w < kMaxOutput ? surface->w : kMaxOutput;
     const int h = surface->h < kMaxOutput ? surface->h : kMaxOutput;
     int pw = w, ph = w * 3 / 4;
     if (ph > h) ph = h, pw = h * 4 / 3;
+    const int factor = w / kScreenW < h / kScreenH ? w / kScreenW : h / kScreenH;
+    if (wholePixels && factor >= 1) pw = kScreenW * factor, ph = kScreenH * factor;
     if (pw < 1 || ph < 1) pw = ph = 0;
     picture = SDL_Rect{(surface->w - pw) / 2, (surface->h - ph) / 2, pw, ph};
     MakeTaps(columns, kScreenW, pw);
@@ -193,6 +197,11 @@ void PresentClose() {
 // Part of the window was uncovered: what lay over the bars may still show there.
 void PresentExposed() {
     laidOut = nullptr;
+}
+
+void PresentSetWholePixels(bool on) {
+    if (wholePixels != on) laidOut = nullptr;
+    wholePixels = on;
 }
 
 int PresentFrame(const std::uint32_t* pixels) {

@@ -337,6 +337,19 @@ int SndStop(int handle) {
     return 0;
 }
 
+int SndSetVolume(int handle, int percent) {
+    Sound* s = FindSound(handle);
+    if (s == nullptr) return -1;
+    const int level = percent < 0 ? 0 : percent > 100 ? 100 : percent;
+    const int volume = (MIX_MAX_VOLUME * level + 50) / 100;
+    if (s->piece >= 0) {
+        MusicSetVolume(s->piece, volume);
+    } else {
+        for (int v = 0; v < s->voices; ++v) Mix_Volume(Channel(s, v), volume);
+    }
+    return 0;
+}
+
 // Voices of a sound sounding now, -1 for an invalid handle or without output.
 static int VoicesPlaying(int handle) {
     const Sound* s = FindSound(handle);

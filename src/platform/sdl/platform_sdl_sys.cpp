@@ -361,6 +361,16 @@ int SysReplaceFile(const char* name, const char* bytes, int length) {
     return ReplaceFileSafely(name, bytes, length);
 }
 
+// A replayed run plays with the recorded settings and changes none of the player's.
+int SysSaveSettings(const char* text, int length) {
+    if (text == nullptr || length < 0) return -1;
+    return InScratchFolder() || JournalHeadless() ? 0 : SaveSettingsFile(text, length);
+}
+
+int SysLoadSettings(char* text, int size) {
+    return LoadSettingsFile(text, size);
+}
+
 void SysTestSetInstanceName(const char* name) {
     std::snprintf(instanceName, sizeof instanceName, "%s", name != nullptr ? name : "");
 }

@@ -6,6 +6,7 @@
 
 #include <emscripten.h>
 
+#include "platform/common/key_binding.h"
 #include "platform/journal/journal_session.h"
 #include "platform/platform.h"
 
@@ -17,6 +18,14 @@ int InpReadKeys(unsigned char keys[256]) {
     if (keys == nullptr) return -1;
     std::memset(keys, 0, 256);
     if (SysGetWindow() == 0) return -1;
-    if (!JournalHeadless()) PageReadKeys(keys);
+    if (!JournalHeadless()) {
+        unsigned char raw[256] = {};
+        PageReadKeys(raw);
+        ApplyKeyBinding(raw, keys);
+    }
     return JournalKeys(keys);
+}
+
+int InpBindKeys(const unsigned char* gameKeys, const unsigned char* keys, const unsigned char* buttons, int count) {
+    return BindKeys(gameKeys, keys, buttons, count);
 }

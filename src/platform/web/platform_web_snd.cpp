@@ -51,6 +51,7 @@ EM_ASYNC_JS(int, AudioDecoded, (int slot), { return await HarokaAudio.decoded(sl
 EM_JS(void, AudioPlay, (int slot, int voice, int loop), { HarokaAudio.play(slot, voice, loop != 0); });
 EM_JS(void, AudioStop, (int slot, int voice), { HarokaAudio.stop(slot, voice); });
 EM_JS(int, AudioPlaying, (int slot, int voice), { return HarokaAudio.playing(slot, voice) ? 1 : 0; });
+EM_JS(void, AudioSetVolume, (int slot, double level), { HarokaAudio.setVolume(slot, level); });
 
 static int Slot(const Sound* s) {
     return static_cast<int>(s - sounds);
@@ -111,6 +112,13 @@ int SndStop(int handle) {
     Sound* s = FindSound(handle);
     if (s == nullptr) return -1;
     for (int v = 0; v < s->voices && !silent; ++v) AudioStop(Slot(s), v);
+    return 0;
+}
+
+int SndSetVolume(int handle, int percent) {
+    if (!outputOpen || handle < 1 || handle > kMaxSounds || sounds[handle - 1].state == kSoundFree) return -1;
+    const int level = percent < 0 ? 0 : percent > 100 ? 100 : percent;
+    if (!silent) AudioSetVolume(handle - 1, level / 100.0);
     return 0;
 }
 

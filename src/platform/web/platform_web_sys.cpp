@@ -64,6 +64,20 @@ EM_JS(int, PageUnpaced, (), {
 EM_JS(void, PageKeepFile, (const char* name, const char* bytes, int length), {
     if (typeof HarokaPage !== 'undefined') HarokaPage.keepFile(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length));
 });
+EM_JS(int, PageSaveSettings, (const char* text, int length), {
+    if (typeof HarokaPage === 'undefined') return 0;
+    return HarokaPage.saveSettings(UTF8ToString(text, length)) ? 1 : 0;
+});
+EM_JS(int, PageLoadSettings, (char* text, int size), {
+    if (typeof HarokaPage === 'undefined') return 0;
+    const kept = HarokaPage.loadSettings();
+    const bytes = new TextEncoder().encode(kept).subarray(0, size);
+    HEAPU8.set(bytes, text);
+    return bytes.length;
+});
+EM_JS(void, PageWholePixels, (int on), {
+    if (typeof HarokaPage !== 'undefined' && HarokaPage.wholePixels) HarokaPage.wholePixels(on !== 0);
+});
 EM_JS(double, PageSeed, (), {
     return Date.now() + performance.now() * 1000;
 });
@@ -208,6 +222,23 @@ int SysRandom(int max) {
 
 // The file lands in the game's in-memory folder, where a replay's check reads it back, and the
 // page keeps the player's own (never a replayed run's) in the browser's storage.
+// A replayed run plays with the recorded settings and changes none of the player's.
+int SysSaveSettings(const char* text, int length) {
+    if (text == nullptr || length < 0) return -1;
+    if (JournalHeadless() || InScratchFolder()) return 0;
+    return PageSaveSettings(text, length) != 0 ? 0 : -1;
+}
+
+int SysLoadSettings(char* text, int size) {
+    return text == nullptr || size <= 0 ? 0 : PageLoadSettings(text, size);
+}
+
+// The page enlarges the canvas itself: whole pixels asks it for whole multiples only.
+int GfxSetScaling(int wholePixels) {
+    PageWholePixels(wholePixels);
+    return 0;
+}
+
 int SysReplaceFile(const char* name, const char* bytes, int length) {
     if (ReplaceFileSafely(name, bytes, length) != 0) return -1;
     if (!JournalHeadless() && !InScratchFolder()) PageKeepFile(name, bytes, length);

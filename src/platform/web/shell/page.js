@@ -28,12 +28,16 @@ const kScanCodes = {
 };
 // Keys whose browser action (scrolling, focus moves, the developer tools) must not happen.
 const kKeptFromBrowser = new Set(['Tab', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Space',
-                                  'PageUp', 'PageDown', 'Home', 'End', 'F12']);
-// Gamepads (standard mapping) as the desktop maps them: buttons and the keys they press.
-const kPadButtons = [[12, 0xC8], [13, 0xD0], [0, 0x2C], [1, 0x2D], [8, 0x0F], [9, 0x2C]];
+                                  'PageUp', 'PageDown', 'Home', 'End', 'F1', 'F2', 'F12']);
+// The standard gamepad's buttons as the game's raw keys: buttons by their place on the pad
+// (0xF0 + south, east, west, north, back, guide, -, sticks, shoulders), then the D-pad and Start,
+// which always press up, down and attack whatever the player has bound.
+const kPadButtons = [[0, 0xF0], [1, 0xF1], [2, 0xF2], [3, 0xF3], [8, 0xF4], [16, 0xF5], [10, 0xF7], [11, 0xF8],
+                     [4, 0xF9], [5, 0xFA], [12, 0xFB], [13, 0xFC], [9, 0xFD]];
 const kStickDeadZone = 8000 / 32767;  // a left stick tilted less (a quarter) is at rest, as on the desktop
 const kRecordName = 'クリアデータ.txt';
 const kRecordStore = 'haroka.clearRecord';
+const kSettingsStore = 'haroka.settings';
 const kSoundFolder = '/snd';  // where the game's sounds are packed
 const kLaterNote = 'HAROKA LATER ';  // a packed sound holding this and a name: the site's file to fetch
 const kStatFrames = 1 << 16;  // frames of figures kept for the benchmark (18 minutes), then the latest
@@ -149,6 +153,24 @@ const HarokaPage = {
     this.offerRecord(bytes);
   },
 
+  // The player's settings, kept in the browser as the desktop keeps its settings file.
+  saveSettings(text) {
+    try {
+      localStorage.setItem(kSettingsStore, text);
+      return true;
+    } catch (e) {
+      return false;
+    }
+  },
+
+  loadSettings() {
+    try {
+      return localStorage.getItem(kSettingsStore) || '';
+    } catch (e) {
+      return '';
+    }
+  },
+
   offerRecord(bytes) {
     const link = this.element('record');
     if (link.href) URL.revokeObjectURL(link.href);
@@ -179,8 +201,8 @@ const HarokaPage = {
       for (const [button, code] of kPadButtons) {
         if (pad.buttons[button] && pad.buttons[button].pressed) out[code] = 1, used = true;
       }
-      if (pad.axes.length > 1 && pad.axes[1] < -kStickDeadZone) out[0xC8] = 1, used = true;
-      if (pad.axes.length > 1 && pad.axes[1] > kStickDeadZone) out[0xD0] = 1, used = true;
+      if (pad.axes.length > 1 && pad.axes[1] < -kStickDeadZone) out[0xFB] = 1, used = true;
+      if (pad.axes.length > 1 && pad.axes[1] > kStickDeadZone) out[0xFC] = 1, used = true;
       if (used) HarokaPad.show(false);
     }
   },
@@ -339,6 +361,7 @@ const HarokaAudio = {
   buffers: [],
   decoding: [],  // per slot: the promise of its samples, until it has settled
   arriving: [],  // per slot of music fetched after the title: the promise of its samples, or null
+  gains: [],   // per slot: the gain node its voices sound through (the player's volume)
   voices: [],  // per slot: per voice {source, loop, end, startedAt} or null; source null while its music is on its way
 
   // Starting the browser's audio holds the page up a while (a third of a second in headless
@@ -355,6 +378,11 @@ const HarokaAudio = {
     this.decoding = new Array(slots).fill(null);
     this.arriving = new Array(slots).fill(null);
     this.voices = Array.from({length: slots}, () => new Array(voices).fill(null));
+    this.gains = Array.from({length: slots}, () => {
+      const gain = this.context.createGain();
+      gain.connect(this.context.destination);
+      return gain;
+    });
     return true;
   },
 
@@ -455,15 +483,20 @@ const HarokaAudio = {
     this.voices[slot].forEach((v, voice) => {
       if (!v || v.source || !buffer) return;
       const offset = this.context.currentTime - v.startedAt;
-      this.voices[slot][voice] = v.loop || offset < buffer.duration ? this.sound(buffer, v.loop, offset) : null;
+      this.voices[slot][voice] = v.loop || offset < buffer.duration ? this.sound(slot, buffer, v.loop, offset) : null;
     });
   },
 
-  sound(buffer, loop, offset) {
+  // The loudness of every voice of a slot, 0..1.
+  setVolume(slot, level) {
+    if (this.gains[slot]) this.gains[slot].gain.value = level;
+  },
+
+  sound(slot, buffer, loop, offset) {
     const source = this.context.createBufferSource();
     source.buffer = buffer;
     source.loop = loop;
-    source.connect(this.context.destination);
+    source.connect(this.gains[slot]);
     source.start(0, loop ? offset % buffer.duration : offset);
     return {source, loop, end: this.context.currentTime + buffer.duration - offset, startedAt: this.context.currentTime - offset};
   },
@@ -471,7 +504,7 @@ const HarokaAudio = {
   play(slot, voice, loop) {
     this.stop(slot, voice);
     const buffer = this.buffers[slot];
-    this.voices[slot][voice] = buffer ? this.sound(buffer, loop, 0)
+    this.voices[slot][voice] = buffer ? this.sound(slot, buffer, loop, 0)
                                       : {source: null, loop, end: Infinity, startedAt: this.context.currentTime};
   },
 

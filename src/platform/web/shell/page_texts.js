@@ -12,13 +12,14 @@ const kPageTexts = {
     loading: '読み込み中…',
     ended: 'ゲームは終了しました。',
     again: 'もう一度はじめる',
-    keys: 'Z 攻撃・決定　X シールド　↑ 加速　↓ 停止　Tab ギブアップ　Esc 終了',
+    keys: 'Z 攻撃・決定　X シールド　↑ 加速　↓ 停止　Tab ギブアップ　F1 設定　M 消音　Esc 終了',
     record: 'クリアデータ.txt を保存',
     fullscreen: '全画面',
     padShield: 'シールド',
     padAttack: '攻撃・決定',
     padGiveUp: 'ギブアップ',
     padHold: '長押し',
+    padSettings: '設定',
     update: '新しい版を用意しました。',
     updateNow: '新しい版で始める',
   },
@@ -27,13 +28,14 @@ const kPageTexts = {
     loading: 'Loading…',
     ended: 'The game has ended.',
     again: 'Play again',
-    keys: 'Z attack, start · X shield · ↑ faster · ↓ stop · Tab give up · Esc quit',
+    keys: 'Z attack, start · X shield · ↑ faster · ↓ stop · Tab give up · F1 settings · M mute · Esc quit',
     record: 'Save the clear record (クリアデータ.txt)',
     fullscreen: 'Full screen',
     padShield: 'shield',
     padAttack: 'attack',
     padGiveUp: 'Give up',
     padHold: 'hold',
+    padSettings: 'Settings',
     update: 'A new version is ready.',
     updateNow: 'Start the new version',
   },
@@ -72,6 +74,7 @@ const HarokaLanguage = HarokaChooseLanguage(new URLSearchParams(location.search)
   put('#pad-x small', texts.padShield);
   put('#pad-z small', texts.padAttack);
   put('#pad-giveup small', texts.padHold);
+  put('#pad-settings', texts.padSettings);
   const giveUp = document.querySelector('#pad-giveup');
   if (giveUp && giveUp.firstChild) giveUp.firstChild.textContent = texts.padGiveUp;
   put('#update p', texts.update);

@@ -1,0 +1,346 @@
+// settings_screen.cpp -- the settings screen, opened from the title with F1, and the settings
+// put into effect: the keys bound, the volumes and mute, the scaling
+#include <cstdio>
+
+#include "game/game_state.h"
+#include "game/settings.h"
+#include "game/texts.h"
+#include "platform/platform.h"
+#include "scenes/scene_common.h"
+#include "scenes/scenes.h"
+
+namespace {
+
+enum {
+    kItemKeys = 0,          // 0..4: the key of each action
+    kItemButtons = 5,       // 5..9: the pad button of each action
+    kItemMusic = 10,
+    kItemEffects = 11,
+    kItemMute = 12,
+    kItemCalmer = 13,
+    kItemScaling = 14,
+    kItemLanguage = 15,
+    kItemDefaults = 16,
+    kItemBack = 17,
+
+    kNoticeFrames = 120,    // two seconds
+    kBackdropBrightness = 56,
+    kHeadingX = 64,
+    kHeadingY = 28,
+    kItemX = 96,
+    kValueX = 360,
+    kMarkerX = 72,
+    kFirstItemY = 62,
+    kItemStep = 19,
+    kHelpY = 418,
+    kNoticeY = 444,
+    kHighlight = 48,        // blend amount of the chosen line's bar
+    kVolumePercentStep = 100 / kMaxVolume,
+};
+
+enum Notice {
+    kNoticeNone = 0,
+    kNoticeTaken = 1,
+    kNoticeReserved = 2,
+    kNoticeMuted = 3,
+    kNoticeUnmuted = 4,
+    kNoticeDefaults = 5,
+};
+
+SettingsScreen& Screen() {
+    return game.settingsScreen;
+}
+
+void ShowNotice(int notice) {
+    Screen().notice = notice;
+    Screen().noticeFrames = kNoticeFrames;
+}
+
+void Save() {
+    char text[kMaxSettingsBytes];
+    const int length = FormatSettings(game.settings, text, sizeof text);
+    SysSaveSettings(text, length);
+}
+
+void BindActions() {
+    unsigned char gameKeys[kActionCount];
+    for (int a = 0; a < kActionCount; ++a) gameKeys[a] = kActionGameKeys[a];
+    InpBindKeys(gameKeys, game.settings.keys, game.settings.buttons, kActionCount);
+}
+
+void ApplyVolumes() {
+    const Settings& s = game.settings;
+    const int music = s.muted ? 0 : s.musicVolume * kVolumePercentStep;
+    const int effects = s.muted ? 0 : s.effectsVolume * kVolumePercentStep;
+    const int pieces[] = {game.bgmCave, game.bgmPrologue, game.bgmEscape, game.bgmShield};
+    const int effectSounds[] = {game.sndShot, game.sndDamage, game.sndItem};
+    for (const int handle : pieces) SndSetVolume(handle, music);
+    for (const int handle : effectSounds) SndSetVolume(handle, effects);
+}
+
+bool AnyKeyDown() {
+    for (const std::uint8_t key : game.keys) {
+        if (key != 0) return true;
+    }
+    return false;
+}
+
+// The first key newly pressed this frame, or -1.
+int NewlyPressedKey() {
+    for (int code = 1; code < kKeyCount; ++code) {
+        if (KeyNewlyPressed(code)) return code;
+    }
+    return -1;
+}
+
+void StopChoosing() {
+    Screen().choosing = 0;
+    Screen().waitingForRelease = 1;
+    BindActions();
+}
+
+// The new key of `action`: refused when Esc, F12 or another of the game's own, a key without
+// a name, or a key that another action has.
+void TakeKey(int action, int code) {
+    if (KeyReserved(code) || KeyName(code) == nullptr) {
+        ShowNotice(kNoticeReserved);
+    } else if (ActionOfKey(game.settings, code, action) >= 0) {
+        ShowNotice(kNoticeTaken);
+    } else {
+        game.settings.keys[action] = static_cast<std::uint8_t>(code);
+        Save();
+    }
+    StopChoosing();
+}
+
+void TakeButton(int action, int button) {
+    if (!ButtonBindable(button)) {
+        ShowNotice(kNoticeReserved);
+    } else if (ActionOfButton(game.settings, button, action) >= 0) {
+        ShowNotice(kNoticeTaken);
+    } else {
+        game.settings.buttons[action] = static_cast<std::uint8_t>(button);
+        Save();
+    }
+    StopChoosing();
+}
+
+// Waits for the key (or button) of the chosen action; Esc gives up choosing.
+void UpdateChoosing() {
+    SettingsScreen& screen = Screen();
+    const int code = NewlyPressedKey();
+    if (code < 0) return;
+    if (code == kKeyEsc) {
+        StopChoosing();
+        return;
+    }
+    const bool isButton = code >= kPadButtonKeys && code < kActionPressKeys;
+    if (screen.item < kItemButtons) {
+        if (code < kPadButtonKeys) TakeKey(screen.item - kItemKeys, code);
+    } else if (isButton) {
+        TakeButton(screen.item - kItemButtons, code - kPadButtonKeys);
+    }
+}
+
+int Wrapped(int value, int step, int count) {
+    return ((value + step) % count + count) % count;
+}
+
+// Z (step 0), Left (-1) or Right (+1) on the chosen line.
+void ChangeItem(int step) {
+    Settings& s = game.settings;
+    const int item = Screen().item;
+    if (item < kItemMusic) {
+        if (step != 0) return;
+        Screen().choosing = 1;
+        Screen().waitingForRelease = 1;
+        InpBindKeys(nullptr, nullptr, nullptr, 0);
+        return;
+    }
+    switch (item) {
+    case kItemMusic:
+    case kItemEffects: {
+        std::int32_t& volume = item == kItemMusic ? s.musicVolume : s.effectsVolume;
+        volume = step == 0 ? Wrapped(volume, 1, kMaxVolume + 1) : volume + step;
+        if (volume < 0) volume = 0;
+        if (volume > kMaxVolume) volume = kMaxVolume;
+        ApplyVolumes();
+        if (item == kItemEffects) SndPlay(game.sndItem, PlayOnce, kFromStart);
+        break;
+    }
+    case kItemMute:
+        ToggleMute();
+        return;
+    case kItemCalmer:
+        s.calmerFlashes = s.calmerFlashes ? 0 : 1;
+        break;
+    case kItemScaling:
+        s.wholePixels = s.wholePixels ? 0 : 1;
+        GfxSetScaling(s.wholePixels);
+        break;
+    case kItemLanguage:
+        game.language = static_cast<Language>(Wrapped(static_cast<int>(game.language), step < 0 ? -1 : 1, kLanguageCount));
+        s.language = static_cast<std::int32_t>(game.language);
+        break;
+    case kItemDefaults: {
+        const std::int32_t language = s.language;
+        s = DefaultSettings();
+        s.language = language;
+        ApplySettings();
+        ShowNotice(kNoticeDefaults);
+        break;
+    }
+    default:
+        Screen().leaving = 1;
+        return;
+    }
+    Save();
+}
+
+void ReturnToTitle() {
+    Screen().leaving = 0;
+    game.sceneId = SceneId::Prologue;
+    game.sceneEntered = 1;  // the title goes on where it was, its music still playing
+    BuildNarration(game.prologueText, Texts().prologue);
+}
+
+void UpdateMenu() {
+    SettingsScreen& screen = Screen();
+    if (KeyNewlyPressed(kKeyEsc) || KeyNewlyPressed(kKeyX)) {
+        screen.leaving = 1;
+        return;
+    }
+    if (KeyNewlyPressed(kKeyUp)) screen.item = Wrapped(screen.item, -1, kSettingsItems);
+    if (KeyNewlyPressed(kKeyDown)) screen.item = Wrapped(screen.item, 1, kSettingsItems);
+    if (KeyNewlyPressed(kKeyZ)) {
+        ChangeItem(0);
+    } else if (KeyNewlyPressed(kKeyLeft)) {
+        ChangeItem(-1);
+    } else if (KeyNewlyPressed(kKeyRight)) {
+        ChangeItem(1);
+    }
+}
+
+// The value column of a line into `out`.
+void FormatValue(int item, char* out, int size) {
+    const GameTexts& t = Texts();
+    const Settings& s = game.settings;
+    const SettingsScreen& screen = Screen();
+    if (screen.choosing && screen.item == item) {
+        std::snprintf(out, static_cast<size_t>(size), "...");
+    } else if (item < kItemButtons) {
+        const char* name = KeyName(s.keys[item - kItemKeys]);
+        std::snprintf(out, static_cast<size_t>(size), "%s", name != nullptr ? name : "?");
+    } else if (item < kItemMusic) {
+        const int button = s.buttons[item - kItemButtons];
+        const char* name = button == kNoButton ? t.settingsNone : ButtonName(button);
+        std::snprintf(out, static_cast<size_t>(size), "%s", name != nullptr ? name : "?");
+    } else if (item == kItemMusic || item == kItemEffects) {
+        const int volume = item == kItemMusic ? s.musicVolume : s.effectsVolume;
+        int n = 0;
+        for (int i = 0; i < kMaxVolume && n < size; ++i) n += std::snprintf(out + n, static_cast<size_t>(size - n), "%s", i < volume ? t.settingsBarFull : t.settingsBarEmpty);
+        if (n < size) std::snprintf(out + n, static_cast<size_t>(size - n), " %d", volume);
+    } else if (item == kItemMute || item == kItemCalmer) {
+        const Flag on = item == kItemMute ? s.muted : s.calmerFlashes;
+        std::snprintf(out, static_cast<size_t>(size), "%s", on ? t.settingsOn : t.settingsOff);
+    } else if (item == kItemScaling) {
+        std::snprintf(out, static_cast<size_t>(size), "%s", s.wholePixels ? t.settingsWhole : t.settingsSharp);
+    } else if (item == kItemLanguage) {
+        std::snprintf(out, static_cast<size_t>(size), "%s", t.languageName);
+    } else {
+        out[0] = '\0';
+    }
+}
+
+const char* NoticeText() {
+    const GameTexts& t = Texts();
+    const SettingsScreen& screen = Screen();
+    if (screen.choosing) return screen.item < kItemButtons ? t.settingsPressKey : t.settingsPressButton;
+    if (screen.noticeFrames == 0) return nullptr;
+    switch (screen.notice) {
+    case kNoticeTaken:
+        return t.settingsTaken;
+    case kNoticeReserved:
+        return t.settingsReserved;
+    case kNoticeMuted:
+        return t.settingsMuted;
+    case kNoticeUnmuted:
+        return t.settingsUnmuted;
+    case kNoticeDefaults:
+        return t.settingsRestored;
+    default:
+        return nullptr;
+    }
+}
+
+// The title's picture darkened behind the lines, the chosen line under a faint bar.
+void DrawSettings() {
+    const GameTexts& t = Texts();
+    GfxSetBrightness(kBackdropBrightness, kBackdropBrightness, kBackdropBrightness);
+    GfxDrawImageStretched(0, 0, kScreenWidth, kScreenHeight, game.imgTitle, kTransparent);
+    GfxSetBrightness(255, 255, 255);
+    GfxDrawText(kHeadingX, kHeadingY, game.colorWhite, "%s", t.settingsTitle);
+    const int chosenY = kFirstItemY + Screen().item * kItemStep;
+    GfxSetBlendMode(kBlendAlpha, kHighlight);
+    GfxDrawBox(kHeadingX, chosenY - 2, kScreenWidth - kHeadingX, chosenY + 16, game.colorWhite, kFilled);
+    GfxSetBlendMode(kBlendOpaque, 255);
+    for (int item = 0; item < kSettingsItems; ++item) {
+        const int y = kFirstItemY + item * kItemStep;
+        if (item == Screen().item) GfxDrawText(kMarkerX, y, game.colorWhite, ">");
+        GfxDrawText(kItemX, y, game.colorWhite, "%s", t.settingsItems[item]);
+        char value[96];
+        FormatValue(item, value, sizeof value);
+        GfxDrawText(kValueX, y, game.colorWhite, "%s", value);
+    }
+    GfxDrawText(kHeadingX, kHelpY, game.colorWhite, "%s", t.settingsHelp);
+    const char* notice = NoticeText();
+    if (notice != nullptr) GfxDrawText(kHeadingX, kNoticeY, game.colorWhite, "%s", notice);
+}
+
+}  // namespace
+
+int UpdateSettings() {
+    SettingsScreen& screen = Screen();
+    if (game.sceneEntered == 0) {
+        screen = SettingsScreen{};
+        screen.waitingForRelease = 1;  // F1 (or the pad's north button) is still down
+        game.sceneEntered = 1;
+    }
+    if (screen.noticeFrames > 0) --screen.noticeFrames;
+    if (screen.leaving) {
+        if (game.keys[kKeyEsc] == 0) {
+            ReturnToTitle();
+            return UpdatePrologue();
+        }
+    } else if (screen.waitingForRelease) {
+        if (!AnyKeyDown()) screen.waitingForRelease = 0;
+    } else if (screen.choosing) {
+        UpdateChoosing();
+    } else {
+        UpdateMenu();
+    }
+    DrawSettings();
+    return 0;
+}
+
+void OpenSettings() {
+    game.sceneId = SceneId::Settings;
+    game.sceneEntered = 0;
+}
+
+bool ChoosingBinding() {
+    return game.sceneId == SceneId::Settings && game.settingsScreen.choosing;
+}
+
+void ToggleMute() {
+    game.settings.muted = game.settings.muted ? 0 : 1;
+    ApplyVolumes();
+    if (game.sceneId == SceneId::Settings) ShowNotice(game.settings.muted ? kNoticeMuted : kNoticeUnmuted);
+    Save();
+}
+
+void ApplySettings() {
+    BindActions();
+    ApplyVolumes();
+    GfxSetScaling(game.settings.wholePixels);
+}
