@@ -6,6 +6,7 @@
 #include "game/game_state.h"
 #include "cave/cave.h"
 #include "fake_platform.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -405,6 +406,28 @@ TEST(Corridor, HitFlashCoversFiveFramesInPlayOnly) {
     EXPECT_EQ(fake.Count("GfxDrawBox"), 0);
     EXPECT_EQ(game.run.damageFlash, 1);
     EXPECT_EQ(game.run.damageFlashFrame, 0);
+}
+
+TEST(Corridor, CalmerFlashDarkensByHalfForTheSameFiveFrames) {
+    SetUpView(20);
+    game.settings.calmerFlashes = 1;
+    game.run.damageFlash = 1;
+    for (int f = 1; f <= 6; ++f) {
+        SCOPED_TRACE(testing::Message() << "frame " << f);
+        fake.Clear();
+        DrawCorridor();
+        const std::vector<std::string> ops = fake.Ops();
+        if (f <= 5) {
+            ASSERT_GE(ops.size(), 3u);
+            const std::vector<FakeCall> last(fake.calls.end() - 3, fake.calls.end());
+            EXPECT_EQ(last[0].op, "GfxSetBlendMode");
+            EXPECT_EQ(last[0].args, (std::vector<int>{kBlendAlpha, 128}));
+            EXPECT_EQ(last[1].args, (std::vector<int>{0, 0, 640, 480, kBlack, 1}));
+            EXPECT_EQ(last[2].args, (std::vector<int>{kBlendOpaque, 255}));
+        } else {
+            EXPECT_EQ(fake.Count("GfxDrawBox"), 0);
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,250 @@
+// settings_test.cpp -- the settings file read and written, and the settings screen driven by keys
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/run_game.h"
+#include "fake_platform.h"
+#include "game/game_state.h"
+#include "game/settings.h"
+#include "game/texts.h"
+#include "platform/platform.h"
+#include "scenes/scenes.h"
+
+namespace {
+
+enum { kSpace = 0x39, kW = 0x11, kItemSound = 40, kMusic = 41 };
+
+typedef std::vector<std::pair<int, std::string>> Problems;
+
+void Collect(void* context, int line, const char* problem) {
+    static_cast<Problems*>(context)->emplace_back(line, problem);
+}
+
+Settings Read(const std::string& text, Problems* problems) {
+    Settings s{};
+    const int count = ReadSettings(text.data(), static_cast<int>(text.size()), &s, Collect, problems);
+    EXPECT_EQ(count, static_cast<int>(problems->size()));
+    return s;
+}
+
+TEST(SettingsFile, GoodLinesKeptAndEveryProblemReportedWithTheDefaultInItsPlace) {
+    const Settings defaults = DefaultSettings();
+    struct Case {
+        const char* what;
+        std::string text;
+        Problems problems;
+        void (*expect)(const Settings&);
+    };
+    const Case cases[] = {
+        {"empty file", "", {}, [](const Settings& s) { EXPECT_EQ(s.musicVolume, 10); }},
+        {"every kind of good line",
+         "# comment\r\n\n  key_attack = space \r\nbutton_shield=RB\nMUSIC_VOLUME = 3\nmute = on\n"
+         "calmer_flashes = On\nscaling = whole\nlanguage = en\n; also a comment\n",
+         {},
+         [](const Settings& s) {
+             EXPECT_EQ(s.keys[kActionAttack], kSpace);
+             EXPECT_EQ(s.buttons[kActionShield], kPadRightShoulder);
+             EXPECT_EQ(s.musicVolume, 3);
+             EXPECT_EQ(s.muted, 1);
+             EXPECT_EQ(s.calmerFlashes, 1);
+             EXPECT_EQ(s.wholePixels, 1);
+             EXPECT_EQ(s.language, 1);
+         }},
+        {"bad line, unknown name, out of range",
+         "key_up = W\nthis is no setting\nvolume = 3\nmusic_volume = 11\neffects_volume = -1\nmute = maybe\n",
+         {{2, "not a 'name = value' line"}, {3, "unknown setting"}, {4, "value out of range"},
+          {5, "value out of range"}, {6, "value out of range"}},
+         [](const Settings& s) {
+             EXPECT_EQ(s.keys[kActionUp], kW);
+             EXPECT_EQ(s.musicVolume, 10);
+             EXPECT_EQ(s.effectsVolume, 10);
+             EXPECT_EQ(s.muted, 0);
+         }},
+        {"keys that cannot be bound", "key_attack = F1\nkey_shield = M\nkey_up = Escape\nbutton_up = Start\n",
+         {{1, "value out of range"}, {2, "value out of range"}, {3, "value out of range"}, {4, "value out of range"}},
+         [](const Settings& s) { EXPECT_EQ(std::memcmp(s.keys, DefaultSettings().keys, sizeof s.keys), 0); }},
+        {"two actions on one key: the later takes its default", "key_shield = Z\n",
+         {{0, "two actions on one key: the later takes its default"}},
+         [](const Settings& s) {
+             EXPECT_EQ(s.keys[kActionAttack], kKeyZ);
+             EXPECT_EQ(s.keys[kActionShield], kKeyX);
+         }},
+        {"a default that clashes too: every key back", "key_attack = X\nkey_shield = Up\n",
+         {{0, "two actions on one key: the later takes its default"}},
+         [](const Settings& s) { EXPECT_EQ(std::memcmp(s.keys, DefaultSettings().keys, sizeof s.keys), 0); }},
+        {"two actions on one button", "button_up = A\n",
+         {{0, "two actions on one button: the later takes its default"}},
+         [](const Settings& s) {  // attack's default, A, clashes with up's: every button back
+             EXPECT_EQ(std::memcmp(s.buttons, DefaultSettings().buttons, sizeof s.buttons), 0);
+         }},
+        {"a line too long", "mute = on" + std::string(200, ' ') + "x\n", {{1, "line too long"}},
+         [](const Settings& s) { EXPECT_EQ(s.muted, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Problems problems;
+        const Settings s = Read(c.text, &problems);
+        EXPECT_EQ(problems, c.problems);
+        c.expect(s);
+    }
+    (void)defaults;
+}
+
+TEST(SettingsFile, WrittenFileReadsBackTheSameAndOverlongFilesAreCut) {
+    Settings s = DefaultSettings();
+    s.keys[kActionAttack] = kSpace;
+    s.keys[kActionUp] = kW;
+    s.buttons[kActionUp] = kPadNorth;
+    s.buttons[kActionGiveUp] = kNoButton;
+    s.musicVolume = 0;
+    s.effectsVolume = 7;
+    s.muted = 1;
+    s.calmerFlashes = 1;
+    s.wholePixels = 1;
+    s.language = 1;
+    char text[kMaxSettingsBytes];
+    const int length = FormatSettings(s, text, sizeof text);
+    ASSERT_GT(length, 0);
+    ASSERT_LT(length, kMaxSettingsBytes);
+    Problems problems;
+    const Settings back = Read(std::string(text, static_cast<size_t>(length)), &problems);
+    EXPECT_TRUE(problems.empty());
+    EXPECT_EQ(std::memcmp(&back, &s, sizeof s), 0);
+
+    // Whatever the length, the reader stops at its bound and never reads beyond what it is given.
+    std::string huge(3 * kMaxSettingsBytes, '#');
+    huge += "\nmute = on\n";
+    problems.clear();
+    EXPECT_EQ(Read(huge, &problems).muted, 0);
+}
+
+// The settings screen, driven one frame at a time as the frame loop does.
+class SettingsScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FakeReset();
+        game.sceneId = SceneId::Prologue;
+        game.sceneEntered = 1;
+        game.inputEnabled = 1;
+        game.sndItem = kItemSound;
+        game.bgmPrologue = kMusic;
+        fake.playing[kMusic] = 1;
+    }
+
+    // One frame through the frame loop's step with exactly these keys down.
+    void Frame(std::initializer_list<int> down) {
+        std::memset(game.keys, 0, sizeof game.keys);
+        for (const int key : down) game.keys[key] = 1;
+        fake.Clear();
+        ASSERT_EQ(StepFrame(), 0);
+    }
+
+    // A key pressed for one frame and released for one.
+    void Press(int key) {
+        Frame({key});
+        Frame({});
+    }
+
+    // The arguments of the last call of `op` this frame; empty when there was none.
+    static std::vector<int> LastArgs(const char* op) {
+        const std::vector<FakeCall> calls = fake.CallsOf(op);
+        return calls.empty() ? std::vector<int>{} : calls.back().args;
+    }
+
+    bool Shows(const char* text) const {
+        for (const FakeCall& c : fake.CallsOf("GfxDrawText")) {
+            if (c.text == text) return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(SettingsScreenTest, BindsAKeyRefusesTakenAndReservedOnesAndGoesBackOnlyOnceEscIsUp) {
+    Press(kKeyF1);
+    ASSERT_EQ(game.sceneId, SceneId::Settings);
+    EXPECT_TRUE(Shows(Texts().settingsTitle));
+    Press(kKeyDown);
+    Press(kKeyDown);  // the attack key
+    Frame({kKeyZ});
+    EXPECT_EQ(LastArgs("InpBindKeys"), std::vector<int>{0}) << "keys read unbound while choosing";
+    Frame({});
+    Frame({});
+    EXPECT_TRUE(Shows(Texts().settingsPressKey));
+
+    Press(kKeyX);  // the shield's: refused
+    EXPECT_EQ(game.settings.keys[kActionAttack], kKeyZ);
+    EXPECT_TRUE(Shows(Texts().settingsTaken));
+    EXPECT_EQ(fake.Count("SysSaveSettings"), 0);
+
+    Press(kKeyZ);  // choose again, then a reserved key
+    Frame({});
+    Press(kKeyM);
+    EXPECT_TRUE(Shows(Texts().settingsReserved));
+    EXPECT_EQ(game.settings.muted, 0) << "M while choosing is a refused key, not mute";
+
+    Press(kKeyZ);
+    Frame({});
+    Frame({kSpace});
+    EXPECT_EQ(game.settings.keys[kActionAttack], kSpace);
+    EXPECT_NE(fake.settingsFile.find("key_attack = Space\n"), std::string::npos);
+    const std::vector<int> bound = LastArgs("InpBindKeys");
+    EXPECT_EQ(bound, (std::vector<int>{5, kKeyUp, kKeyUp, kNoButton, kKeyDown, kKeyDown, kNoButton, kKeyZ, kSpace,
+                                       kPadSouth, kKeyX, kKeyX, kPadEast, kKeyTab, kKeyTab, kPadBack}));
+    Frame({});
+
+    // Esc held: still on the screen (and StepFrame does not end the game there); released: back.
+    Frame({kKeyEsc});
+    Frame({kKeyEsc});
+    EXPECT_EQ(game.sceneId, SceneId::Settings);
+    Frame({});
+    EXPECT_EQ(game.sceneId, SceneId::Prologue);
+    EXPECT_EQ(game.sceneEntered, 1) << "the title goes on, its music still playing";
+    EXPECT_EQ(fake.Count("SndPlay"), 0);
+}
+
+TEST_F(SettingsScreenTest, VolumesMuteFlashesScalingAndDefaults) {
+    Press(kKeyF1);
+    for (int i = 0; i < 11; ++i) Press(kKeyDown);  // effects volume
+    Press(kKeyLeft);
+    EXPECT_EQ(game.settings.effectsVolume, 9);
+    EXPECT_EQ(fake.CallsOf("SndSetVolume").size(), 0u) << "checked per frame below";
+    Press(kKeyLeft);
+    EXPECT_EQ(game.settings.effectsVolume, 8);
+    Frame({kKeyRight});
+    EXPECT_EQ(game.settings.effectsVolume, 9);
+    bool itemVolume = false;
+    for (const FakeCall& c : fake.CallsOf("SndSetVolume")) itemVolume |= c.args == std::vector<int>{kItemSound, 90};
+    EXPECT_TRUE(itemVolume);
+    EXPECT_EQ(LastArgs("SndPlay"), (std::vector<int>{kItemSound, PlayOnce, kFromStart})) << "the new volume is heard";
+    Frame({});
+
+    Press(kKeyDown);
+    Press(kKeyM);  // M mutes anywhere (StepFrame)
+    EXPECT_EQ(game.settings.muted, 1);
+    EXPECT_TRUE(Shows(Texts().settingsMuted));
+    for (const FakeCall& c : fake.CallsOf("SndSetVolume")) EXPECT_EQ(c.args.at(1), 0);
+    EXPECT_EQ(fake.playing[kMusic], 1) << "muted music still plays for the game";
+
+    Press(kKeyDown);
+    Press(kKeyZ);
+    EXPECT_EQ(game.settings.calmerFlashes, 1);
+    Press(kKeyDown);
+    Frame({kKeyZ});
+    EXPECT_EQ(game.settings.wholePixels, 1);
+    EXPECT_EQ(LastArgs("GfxSetScaling"), std::vector<int>{1});
+    Frame({});
+
+    Press(kKeyDown);
+    Press(kKeyDown);  // defaults
+    Press(kKeyZ);
+    Settings expected = DefaultSettings();
+    expected.language = game.settings.language;
+    EXPECT_EQ(std::memcmp(&game.settings, &expected, sizeof expected), 0);
+    EXPECT_TRUE(Shows(Texts().settingsRestored));
+}
+
+}  // namespace
