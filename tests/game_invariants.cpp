@@ -57,7 +57,9 @@ bool RoadAllowed(SceneId from, SceneId to) {
     if (from == to) return true;
     switch (from) {
     case SceneId::Prologue:
-        return to == SceneId::Ready;
+        return to == SceneId::Ready || to == SceneId::Settings;
+    case SceneId::Settings:
+        return to == SceneId::Prologue;
     case SceneId::Ready:
         return to == SceneId::Playing;
     case SceneId::Playing:

@@ -164,7 +164,18 @@ def sessions():
         taps(Z, 600, extra=UP))
 
 
+def settings():
+    put("settings", "defaults.ini", b"")
+    put("settings", "every_line.ini", b"# mine\r\nkey_up = W\nkey_down = S\nkey_attack = Space\nkey_shield = LeftShift\n"
+        b"key_give_up = Backspace\nbutton_up = Y\nbutton_down = none\nbutton_attack = RB\nbutton_shield = LB\n"
+        b"button_give_up = Back\nmusic_volume = 4\neffects_volume = 0\nmute = on\ncalmer_flashes = on\n"
+        b"scaling = whole\nlanguage = en\n")
+    put("settings", "problems.ini", b"key_shield = Z\nbutton_up = A\nvolume=3\nmusic_volume = 99\nno equals here\n"
+        b"key_attack = F12\n" + b"x" * 300 + b"\n")
+
+
 if __name__ == "__main__":
+    settings()
     pictures()
     sounds()
     texts()
