@@ -212,6 +212,32 @@ def edges(run):
     run.finish()
 
 
+def settings_calmer_flashes(run):
+    """The settings screen (F1): attack bound to Space, calmer flashes on, back with Esc; a run
+    started with Space, Up held and never an attack, so that contacts darken the corridor by half;
+    a screenshot right after the first contact; then Esc during play."""
+    keys = ["F1", "Down", "Down", "z", "space"] + ["Down"] * 11 + ["space", "Escape"]  # Space attacks now
+    for key in keys:
+        run.game.key(key, after=0.15)
+    time.sleep(0.5)
+    run.game.key("space")
+    time.sleep(1.2)
+    tail = JournalTail(run.journal)
+    tail.frames()
+    run.game.key_down("Up")
+    # Screenshots all along: the darkest is a contact's flash, the corridor darkened by half.
+    darkest = None
+    deadline = time.time() + 8.0
+    while time.time() < deadline:
+        picture = run.shot("now")
+        mean = picture.mean(0, 160, 480, 480)
+        if darkest is None or mean < darkest:
+            darkest = mean
+            shutil.copyfile(os.path.join(run.workdir, "now.png"), os.path.join(run.workdir, "calmer-flash.png"))
+    run.game.key_up("Up")
+    run.finish()
+
+
 RUNS = {
     "best-ending": ending(spend_shields=False, seconds=1.0),
     "english-best-ending": ending(spend_shields=False, seconds=1.0),
@@ -220,6 +246,7 @@ RUNS = {
     "give-up": give_up,
     "light-out": light_out,
     "edges": edges,
+    "settings-calmer-flashes": settings_calmer_flashes,
 }
 
 
@@ -240,6 +267,10 @@ def record(name, out_dir):
                 raise RuntimeError("journal of %d bytes" % size)
             clear = os.path.join(run.workdir, harness.RECORD)
             kept = os.path.join(out_dir, name + ".record")
+            flash = os.path.join(run.workdir, "calmer-flash.png")
+            if os.path.exists(flash):
+                os.makedirs("artifacts", exist_ok=True)
+                shutil.copyfile(flash, os.path.join("artifacts", name + "-flash.png"))
             if os.path.exists(clear):
                 shutil.copyfile(clear, kept)
             elif os.path.exists(kept):
