@@ -21,7 +21,8 @@ const char kUsageText[] =
     "  --version        show the version and exit\n"
     "\n"
     "Keys: Z attack, X shield, Up go faster, Down stop, Tab give up, Esc or F12 quit,\n"
-    "Alt+Enter window or full screen.\n";
+    "F1 settings (on the title; Esc goes back), M mute, Alt+Enter window or full screen.\n"
+    "Settings: $XDG_CONFIG_HOME/haroka/settings.ini (default ~/.config/haroka/settings.ini).\n";
 
 enum OptionKind { kFlagWindow, kFlagFullScreen, kFlagHelp, kFlagVersion, kJournalOption, kLanguageOption };
 
