@@ -309,4 +309,35 @@ TEST(Desktop, SharpScalingKeepsEveryEdgeWithinOneWindowPixel) {
     SDL_SetWindowSize(SysTestWindow(), kScreenW, kScreenH);
 }
 
+TEST(Desktop, WholePixelsShowTheLargestWholeMultipleBlackAllRound) {
+    EnsureInit();
+    std::vector<u32> frame(kScreenW * kScreenH);
+    for (int i = 0; i < kScreenW * kScreenH; ++i) frame[i] = ((static_cast<u32>(i) * 2654435761u) >> 8) | 0x010101;
+    const struct {
+        int w, h, times;
+    } cases[] = {{1366, 768, 1}, {1920, 1080, 2}, {2560, 1440, 3}, {1300, 1000, 2}};
+    ASSERT_EQ(GfxSetScaling(1), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        SDL_Surface* s = PresentAt(c.w, c.h, frame);
+        const int left = (c.w - kScreenW * c.times) / 2, top = (c.h - kScreenH * c.times) / 2;
+        // Every picture pixel a block of times x times window pixels; black beyond the picture.
+        for (int y = 0; y < kScreenH; y += 7) {
+            for (int x = 0; x < kScreenW; x += 5) {
+                for (int k = 0; k < c.times * c.times; k += c.times + 1) {
+                    ASSERT_EQ(SurfacePixel(s, left + x * c.times + k % c.times, top + y * c.times + k / c.times),
+                              frame[y * kScreenW + x]);
+                }
+            }
+        }
+        EXPECT_EQ(SurfacePixel(s, left - 1, c.h / 2), 0u);
+        EXPECT_EQ(SurfacePixel(s, left + kScreenW * c.times, c.h / 2), 0u);
+        if (top > 0) {
+            EXPECT_EQ(SurfacePixel(s, c.w / 2, top - 1), 0u);
+        }
+    }
+    ASSERT_EQ(GfxSetScaling(0), 0);
+    SDL_SetWindowSize(SysTestWindow(), kScreenW, kScreenH);
+}
+
 }  // namespace

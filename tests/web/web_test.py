@@ -155,11 +155,13 @@ class WebTest(unittest.TestCase):
 
     def test_gamepad_presses_the_desktop_keys(self):
         b = self.answer_no()
-        # Standard mapping: buttons 0 south, 1 east, 8 back, 9 start, 12 and 13 the D-pad's up
-        # and down; axis 1 the left stick's up (-1) and down (+1).
-        cases = [([0], 0, [0x2C]), ([1], 0, [0x2D]), ([8], 0, [0x0F]), ([9], 0, [0x2C]),
-                 ([12], 0, [0xC8]), ([13], 0, [0xD0]), ([], -0.3, [0xC8]), ([], 0.3, [0xD0]),
-                 ([], 0.2, []), ([0, 13], 0, [0x2C, 0xD0])]
+        # Standard mapping: buttons 0 south, 1 east, 3 north, 8 back, 9 start, 12 and 13 the
+        # D-pad's up and down; axis 1 the left stick's up (-1) and down (+1). The page reads them
+        # as the desktop's raw keys (buttons at 0xF0 + place, the D-pad and Start at 0xFB + action),
+        # which the game's binding then turns into its keys, as on the desktop.
+        cases = [([0], 0, [0xF0]), ([1], 0, [0xF1]), ([3], 0, [0xF3]), ([8], 0, [0xF4]), ([9], 0, [0xFD]),
+                 ([12], 0, [0xFB]), ([13], 0, [0xFC]), ([], -0.3, [0xFB]), ([], 0.3, [0xFC]),
+                 ([], 0.2, []), ([0, 13], 0, [0xF0, 0xFC])]
         for pressed, stick, keys in cases:
             with self.subTest(buttons=pressed, stick=stick):
                 self.assertEqual(keys, b.evaluate(
@@ -167,6 +169,37 @@ class WebTest(unittest.TestCase):
                     " navigator.getGamepads = () => [null, {buttons, axes: [0, %s]}];"
                     " const keys = new Uint8Array(256); HarokaPage.readKeys(keys);"
                     " return Array.from(keys.keys()).filter((k) => keys[k]); })()" % (pressed, stick)))
+
+    def test_settings_screen_opens_with_f1_and_its_settings_survive_a_reload(self):
+        b = self.answer_no()
+        b.wait_for("HarokaPage.stats.count > 20")
+        _, title = b.canvas()
+        b.press("F1")
+        time.sleep(0.3)
+        _, opened = b.canvas()
+        self.assertNotEqual(title, opened)
+        save_canvas(b, os.path.join(ARTIFACTS, "settings.png"))
+        for _ in range(13):  # calmer hit flashes
+            b.press("ArrowDown")
+        b.press("KeyZ")
+        b.press("Escape")
+        time.sleep(0.3)
+        self.assertIn("calmer_flashes = on\n", b.evaluate("localStorage.getItem('haroka.settings')"))
+        self.assertTrue(b.evaluate("document.getElementById('ended').hidden"), "Esc on the settings screen ended the game")
+        b.press("F1")
+        time.sleep(0.3)
+        _, changed = b.canvas()
+        self.assertNotEqual(opened, changed)
+
+        # The same browser again: the game reads the kept settings and shows them.
+        b.open(self.site.url)
+        b.wait_for("document.getElementById('question').open")
+        b.press("Enter")
+        b.wait_for("HarokaPage.stats.count > 20")
+        b.press("F1")
+        time.sleep(0.3)
+        _, reloaded = b.canvas()
+        self.assertEqual(changed, reloaded)
 
     def test_replays_show_the_desktop_frames_exactly(self):
         # Shown unpaced (&fast), so that the longest run, to the credits, takes a minute.
@@ -289,8 +322,9 @@ class DamagedSiteTest(unittest.TestCase):
             b.close()
 
 
-# The scan codes of the pad's keys, and the keys the pad holds, in the page.
-UP, DOWN, TAB, Z, X = 0xC8, 0xD0, 0x0F, 0x2C, 0x2D
+# The raw keys of the pad's keys (the actions, whatever keys the player has bound), and the keys
+# the pad holds, in the page.
+UP, DOWN, Z, X, TAB = 0xFB, 0xFC, 0xFD, 0xFE, 0xFF
 PAD_KEYS = "Array.from(HarokaPad.keys.keys()).filter((k) => HarokaPad.keys[k])"
 # Every pad key's box {id, left, top, right, bottom}, in CSS px.
 PAD_BOXES = ("Array.from(document.querySelectorAll('#pad [data-code]')).map((e) => {"
@@ -315,7 +349,7 @@ class PhoneTest(unittest.TestCase):
         screen = b.evaluate("(() => { const r = document.getElementById('screen').getBoundingClientRect();"
                             " return {left: r.left, top: r.top, right: r.right, bottom: r.bottom}; })()")
         boxes = b.evaluate(PAD_BOXES)
-        self.assertEqual(5, len(boxes))
+        self.assertEqual(6, len(boxes))
         # The picture: in landscape as high as the screen, centred; in portrait across the top.
         # The canvas element keeps 4:3 in portrait; in landscape it fills the stage and its
         # picture is drawn 4:3 inside it (object-fit), so only the stage's height counts.
@@ -333,7 +367,7 @@ class PhoneTest(unittest.TestCase):
                 self.assertTrue(0 <= box["left"] and box["right"] <= width and 0 <= box["top"] and box["bottom"] <= height)
                 if not landscape:
                     self.assertGreaterEqual(box["top"], screen["bottom"])
-                elif box["id"] != "pad-giveup":
+                elif box["id"] not in ("pad-giveup", "pad-settings"):
                     # Up, Down, X and Z sit beside the picture, not over it.
                     self.assertTrue(box["right"] <= picture_left or box["left"] >= width - picture_left, box)
         # Keys stand apart: 8 px at least between any two.

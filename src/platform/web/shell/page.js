@@ -153,6 +153,31 @@ const HarokaPage = {
     this.offerRecord(bytes);
   },
 
+  // The settings' whole-pixel scaling: the canvas at the largest whole multiple of 640 x 480
+  // device pixels that fits the stage, black all round; otherwise as large as fits.
+  wholePixels(on) {
+    this.whole = on;
+    if (!this.wholeWatched) {
+      this.wholeWatched = true;
+      addEventListener('resize', () => this.fitWhole());
+    }
+    this.fitWhole();
+  },
+
+  fitWhole() {
+    const canvas = this.element('screen');
+    if (!this.whole || document.documentElement.classList.contains('touch')) {
+      canvas.style.width = canvas.style.height = canvas.style.flex = '';
+      return;
+    }
+    const stage = this.element('stage');
+    const ratio = devicePixelRatio || 1;
+    const times = Math.max(1, Math.floor(Math.min(stage.clientWidth * ratio / 640, stage.clientHeight * ratio / 480)));
+    canvas.style.width = (640 * times / ratio) + 'px';
+    canvas.style.height = (480 * times / ratio) + 'px';
+    canvas.style.flex = 'none';
+  },
+
   // The player's settings, kept in the browser as the desktop keeps its settings file.
   saveSettings(text) {
     try {
