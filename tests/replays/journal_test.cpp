@@ -189,6 +189,46 @@ TEST(Journal, LanguageOfTheRunIsReadAndJapaneseWhenUnrecorded) {
     }
 }
 
+// A journal of language "en" with the player's settings `text` (its length as given) after it.
+Bytes WithSettings(const std::string& text, int length, const Bytes& events) {
+    Bytes b = Journal(events, "en");
+    b[kJournalTagBytes + 1] |= kHoldsSettings;
+    const std::size_t at = b.size() - events.size();
+    Bytes settings{static_cast<unsigned char>(length & 0xFF), static_cast<unsigned char>(length >> 8)};
+    settings.insert(settings.end(), text.begin(), text.end());
+    b.insert(b.begin() + static_cast<std::ptrdiff_t>(at), settings.begin(), settings.end());
+    return b;
+}
+
+TEST(Journal, SettingsOfTheRunAreKeptWholeAndRefusedWhenBroken) {
+    // Written and read back as they were, and none in a journal made before them.
+    WrittenJournal j;
+    std::fclose(j.writer.file);  // started again, with settings
+    JournalWriteStart(&j.writer, std::fopen(j.path.c_str(), "wb"), "9.8.7", 1, "en", "mute = on\n", 10);
+    JournalWriteFrame(&j.writer, 7, 0, 0);
+    JournalReader reader;
+    ReadAll(j.Finish(), &reader);
+    EXPECT_EQ(std::string(reader.settings, static_cast<std::size_t>(reader.settingsLength)), "mute = on\n");
+    ReadAll(Journal(Frame() + Bytes{kEventEnd}, "en"), &reader);
+    EXPECT_EQ(reader.settingsLength, 0);
+
+    const struct {
+        const char* name;
+        Bytes bytes;
+        const char* problem;
+    } cases[] = {
+        {"settings too long", WithSettings("", kMaxJournalSettingsBytes + 1, Frame()), "settings of 2049 bytes"},
+        {"settings cut", WithSettings("mute", 10, {}), "truncated in the header"},
+        {"settings not text", WithSettings(std::string("mute\0on", 7), 7, Frame()), "unreadable settings"},
+    };
+    for (const auto& c : cases) {
+        JournalSummary summary;
+        char error[kJournalErrorBytes];
+        EXPECT_EQ(JournalParse(c.bytes.data(), c.bytes.size(), &summary, error, sizeof error), -1) << c.name;
+        EXPECT_NE(std::strstr(error, c.problem), nullptr) << c.name << ": " << error;
+    }
+}
+
 TEST(Journal, RunCutShortAfterAWholeFrameIsReadable) {
     const struct {
         Bytes bytes;

@@ -30,6 +30,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/journal/journal_session.h"
@@ -361,10 +362,16 @@ int SysReplaceFile(const char* name, const char* bytes, int length) {
     return ReplaceFileSafely(name, bytes, length);
 }
 
-// A replayed run plays with the recorded settings and changes none of the player's.
+// A replayed run plays with the recorded settings and changes none of the player's. A file that
+// cannot be kept is said once; the game plays on with the settings it has.
 int SysSaveSettings(const char* text, int length) {
     if (text == nullptr || length < 0) return -1;
-    return InScratchFolder() || JournalHeadless() ? 0 : SaveSettingsFile(text, length);
+    if (InScratchFolder() || JournalHeadless()) return 0;
+    if (SaveSettingsFile(text, length) == 0) return 0;
+    static bool told = false;
+    if (!told) std::fprintf(stderr, "haroka: the settings cannot be kept in settings.ini (%s)\n", std::strerror(errno));
+    told = true;
+    return -1;
 }
 
 int SysLoadSettings(char* text, int size) {
