@@ -90,6 +90,41 @@ class Settings(unittest.TestCase):
         with open(self.settings) as f:
             self.assertIn("key_attack = Space\n", f.read())
 
+    def test_bad_settings_files_never_stop_the_game(self):
+        folder = os.path.dirname(self.settings)
+        os.makedirs(folder)
+        cases = [
+            ("bad lines", "key_shield = Z\nvolume = 3\nmusic_volume = 99\nno equals\nmute = on\n",
+             ["haroka: settings.ini:2: unknown setting", "haroka: settings.ini:3: value out of range",
+              "haroka: settings.ini:4: not a 'name = value' line",
+              "haroka: settings.ini: two actions on one key: the later takes its default"]),
+            ("a folder", None, ["haroka: settings.ini cannot be read; the defaults are used"]),
+            ("a pipe", "fifo", ["haroka: settings.ini cannot be read; the defaults are used"]),
+        ]
+        for name, text, lines in cases:
+            with self.subTest(name):
+                if os.path.isdir(self.settings):
+                    os.rmdir(self.settings)
+                elif os.path.lexists(self.settings):
+                    os.remove(self.settings)
+                if text is None:
+                    os.mkdir(self.settings)
+                elif text == "fifo":
+                    os.mkfifo(self.settings)
+                else:
+                    with open(self.settings, "w") as f:
+                        f.write(text)
+                game = self.launch()
+                try:
+                    time.sleep(0.5)
+                    game.key("Escape")
+                    self.assertEqual(game.wait(), 0)
+                    self.assertEqual(game.errors().splitlines(), lines)
+                finally:
+                    game.kill()
+                self.display.close()
+                self.display = harness.Display()
+
     def test_mute_silences_the_output_while_the_music_plays(self):
         output = os.path.join(self.workdir, "audio.raw")
         game = self.launch({"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": output, "SDL_DISKAUDIODELAY": "10"})
