@@ -24,7 +24,7 @@ enum {
     kItemBack = 17,
 
     kNoticeFrames = 120,    // two seconds
-    kBackdropBrightness = 56,
+    kBackdropBrightness = 40,
     kHeadingX = 64,
     kHeadingY = 28,
     kItemX = 96,
