@@ -101,6 +101,11 @@ class JournalTail:
                 return []
             language = 2 if data[9] & 0x40 else 0  # the language's code after the seed
             self.pos = 11 + data[10] + 8 + language
+            if data[9] & 0x80:  # then the player's settings, their length first
+                if len(data) < self.pos + 2:
+                    self.pos = None
+                    return []
+                self.pos += 2 + data[self.pos] + 256 * data[self.pos + 1]
         found = []
         pos = self.pos
         while pos < len(data):

@@ -62,6 +62,8 @@ def frame_hashes(path):
     pos = 11 + data[10] + 8  # tag, version, holds, version text, seed
     if data[9] & 0x40:
         pos += 2  # the language the run was played in
+    if data[9] & 0x80:
+        pos += 2 + data[pos] + 256 * data[pos + 1]  # the player's settings it was played with
     frames = []
     while pos < len(data):
         event = data[pos]

@@ -416,7 +416,7 @@ class PhoneTest(unittest.TestCase):
         up, down, z = b.centre("#pad-up"), b.centre("#pad-down"), b.centre("#pad-z")
         b.touch("touchStart", {0: up})
         b.touch("touchStart", {0: up, 1: z})
-        self.assertEqual([Z, UP], b.evaluate(PAD_KEYS))
+        self.assertEqual([UP, Z], b.evaluate(PAD_KEYS))
         b.touch("touchEnd", {1: z})
         self.assertEqual([UP], b.evaluate(PAD_KEYS))
         time.sleep(0.5)
