@@ -255,15 +255,17 @@ int FormatSettings(const Settings& s, char* out, int size) {
         n += std::snprintf(out + n, static_cast<size_t>(size - n), "button_%s = %s\n", kActionNames[a],
                            button != nullptr ? button : "none");
     }
+    if (n < size) n += std::snprintf(out + n, static_cast<size_t>(size - n), "# Volumes 0..10; on or off; scaling sharp or whole; language auto");
+    for (int l = 0; l < kLanguageCount && n < size; ++l) {
+        n += std::snprintf(out + n, static_cast<size_t>(size - n), " %s", kLanguageCodes[l]);
+    }
     if (n < size) {
         const bool chosen = s.language >= 0 && s.language < kLanguageCount;
         n += std::snprintf(out + n, static_cast<size_t>(size - n),
-                           "# Volumes 0..10; on or off; scaling sharp or whole; language auto, %s or %s.\n"
-                           "music_volume = %d\neffects_volume = %d\nmute = %s\ncalmer_flashes = %s\n"
+                           ".\nmusic_volume = %d\neffects_volume = %d\nmute = %s\ncalmer_flashes = %s\n"
                            "scaling = %s\nlanguage = %s\n",
-                           kLanguageCodes[0], kLanguageCodes[kLanguageCount - 1], s.musicVolume, s.effectsVolume,
-                           s.muted ? "on" : "off", s.calmerFlashes ? "on" : "off", s.wholePixels ? "whole" : "sharp",
-                           chosen ? kLanguageCodes[s.language] : "auto");
+                           s.musicVolume, s.effectsVolume, s.muted ? "on" : "off", s.calmerFlashes ? "on" : "off",
+                           s.wholePixels ? "whole" : "sharp", chosen ? kLanguageCodes[s.language] : "auto");
     }
     return n < size ? n : size - 1;
 }
