@@ -57,8 +57,9 @@ bool RoadAllowed(SceneId from, SceneId to) {
     if (from == to) return true;
     switch (from) {
     case SceneId::Prologue:
-        return to == SceneId::Ready || to == SceneId::Settings;
+        return to == SceneId::Ready || to == SceneId::Settings || to == SceneId::Records;
     case SceneId::Settings:
+    case SceneId::Records:
         return to == SceneId::Prologue;
     case SceneId::Ready:
         return to == SceneId::Playing;

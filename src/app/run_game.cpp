@@ -34,14 +34,17 @@ int UpdateScene() {
         return UpdateCredits();
     case SceneId::Settings:
         return UpdateSettings();
+    case SceneId::Records:
+        return UpdateRecords();
     default:
         return 0;
     }
 }
 
 int StepFrame() {
-    // Esc goes back from the settings screen instead.
-    if (game.keys[kKeyF12] != 0 || (game.keys[kKeyEsc] != 0 && game.sceneId != SceneId::Settings)) return -1;
+    // Esc goes back from the settings and records screens instead.
+    const bool ownScreen = game.sceneId == SceneId::Settings || game.sceneId == SceneId::Records;
+    if (game.keys[kKeyF12] != 0 || (game.keys[kKeyEsc] != 0 && !ownScreen)) return -1;
     if (KeyNewlyPressed(kKeyM) && !ChoosingBinding()) ToggleMute();
     if (UpdateScene() == -1) return -1;
     std::memcpy(game.prevKeys, game.keys, sizeof game.prevKeys);

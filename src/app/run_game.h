@@ -11,7 +11,7 @@ enum { kFrameMs = 17 };  // the frame loop's pacing: a frame every 17 ms
 int UpdateScene();
 
 // The game's part of one frame once this frame's keys are in game.keys: Esc (but on the
-// settings screen) or F12 end the program; M mutes; otherwise the scene's update runs and the
+// settings and records screens) or F12 end the program; M mutes; otherwise the scene's update runs and the
 // keys are kept as the previous frame's.
 // 0 to go on, -1 to end. The frame loop, the benchmark and every test driver step through this.
 int StepFrame();

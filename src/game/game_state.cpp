@@ -10,6 +10,8 @@ static GameState StartingState() {
     g.escapeX = kTickerStartX;
     g.endingX = kTickerStartX;
     g.settings = DefaultSettings();
+    for (RecordLine& line : g.records.best) line.run = kNoRun;
+    g.records.watchRun = kNoRun;
     return g;
 }
 

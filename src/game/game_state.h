@@ -39,6 +39,7 @@ enum {
     kKeyX = 0x2D,
     kKeyM = 0x32,
     kKeyF1 = 0x3B,
+    kKeyF2 = 0x3C,
     kKeyF12 = 0x58,
     kKeyUp = 0xC8,
     kKeyLeft = 0xCB,
@@ -87,6 +88,7 @@ enum class SceneId : std::int32_t {
     Ending = 5,
     Credits = 6,
     Settings = 7,  // the player's settings, opened from the title
+    Records = 8,   // the player's kept runs, opened from the title
 };
 
 // The language of every text (game/texts.h): Japanese, the source, unless chosen otherwise.
@@ -183,11 +185,44 @@ struct SettingsScreen {
     std::int32_t noticeFrames;  // frames it stays
 };
 
+// The kept runs as the records screen lists them: the best run of each ending, then the latest
+// runs, newest first. The program's top fills it at start-up.
+enum {
+    kRecordEnds = 9,     // ways a run ends: the four endings, game over, give-up, light out, quit, unfinished
+    kRecordEndings = 4,  // the first four: bad, normal, good and best ending
+    kRecordLatest = 20,  // latest runs listed
+    kNoRun = -1,
+};
+
+struct RecordLine {
+    std::int32_t run;        // the program top's number of the kept run, kNoRun for none
+    std::int32_t end;        // how it ended, 0..kRecordEnds - 1 (in the order of Texts().recordEnds)
+    std::int32_t seconds;    // TIME in seconds; -1 unknown
+    std::int32_t hitPoints;  // HP at the end; -1 unknown
+    std::int32_t shields;    // shields left; -1 unknown
+    std::int32_t year;       // the day it was played (UTC); 0 unknown
+    std::int32_t month;
+    std::int32_t day;
+};
+
+struct RecordsScreen {
+    RecordLine best[kRecordEndings];   // each ending's best run (run kNoRun: not reached yet)
+    RecordLine latest[kRecordLatest];  // the latest runs, newest first
+    std::int32_t latestCount;          // 0..kRecordLatest
+    std::int32_t item;                 // the chosen line: 0..3 best, 4.. latest
+    std::int32_t firstRow;             // the first row shown, when the list scrolls
+    Flag waitingForRelease;            // every key up first
+    Flag leaving;                      // back to the title once Esc is up
+    Flag titleEntered;                 // the title was running when the screen opened
+    std::int32_t watchRun;             // the run asked to be watched, kNoRun for none
+};
+
 struct GameState {
     // Program settings: the language, set at start-up, and the player's settings.
     Language language;          // the language of every text; Japanese by default
     Settings settings;          // keys, buttons, volumes, mute, flashes, scaling
     SettingsScreen settingsScreen;
+    RecordsScreen records;      // the kept runs and the records screen
 
     // Scene control.
     SceneId sceneId;            // the scene the main loop runs

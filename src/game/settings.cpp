@@ -41,7 +41,6 @@ const char* const kButtonNames[kPadButtonCount] = {"A", "B", "X", "Y", "Back", "
 const char* const kActionNames[kActionCount] = {"up", "down", "attack", "shield", "give_up"};
 
 enum {
-    kKeyF2 = 0x3C,
     kLineBytes = 128,  // a longer line is a bad line
 };
 

@@ -44,6 +44,14 @@ struct GameTexts {
     const char* settingsBarFull;    // one step of a volume bar, reached
     const char* settingsBarEmpty;   // and not reached
     const char* languageName;       // the language's own name
+    const char* recordsTitle;       // the records screen: its heading
+    const char* recordsBest;        // the heading of each ending's best run
+    const char* recordsLatest;      // the heading of the latest runs
+    const char* recordsNone;        // no run kept yet
+    const char* recordsNotYet;      // an ending not reached yet
+    const char* recordsHelp;        // its keys, along the bottom
+    const char* recordEnds[kRecordEnds];  // how a run ended: the four endings, game over, give-up,
+                                          // the light out, quit, unfinished
 };
 
 // Rows of the tables, by Language: Japanese (the source), English, then any other language in

@@ -27,6 +27,10 @@ int UpdatePrologue() {
         OpenSettings();
         return UpdateSettings();
     }
+    if (game.inputEnabled == 1 && game.sceneFrame == 0 && KeyNewlyPressed(kKeyF2)) {
+        OpenRecords(true);
+        return UpdateRecords();
+    }
 
     if (game.inputEnabled == 0) {
         ++game.sceneFrame;

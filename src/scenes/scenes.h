@@ -8,9 +8,13 @@ int UpdateEscape();    // the way out: clear record, escape ticker, ending choic
 int UpdateEnding();    // bad, normal or good ending ticker
 int UpdateCredits();   // best ending picture with the run's results
 int UpdateSettings();  // the settings screen; Esc or X back to the title
+int UpdateRecords();   // the records screen; Z ends the session to watch a run (records.watchRun)
 
 // The settings screen, from the title.
 void OpenSettings();
+
+// The records screen, from the title (`fromTitle`: back to it as it was) or at start-up.
+void OpenRecords(bool fromTitle);
 
 // True while the settings screen waits for the key or button of an action.
 bool ChoosingBinding();

@@ -151,7 +151,7 @@ TEST_F(RunGameTest, FrameOrderKeyCopyAndPacing) {
 
 TEST(UpdateSceneTest, UnknownSceneIdDoesNothing) {
     FakeReset();
-    game.sceneId = static_cast<SceneId>(8);
+    game.sceneId = static_cast<SceneId>(9);
     EXPECT_EQ(UpdateScene(), 0);
     EXPECT_TRUE(fake.calls.empty());
 }

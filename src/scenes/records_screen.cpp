@@ -1,0 +1,175 @@
+// records_screen.cpp -- the records screen, opened from the title with F2: the best run of each
+// ending and the latest runs; Z asks for the chosen run to be watched
+#include "game/game_state.h"
+#include "game/texts.h"
+#include "platform/platform.h"
+#include "scenes/scene_common.h"
+#include "scenes/scenes.h"
+
+namespace {
+
+enum {
+    kBackdropBrightness = 40,
+    kHeadingX = 64,
+    kHeadingY = 24,
+    kMarkerX = 56,
+    kEndX = 72,
+    kClockX = 272,
+    kHitPointsX = 344,
+    kShieldsX = 424,
+    kDateX = 472,
+    kFirstRowY = 52,
+    kRowStep = 16,
+    kVisibleRows = 22,
+    kHelpY = 418,
+    kHighlight = 48,
+    kBestHeadingRow = 0,
+    kFirstBestRow = 1,
+    kLatestHeadingRow = kFirstBestRow + kRecordEndings,
+    kFirstLatestRow = kLatestHeadingRow + 1,
+    kNoItem = -1,
+};
+
+RecordsScreen& Screen() {
+    return game.records;
+}
+
+// The line of an item: 0..3 the endings' best, then the latest runs.
+const RecordLine& LineOf(int item) {
+    return item < kRecordEndings ? Screen().best[item] : Screen().latest[item - kRecordEndings];
+}
+
+int ItemCount() {
+    return kRecordEndings + Screen().latestCount;
+}
+
+int RowOf(int item) {
+    return item < kRecordEndings ? kFirstBestRow + item : kFirstLatestRow + item - kRecordEndings;
+}
+
+int RowCount() {
+    const int latest = Screen().latestCount > 0 ? Screen().latestCount : 1;  // "no runs yet"
+    return kFirstLatestRow + latest;
+}
+
+// The next item from `item` in direction `step` that holds a run, or `item` when none does.
+int NextItem(int item, int step) {
+    for (int i = item + step; i >= 0 && i < ItemCount(); i += step) {
+        if (LineOf(i).run != kNoRun) return i;
+    }
+    return item;
+}
+
+void KeepInView(int item) {
+    if (item == kNoItem) return;
+    RecordsScreen& screen = Screen();
+    const int row = RowOf(item);
+    if (row < screen.firstRow) screen.firstRow = row;
+    if (row >= screen.firstRow + kVisibleRows) screen.firstRow = row - kVisibleRows + 1;
+    if (item == NextItem(kNoItem, 1)) screen.firstRow = 0;  // the first line shows its heading too
+}
+
+bool AnyKeyDown() {
+    for (const std::uint8_t key : game.keys) {
+        if (key != 0) return true;
+    }
+    return false;
+}
+
+void ReturnToTitle() {
+    RecordsScreen& screen = Screen();
+    screen.leaving = 0;
+    game.sceneId = SceneId::Prologue;
+    game.sceneEntered = screen.titleEntered;
+}
+
+void DrawLine(const RecordLine& line, int y) {
+    const GameTexts& t = Texts();
+    const int white = game.colorWhite;
+    const int end = line.end >= 0 && line.end < kRecordEnds ? line.end : kRecordEnds - 1;
+    GfxDrawText(kEndX, y, white, "%s", t.recordEnds[end]);
+    if (line.seconds >= 0) {
+        GfxDrawText(kClockX, y, white, t.clock, line.seconds / 60, line.seconds % 60);
+    }
+    if (line.hitPoints >= 0) GfxDrawText(kHitPointsX, y, white, t.creditsHitPoints, line.hitPoints);
+    if (line.shields >= 0) GfxDrawText(kShieldsX, y, white, t.shields, line.shields);
+    if (line.year > 0) GfxDrawText(kDateX, y, white, "%04d-%02d-%02d", line.year, line.month, line.day);
+}
+
+// The title's picture darkened behind the two lists, the chosen line under a faint bar.
+void DrawRecords() {
+    const GameTexts& t = Texts();
+    const RecordsScreen& screen = Screen();
+    GfxSetBrightness(kBackdropBrightness, kBackdropBrightness, kBackdropBrightness);
+    GfxDrawImageStretched(0, 0, kScreenWidth, kScreenHeight, game.imgTitle, kTransparent);
+    GfxSetBrightness(255, 255, 255);
+    GfxDrawText(kHeadingX, kHeadingY, game.colorWhite, "%s", t.recordsTitle);
+    for (int row = screen.firstRow; row < RowCount() && row < screen.firstRow + kVisibleRows; ++row) {
+        const int y = kFirstRowY + (row - screen.firstRow) * kRowStep;
+        if (row == kBestHeadingRow || row == kLatestHeadingRow) {
+            GfxDrawText(kHeadingX, y, game.colorWhite, "%s", row == kBestHeadingRow ? t.recordsBest : t.recordsLatest);
+            continue;
+        }
+        const int item = row < kLatestHeadingRow ? row - kFirstBestRow : kRecordEndings + row - kFirstLatestRow;
+        if (item >= ItemCount()) {
+            GfxDrawText(kEndX, y, game.colorWhite, "%s", t.recordsNone);
+            continue;
+        }
+        if (item == screen.item) {
+            GfxSetBlendMode(kBlendAlpha, kHighlight);
+            GfxDrawBox(kMarkerX - 4, y - 1, kScreenWidth - kMarkerX + 4, y + 15, game.colorWhite, kFilled);
+            GfxSetBlendMode(kBlendOpaque, 255);
+            GfxDrawText(kMarkerX, y, game.colorWhite, ">");
+        }
+        const RecordLine& line = LineOf(item);
+        if (line.run == kNoRun) {
+            GfxDrawText(kEndX, y, game.colorWhite, "%s", t.recordEnds[item < kRecordEndings ? item : kRecordEnds - 1]);
+            GfxDrawText(kClockX, y, game.colorWhite, "%s", t.recordsNotYet);
+        } else {
+            DrawLine(line, y);
+        }
+    }
+    GfxDrawText(kHeadingX, kHelpY, game.colorWhite, "%s", t.recordsHelp);
+}
+
+}  // namespace
+
+void OpenRecords(bool fromTitle) {
+    game.sceneId = SceneId::Records;
+    game.sceneEntered = 0;
+    game.records.titleEntered = fromTitle ? 1 : 0;
+}
+
+int UpdateRecords() {
+    RecordsScreen& screen = Screen();
+    if (game.sceneEntered == 0) {
+        screen.item = NextItem(kNoItem, 1);  // kNoItem when no run is kept
+        screen.firstRow = 0;
+        screen.leaving = 0;
+        screen.waitingForRelease = 1;  // F2 (or the pad's west button) is still down
+        screen.watchRun = kNoRun;
+        game.sceneEntered = 1;
+    }
+    if (screen.leaving) {
+        if (game.keys[kKeyEsc] == 0) {
+            ReturnToTitle();
+            return UpdatePrologue();
+        }
+    } else if (screen.waitingForRelease) {
+        if (!AnyKeyDown()) screen.waitingForRelease = 0;
+    } else if (KeyNewlyPressed(kKeyEsc) || KeyNewlyPressed(kKeyX)) {
+        screen.leaving = 1;
+    } else if (screen.item != kNoItem) {
+        if (KeyNewlyPressed(kKeyUp)) screen.item = NextItem(screen.item, -1);
+        if (KeyNewlyPressed(kKeyDown)) screen.item = NextItem(screen.item, 1);
+        KeepInView(screen.item);
+        if (KeyNewlyPressed(kKeyZ)) {
+            // The program's top shows the run once this session has ended.
+            screen.watchRun = LineOf(screen.item).run;
+            StopIfPlaying(game.bgmPrologue);
+            return -1;
+        }
+    }
+    DrawRecords();
+    return 0;
+}

@@ -1,0 +1,85 @@
+// records_test.cpp -- the records screen driven by keys: the lines it lists, the choice that skips
+// endings not reached, Z asking for a run to be watched, Esc back to the title once it is up
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "app/run_game.h"
+#include "fake_platform.h"
+#include "game/game_state.h"
+#include "game/texts.h"
+#include "scenes/scenes.h"
+
+namespace {
+
+enum { kMusic = 41 };
+
+class RecordsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FakeReset();
+        game.sceneId = SceneId::Prologue;
+        game.sceneEntered = 1;
+        game.inputEnabled = 1;
+        game.bgmPrologue = kMusic;
+        fake.playing[kMusic] = 1;
+    }
+
+    int Frame(std::initializer_list<int> down) {
+        std::memset(game.keys, 0, sizeof game.keys);
+        for (const int key : down) game.keys[key] = 1;
+        fake.Clear();
+        return StepFrame();
+    }
+
+    void Press(int key) {
+        ASSERT_EQ(Frame({key}), 0);
+        ASSERT_EQ(Frame({}), 0);
+    }
+
+    int TextsShown(const std::string& text) const {
+        int n = 0;
+        for (const FakeCall& c : fake.CallsOf("GfxDrawText")) n += c.text == text ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(RecordsTest, ListsTheRunsAndWatchesTheChosenOne) {
+    // Only the good ending reached; two latest runs.
+    game.records.best[2] = RecordLine{7, 2, 754, 80, 2, 2026, 12, 14};
+    game.records.latest[0] = RecordLine{9, 5, 30, 100, 3, 2026, 12, 14};
+    game.records.latest[1] = RecordLine{7, 2, 754, 80, 2, 2026, 12, 14};
+    game.records.latestCount = 2;
+    Press(kKeyF2);
+    ASSERT_EQ(game.sceneId, SceneId::Records);
+    EXPECT_EQ(TextsShown(Texts().recordsTitle), 1);
+    EXPECT_EQ(TextsShown(Texts().recordsNotYet), 3) << "three endings not reached yet";
+    EXPECT_EQ(TextsShown("TIME 12:34"), 2);
+    EXPECT_EQ(TextsShown("2026-12-14"), 3);
+    EXPECT_EQ(game.records.item, 2) << "the first line that holds a run";
+    Press(kKeyUp);
+    EXPECT_EQ(game.records.item, 2) << "nothing above it to choose";
+    Press(kKeyDown);
+    EXPECT_EQ(game.records.item, 4);
+    Press(kKeyDown);
+    Press(kKeyDown);
+    EXPECT_EQ(game.records.item, 5) << "the last line stays chosen";
+    EXPECT_EQ(Frame({kKeyZ}), -1) << "the session ends so that the run can be shown";
+    EXPECT_EQ(game.records.watchRun, 7);
+}
+
+TEST_F(RecordsTest, NoRunsYetAndEscBackToTheTitleOnceItIsUp) {
+    Press(kKeyF2);
+    EXPECT_EQ(TextsShown(Texts().recordsNone), 1);
+    Press(kKeyZ);
+    EXPECT_EQ(game.records.watchRun, kNoRun);
+    ASSERT_EQ(Frame({kKeyEsc}), 0);
+    ASSERT_EQ(Frame({kKeyEsc}), 0);
+    EXPECT_EQ(game.sceneId, SceneId::Records);
+    ASSERT_EQ(Frame({}), 0);
+    EXPECT_EQ(game.sceneId, SceneId::Prologue);
+    EXPECT_EQ(game.sceneEntered, 1) << "the title goes on where it was";
+}
+
+}  // namespace
