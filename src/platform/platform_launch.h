@@ -54,6 +54,14 @@ const char* SysJournalSettings(int* length);
 // $XDG_CONFIG_HOME/haroka/settings.ini, the browser in its local storage.
 int SysLoadSettings(char* text, int size);
 
+// After the game: 1 when it was last shown full screen, 0 in a window.
+int SysEndedFullScreen();
+
+// Runs the game's own program again in place of this one, with `args` (args[0] the program's
+// name, a nullptr after the last), as the records screen does to show a kept run. Returns only
+// when that cannot be done: -1 (the browser never can).
+int SysRunAgain(const char* const* args);
+
 // After the game: the journal's verdict, with its line in `message` (empty when there is
 // nothing to say): 0 all well ("ok: N frames" after a check); 1 a frame's picture or sounds
 // differ from the journal's; 2 the journal could not be written, stops before the game's end,

@@ -362,6 +362,18 @@ int SysReplaceFile(const char* name, const char* bytes, int length) {
     return ReplaceFileSafely(name, bytes, length);
 }
 
+int SysEndedFullScreen() {
+    return windowed ? 0 : 1;
+}
+
+int SysRunAgain(const char* const* args) {
+    if (args == nullptr || args[0] == nullptr) return -1;
+    std::fflush(nullptr);
+    execv("/proc/self/exe", const_cast<char* const*>(args));
+    std::fprintf(stderr, "haroka: the game could not be started again (%s)\n", std::strerror(errno));
+    return -1;
+}
+
 // A replayed run plays with the recorded settings and changes none of the player's. A file that
 // cannot be kept is said once; the game plays on with the settings it has.
 int SysSaveSettings(const char* text, int length) {

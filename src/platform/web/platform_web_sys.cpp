@@ -222,6 +222,15 @@ int SysRandom(int max) {
 
 // The file lands in the game's in-memory folder, where a replay's check reads it back, and the
 // page keeps the player's own (never a replayed run's) in the browser's storage.
+int SysEndedFullScreen() {
+    return 0;
+}
+
+// The page shows a kept run itself (its list of runs).
+int SysRunAgain(const char* const*) {
+    return -1;
+}
+
 // A replayed run plays with the recorded settings and changes none of the player's.
 int SysSaveSettings(const char* text, int length) {
     if (text == nullptr || length < 0) return -1;
