@@ -171,6 +171,8 @@ class WebTest(unittest.TestCase):
                     " return Array.from(keys.keys()).filter((k) => keys[k]); })()" % (pressed, stick)))
 
     def test_settings_screen_opens_with_f1_and_its_settings_survive_a_reload(self):
+        """F1 on the title opens the settings screen, a change is kept in the browser's storage,
+        Esc goes back without ending the game, and the next visit shows the same settings."""
         b = self.answer_no()
         b.wait_for("HarokaPage.stats.count > 20")
         _, title = b.canvas()
@@ -179,10 +181,9 @@ class WebTest(unittest.TestCase):
         _, opened = b.canvas()
         self.assertNotEqual(title, opened)
         save_canvas(b, os.path.join(ARTIFACTS, "settings.png"))
-        for _ in range(13):  # calmer hit flashes
-            b.press("ArrowDown")
-        b.press("KeyZ")
-        b.press("Escape")
+        for code in ["ArrowDown"] * 13 + ["KeyZ", "Escape"]:  # calmer hit flashes on, and back
+            b.press(code)
+            time.sleep(0.1)  # up for a frame or more: each press is a new one
         time.sleep(0.3)
         self.assertIn("calmer_flashes = on\n", b.evaluate("localStorage.getItem('haroka.settings')"))
         self.assertTrue(b.evaluate("document.getElementById('ended').hidden"), "Esc on the settings screen ended the game")
