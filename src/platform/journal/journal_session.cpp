@@ -57,6 +57,7 @@ static int cutShort = 0;                  // the journal stopped before the game
 static int viewerLeft = 0;                // the viewer of a replay left with Esc, F12 or the window
 static int clockMs = 0;                   // the clock while checking
 static int status = 0;                    // the verdict: 0, 1 or 2
+static std::int64_t recordLimit = 0;      // bytes a recorded journal may grow to (0: no bound)
 static char message[kMessageBytes];       // the verdict's line
 
 static bool Replaying() {
@@ -131,7 +132,10 @@ int JournalHeadless() {
 void JournalBegin(std::uint64_t liveSeed) {
     began = 1;
     active = mode;
-    if (mode == kModeRecord) JournalWriteStart(&writer, file, gameVersion, liveSeed, runLanguage);
+    if (mode == kModeRecord) {
+        JournalWriteStart(&writer, file, gameVersion, liveSeed, runLanguage);
+        writer.limit = recordLimit;
+    }
     GameRandomSeed(Replaying() ? reader.seed : liveSeed);
 }
 
@@ -316,6 +320,10 @@ int SysJournalOpen(int journalMode, const char* journalPath, const char* version
     file = nullptr;
     mode = kModeOff;
     return -1;
+}
+
+void SysJournalLimit(std::int64_t bytes) {
+    recordLimit = bytes > 0 ? bytes : 0;
 }
 
 const char* SysJournalLanguage() {
