@@ -33,9 +33,9 @@ static bool indexDiffers = false;             // the index does not list exactly
 static char indexText[kRunIndexBytes];        // the index as read or written
 static RunEntry session;                      // this session's run while it is recorded
 static char journalPath[kPathBytes];          // this session's journal
-static bool said = false;                     // a line said on standard error in this phase
+static bool said = false;                     // a line said on standard error in this session
 
-// One line on standard error, the first of the phase only: the game says one thing and plays on.
+// One line on standard error, the session's first only: the game says one thing and plays on.
 __attribute__((format(printf, 1, 2))) static void Say(const char* format, ...) {
     if (said) return;
     said = true;
@@ -147,7 +147,11 @@ static void WriteIndex() {
 int BeginKeptRun(const char* gameVersion, const char* language) {
     said = false;
     if (LoadRuns(true) != 0) {
-        Say("the runs are not kept: no runs folder of yours (%s)", std::strerror(errno));
+        if (folder[0] == '\0') {
+            Say("the runs are not kept: no folder of yours for them (neither XDG_DATA_HOME nor HOME names one)");
+        } else {
+            Say("the runs are not kept: %s: %s", folder, std::strerror(errno));
+        }
         return -1;
     }
     // This session's journal, named by its start, a second later than any other run's.
@@ -178,7 +182,6 @@ int BeginKeptRun(const char* gameVersion, const char* language) {
 }
 
 void EndKeptRun() {
-    said = false;
     char message[kMessageBytes];
     const int verdict = SysJournalClose(message, sizeof message);
     SysJournalLimit(0);
@@ -201,15 +204,20 @@ void EndKeptRun() {
         Say("%s: cannot read the runs folder (%s)", folder, std::strerror(errno));
         return;
     }
-    bool found = false;
-    for (int i = 0; i < runCount && !found; ++i) {
-        if (std::strcmp(runs[i].file, session.file) != 0) continue;
-        const std::int64_t bytes = runs[i].bytes;
-        runs[i] = session;
-        runs[i].bytes = bytes;
-        found = true;
+    int found = -1;
+    for (int i = 0; i < runCount && found < 0; ++i) {
+        if (std::strcmp(runs[i].file, session.file) == 0) found = i;
     }
-    if (!found) return;  // the journal is gone
+    if (found < 0) return;  // the journal is gone
+    const std::int64_t bytes = runs[found].bytes;
+    runs[found] = session;
+    runs[found].bytes = bytes;
+    // A journal of which nothing could be written (a full disk) holds no run to keep.
+    char path[kPathBytes];
+    if (bytes == 0 && InFolder(session.file, path, sizeof path) && SysRemoveRunFile(path) == 0) {
+        for (int i = found; i + 1 < runCount; ++i) runs[i] = runs[i + 1];
+        --runCount;
+    }
     ApplyKeepingRule();
     WriteIndex();
 }

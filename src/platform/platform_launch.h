@@ -59,8 +59,8 @@ struct RunFolderFile {
 
 // The folder of the player's kept runs into `path`: $XDG_DATA_HOME/haroka/runs, or
 // ~/.local/share/haroka/runs when XDG_DATA_HOME is unset or relative. With `make` it is created
-// (private to the player) when missing. 0 when the folder is there; -1 otherwise, errno set
-// (ENOENT also when neither variable names an absolute folder).
+// (private to the player) when missing. 0 when the folder is there; -1 otherwise, errno set,
+// with an empty `path` when neither variable names an absolute folder.
 int SysRunFolder(int make, char* path, int pathSize);
 
 // The plain files of `folder` (no links, no folders): up to `max` of those whose names fit into

@@ -38,6 +38,7 @@ int SysRunFolder(int make, char* path, int pathSize) {
     } else if (home != nullptr && home[0] == '/') {
         written = std::snprintf(path, static_cast<size_t>(pathSize), "%s/.local/share/haroka/runs", home);
     } else {
+        path[0] = '\0';
         errno = ENOENT;
         return -1;
     }
