@@ -14,6 +14,7 @@
 #include "platform/platform_launch.h"
 
 enum {
+    kNameAttempts = 60,  // starts tried, a second apart, for a name no other game holds
     kPathBytes = 4096,
     kFolderBytes = kPathBytes - kRunFolderNameBytes - 2,  // room for "/" and a file's name after it
     kMessageBytes = 768,
@@ -154,7 +155,8 @@ int BeginKeptRun(const char* gameVersion, const char* language) {
         }
         return -1;
     }
-    // This session's journal, named by its start, a second later than any other run's.
+    // This session's journal, named by its start: a second later than any other run's, and a
+    // name no other game has claimed (two started in the same second).
     session = RunEntry{};
     session.when = static_cast<std::int64_t>(std::time(nullptr));
     for (int i = 0; i < runCount; ++i) {
@@ -163,15 +165,26 @@ int BeginKeptRun(const char* gameVersion, const char* language) {
     session.end = RunEnd::Unfinished;
     std::snprintf(session.version, sizeof session.version, "%s", gameVersion);
     std::snprintf(session.language, sizeof session.language, "%s", language);
+    int claimed = -1;
+    for (int attempt = 0; attempt < kNameAttempts && claimed != 0; ++attempt, ++session.when) {
+        if (FormatRunFile(session, false, session.file, sizeof session.file) != 0 ||
+            !InFolder(session.file, journalPath, sizeof journalPath)) {
+            Say("the runs are not kept: the runs folder's name is too long");
+            return -1;
+        }
+        claimed = SysCreateRunFile(journalPath);
+        if (claimed != 0 && errno != EEXIST) break;
+    }
+    --session.when;
     char message[kMessageBytes];
-    if (FormatRunFile(session, false, session.file, sizeof session.file) != 0 ||
-        !InFolder(session.file, journalPath, sizeof journalPath)) {
-        Say("the runs are not kept: the runs folder's name is too long");
+    if (claimed != 0) {
+        Say("the runs are not kept: %s: %s", journalPath, std::strerror(errno));
         return -1;
     }
     SysJournalLimit(kRunJournalBytes);
     if (SysJournalOpen(kJournalRecord, journalPath, gameVersion, language, message, sizeof message) != 0) {
         SysJournalLimit(0);
+        SysRemoveRunFile(journalPath);
         Say("the runs are not kept: %s", message);
         return -1;
     }
@@ -192,12 +205,17 @@ void EndKeptRun() {
     char ended[kRunFileBytes];
     char endedPath[kPathBytes];
     if (FormatRunFile(session, true, ended, sizeof ended) == 0 && InFolder(ended, endedPath, sizeof endedPath)) {
-        if (SysRenameRunFile(journalPath, endedPath) == 0) {
+        // The new name is claimed first, so that no other run's journal is ever renamed over.
+        const bool claimed = SysCreateRunFile(endedPath) == 0;
+        if (claimed && SysRenameRunFile(journalPath, endedPath) == 0) {
             std::memcpy(session.file, ended, sizeof ended);
-        } else if (errno == ENOENT) {
+        } else if (claimed && errno == ENOENT) {
+            SysRemoveRunFile(endedPath);
             return;
         } else {
-            Say("%s: cannot name the journal after its run (%s)", journalPath, std::strerror(errno));
+            const int failure = errno;
+            if (claimed) SysRemoveRunFile(endedPath);
+            Say("%s: cannot name the journal after its run (%s)", journalPath, std::strerror(failure));
         }
     }
     if (LoadRuns(false) != 0) {

@@ -74,6 +74,10 @@ int SysReadRunFile(const char* path, char* bytes, int size);
 // Writes the file at `path` whole and safely (a failed write keeps the earlier file). 0 or -1.
 int SysWriteRunFile(const char* path, const char* bytes, int length);
 
+// Creates the empty file at `path`, which must not exist yet (so that two games never claim
+// one name). 0, or -1 (errno EEXIST when it exists).
+int SysCreateRunFile(const char* path);
+
 // Removes, or renames within its folder, a file of the runs folder. 0, or -1 (errno).
 int SysRemoveRunFile(const char* path);
 int SysRenameRunFile(const char* from, const char* to);

@@ -101,6 +101,28 @@ class KeptRuns(unittest.TestCase):
         self.assertEqual((missing.returncode, missing.stderr),
                          (2, "haroka: no run is kept as 'best-good' (haroka --runs lists the kept runs)\n"))
 
+    def test_second_copy_keeps_nothing_and_takes_nothing(self):
+        """A copy started beside a running game stops at once: its journal goes, the running
+        game's stays whole."""
+        env = headless_env(self.data_home)
+        first = subprocess.Popen([BINARY, "--window"], env=env, cwd=os.path.dirname(BINARY),
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        time.sleep(0.5)
+        second = subprocess.run([BINARY, "--window"], env=env, cwd=os.path.dirname(BINARY), capture_output=True,
+                                text=True, timeout=30)
+        self.assertEqual(second.returncode, 255)
+        self.assertEqual(second.stderr, "haroka: another copy of the game is already running\n")
+        time.sleep(PLAY_SECONDS)
+        first.send_signal(signal.SIGTERM)
+        _, errors = first.communicate(timeout=30)
+        self.assertEqual((first.returncode, errors), (0, ""))
+        names = journals(self.folder)
+        self.assertEqual(len(names), 1, names)
+        self.assertIn("_quit_", names[0])
+        check = subprocess.run([BINARY, "--check", "last"], env=env, capture_output=True, text=True, timeout=60,
+                               cwd=os.path.dirname(BINARY))
+        self.assertEqual(check.returncode, 0, check.stderr)
+
     def test_torn_or_damaged_index_rebuilt_from_the_journals(self):
         self.play()
         self.play()
@@ -210,7 +232,7 @@ class UnusableFolders(unittest.TestCase):
         os.mkdir(work)
         os.chmod(work, 0o777)
         nobody = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"]
-        for name, mode, said in (("runs folder read-only", 0o555, "cannot write the journal (Permission denied)"),
+        for name, mode, said in (("runs folder read-only", 0o555, ".hj: Permission denied"),
                                  ("data folder read-only, no runs folder yet", None, "runs: Permission denied")):
             with self.subTest(name):
                 data = tempfile.mkdtemp(dir=self.scratch)

@@ -101,6 +101,13 @@ int SysWriteRunFile(const char* path, const char* bytes, int length) {
     return ReplaceFileSafely(path, bytes, length);
 }
 
+int SysCreateRunFile(const char* path) {
+    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return -1;
+    close(fd);
+    return 0;
+}
+
 int SysRemoveRunFile(const char* path) {
     return unlink(path);
 }
