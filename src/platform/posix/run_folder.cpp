@@ -65,8 +65,9 @@ int SysListRunFolder(const char* folder, RunFolderFile* files, int max, std::int
         struct stat info = {};
         if (fstatat(dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
         *totalBytes += info.st_size;
-        if (count == max || std::strlen(entry->d_name) >= sizeof files[count].name) continue;
-        std::snprintf(files[count].name, sizeof files[count].name, "%s", entry->d_name);
+        const size_t length = std::strlen(entry->d_name);
+        if (count == max || length >= sizeof files[count].name) continue;
+        std::memcpy(files[count].name, entry->d_name, length + 1);
         files[count].bytes = info.st_size;
         ++count;
     }
