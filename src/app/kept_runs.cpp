@@ -302,3 +302,21 @@ void PrintCheckedRun() {
     FormatRunSummary(run, line, sizeof line);
     std::printf("run: %s\n", line);
 }
+
+int ReadKeptRuns() {
+    return LoadRuns(false);
+}
+
+int KeptRunCount() {
+    return runCount;
+}
+
+const RunEntry* KeptRunAt(int i) {
+    return i >= 0 && i < runCount ? &runs[i] : nullptr;
+}
+
+int KeptRunPath(int i, char* path, int pathSize) {
+    if (i < 0 || i >= runCount) return -1;
+    const int written = std::snprintf(path, static_cast<size_t>(pathSize), "%s/%s", folder, runs[i].file);
+    return written > 0 && written < pathSize ? 0 : -1;
+}

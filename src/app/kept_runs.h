@@ -6,6 +6,8 @@
 // journal itself cannot be written).
 #pragma once
 
+#include "app/runs.h"
+
 // Before the game: opens this session's journal in the runs folder, bounded to
 // kRunJournalBytes, and makes room for it by the keeping rule (the index rewritten when that
 // changed anything, or when it was torn or damaged). 0 while recording; -1 when the session
@@ -27,3 +29,12 @@ int FindKeptRun(const char* name, char* path, int pathSize, char* error, int err
 
 // A check's closing line: how the replayed session's last run ended, and its figures.
 void PrintCheckedRun();
+
+// The runs kept as this session began, oldest first, for a screen that lists them: read by
+// BeginKeptRun (after its keeping rule), or by ReadKeptRuns where nothing is recorded (0, or -1
+// when the folder cannot be read). Valid until EndKeptRun reads the folder again.
+int ReadKeptRuns();
+int KeptRunCount();
+const RunEntry* KeptRunAt(int i);  // nullptr outside 0..KeptRunCount()-1
+// Run i's journal into `path`: 0, or -1 when there is no such run or the path does not fit.
+int KeptRunPath(int i, char* path, int pathSize);

@@ -21,3 +21,19 @@ int FindKeptRun(const char* name, char*, int, char* error, int errorSize) {
 }
 
 void PrintCheckedRun() {}
+
+int ReadKeptRuns() {
+    return 0;
+}
+
+int KeptRunCount() {
+    return 0;
+}
+
+const RunEntry* KeptRunAt(int) {
+    return nullptr;
+}
+
+int KeptRunPath(int, char*, int) {
+    return -1;
+}

@@ -57,15 +57,14 @@ void DescribeRun(const GameState& state, RunEntry* run) {
     case SceneId::Playing:
         run->end = r.darkSeconds >= kDarkLimitSeconds ? RunEnd::LightOut : RunEnd::Quit;
         return;
-    case SceneId::GameOver:
-    case SceneId::Prologue:
-        break;
-    default:
-        run->end = RunEnd::Quit;  // the ready picture of a run just begun
+    case SceneId::Ready:
+        run->end = RunEnd::Quit;  // a run just begun: the record of an earlier one is not its
         return;
+    default:
+        break;
     }
-    // The game over and, after it, the title keep the lost run's record; the title of a session
-    // that has lost no run holds a fresh one.
+    // The game over and, after it, the title (and any screen opened from the title) keep the
+    // lost run's record; the title of a session that has lost no run holds a fresh one.
     if (r.hitPoints > 0) {
         run->end = RunEnd::Quit;
     } else if (r.clockMinutes >= kClockLimitMinutes) {

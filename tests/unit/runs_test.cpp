@@ -147,6 +147,8 @@ TEST_F(RunEndTest, SessionLeftAtAnyOtherPointTellsItsEndAndFigures) {
         {"the ending, two shields", SceneId::Ending, 2, 0, 40, RunEnd::Good},
         {"the credits", SceneId::Credits, 3, 0, 40, RunEnd::Best},
         {"the escape, every shield", SceneId::Escape, 3, 30, 40, RunEnd::Best},
+        {"a screen opened from the title after a lost run", static_cast<SceneId>(99), 3, 0, 0, RunEnd::GiveUp},
+        {"a screen opened from the title of a fresh session", static_cast<SceneId>(99), 3, 0, 100, RunEnd::Quit},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
