@@ -15,16 +15,22 @@ const char kUsageText[] =
     "  --fullscreen     play full screen, without the question box\n"
     "  --lang CODE      play in Japanese (ja) or English (en), whatever the player's language\n"
     "  --record FILE    play and write the run's journal to FILE\n"
-    "  --replay FILE    watch the run recorded in FILE\n"
-    "  --check FILE     replay FILE without a window and check every frame\n"
+    "  --replay RUN     watch the run recorded in RUN\n"
+    "  --check RUN      replay RUN without a window and check every frame\n"
+    "  --runs           list the kept runs, one a line, with their journals\n"
     "  --help           show this help and exit\n"
     "  --version        show the version and exit\n"
+    "\n"
+    "Every game is journaled by itself into $XDG_DATA_HOME/haroka/runs (unless it is\n"
+    "recorded, replayed or checked): the last 20 runs and the best of each ending are kept.\n"
+    "RUN is a journal's file, or one of the kept runs: last, best, best-best, best-good,\n"
+    "best-normal, best-bad (./last names a file called last).\n"
     "\n"
     "Keys: Z attack, X shield, Up go faster, Down stop, Tab give up, Esc or F12 quit,\n"
     "F1 settings (on the title; Esc goes back), M mute, Alt+Enter window or full screen.\n"
     "Settings: $XDG_CONFIG_HOME/haroka/settings.ini (default ~/.config/haroka/settings.ini).\n";
 
-enum OptionKind { kFlagWindow, kFlagFullScreen, kFlagHelp, kFlagVersion, kJournalOption, kLanguageOption };
+enum OptionKind { kFlagWindow, kFlagFullScreen, kFlagHelp, kFlagVersion, kFlagRuns, kJournalOption, kLanguageOption };
 
 struct OptionEntry {
     const char* name;
@@ -37,6 +43,7 @@ static const OptionEntry kOptions[] = {
     {"--help", kFlagHelp, kJournalOff},         {"--version", kFlagVersion, kJournalOff},
     {"--record", kJournalOption, kJournalRecord}, {"--replay", kJournalOption, kJournalReplay},
     {"--check", kJournalOption, kJournalCheck},   {"--lang", kLanguageOption, kJournalOff},
+    {"--runs", kFlagRuns, kJournalOff},
 };
 
 static const OptionEntry* FindOption(const char* name) {
@@ -63,7 +70,7 @@ static int UnknownLanguage(char* error, int errorSize, const char* code) {
 }
 
 int ParseCommandLine(int argc, const char* const* argv, CommandLine* out, char* error, int errorSize) {
-    *out = CommandLine{kWindowAsk, kJournalOff, nullptr, nullptr, 0, 0};
+    *out = CommandLine{kWindowAsk, kJournalOff, nullptr, nullptr, 0, 0, 0};
     if (errorSize > 0) error[0] = '\0';
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
@@ -81,6 +88,10 @@ int ParseCommandLine(int argc, const char* const* argv, CommandLine* out, char* 
         case kFlagVersion:
             out->version = 1;
             break;
+        case kFlagRuns:
+            if (out->journal != kJournalOff) return Fail(error, errorSize, "'%s': one journal at a time", argument);
+            out->runs = 1;
+            break;
         case kLanguageOption:
             if (out->language != nullptr) return Fail(error, errorSize, "'%s': the language is chosen once", argument);
             if (i + 1 >= argc) return Fail(error, errorSize, "'%s' needs a language code", argument);
@@ -88,7 +99,9 @@ int ParseCommandLine(int argc, const char* const* argv, CommandLine* out, char* 
             if (FindLanguage(out->language) < 0) return UnknownLanguage(error, errorSize, out->language);
             break;
         default:
-            if (out->journal != kJournalOff) return Fail(error, errorSize, "'%s': one journal at a time", argument);
+            if (out->journal != kJournalOff || out->runs) {
+                return Fail(error, errorSize, "'%s': one journal at a time", argument);
+            }
             if (i + 1 >= argc || argv[i + 1][0] == '\0') return Fail(error, errorSize, "'%s' needs a file", argument);
             out->journal = option->journal;
             out->journalPath = argv[++i];

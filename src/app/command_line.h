@@ -21,6 +21,7 @@ struct CommandLine {
     const char* language;     // --lang's language code (points into argv), nullptr when not given
     int help;                 // 1: print the usage and leave with status 0
     int version;              // 1: print the version and leave with status 0
+    int runs;                 // 1: print the table of kept runs and leave (--runs)
 };
 
 enum { kCommandLineErrorBytes = 256 };
@@ -30,6 +31,7 @@ extern const char kUsageText[];
 
 // Reads argv[1..argc-1] into `out`. 0 when the line is valid; -1 with a one-line reason
 // (no newline) in `error` otherwise. Options may come in any order, each at most once;
-// --window and --fullscreen exclude each other, as do the three journal options; --lang names
-// a language the game has.
+// --window and --fullscreen exclude each other, as do the three journal options and --runs;
+// --lang names a language the game has. The journal's file may be a run name (runs.h), which
+// the program's top looks up.
 int ParseCommandLine(int argc, const char* const* argv, CommandLine* out, char* error, int errorSize);

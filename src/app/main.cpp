@@ -4,8 +4,10 @@
 #include <cstdlib>
 
 #include "app/command_line.h"
+#include "app/kept_runs.h"
 #include "app/language.h"
 #include "app/run_game.h"
+#include "app/runs.h"
 #include "game/settings.h"
 #include "game/texts.h"
 #include "platform/platform_launch.h"
@@ -14,6 +16,7 @@ enum {
     kExitUsage = 2,
     kExitJournal = 2,  // the journal cannot be used: unreadable, unwritable, or of another road
     kJournalMessageBytes = 768,
+    kKeptRunPathBytes = 4096,
 };
 
 // A problem of the settings file: one line on standard error, and the game goes on.
@@ -35,6 +38,8 @@ static void LoadPlayerSettings() {
     SysJournalSetSettings(normal, FormatSettings(game.settings, normal, sizeof normal));
 }
 
+static char keptPath[kKeptRunPathBytes];  // the journal of a kept run named on the command line
+
 int main(int argc, char** argv) {
     CommandLine options;
     char error[kCommandLineErrorBytes];
@@ -50,6 +55,7 @@ int main(int argc, char** argv) {
         std::printf("haroka %s\n", HAROKA_VERSION);
         return 0;
     }
+    if (options.runs) return PrintKeptRuns();
     // The program's top reads the player's language settings; the game sees only the choice.
     const LanguageEnvironment environment = {std::getenv("LANGUAGE"), std::getenv("LC_ALL"),
                                              std::getenv("LC_MESSAGES"), std::getenv("LANG")};
@@ -60,16 +66,28 @@ int main(int argc, char** argv) {
     game.language = ChooseLanguage(options.language, saved >= 0 && saved < kLanguageCount ? kLanguageCodes[saved] : nullptr,
                                    environment);
     if (options.window != kWindowAsk) SysPresetAnswer(options.window == kWindowFullScreen ? 1 : 0);
+    const char* languageCode = kLanguageCodes[static_cast<int>(game.language)];
     if (options.journal == kJournalOff) {
+        // Every session is journaled into the player's runs folder, unless that cannot be done.
+        const bool kept = BeginKeptRun(HAROKA_VERSION, languageCode) == 0;
         SettleFolders(HAROKA_DATA_FROM_PROGRAM);
-        return RunGame();
+        const int result = RunGame();
+        if (kept) EndKeptRun();
+        return result;
     }
 
     // A check shows nothing, so it asks nothing either.
     if (options.journal == kJournalCheck && options.window == kWindowAsk) SysPresetAnswer(0);
     char message[kJournalMessageBytes];
+    // A kept run's name ("last", "best", ...) picks its journal; ./last names a file called last.
+    if (options.journal != kJournalRecord && IsRunName(options.journalPath)) {
+        if (FindKeptRun(options.journalPath, keptPath, sizeof keptPath, message, sizeof message) != 0) {
+            std::fprintf(stderr, "haroka: %s\n", message);
+            return kExitJournal;
+        }
+        options.journalPath = keptPath;
+    }
     // Opened before the game settles into its folders: a relative path names the player's file.
-    const char* languageCode = kLanguageCodes[static_cast<int>(game.language)];
     if (SysJournalOpen(options.journal, options.journalPath, HAROKA_VERSION, languageCode, message, sizeof message) != 0) {
         std::fprintf(stderr, "haroka: %s\n", message);
         return kExitJournal;
@@ -97,6 +115,7 @@ int main(int argc, char** argv) {
     const int result = RunGame();
     const int verdict = SysJournalClose(message, sizeof message);
     if (message[0] != '\0') std::fprintf(verdict == 0 ? stdout : stderr, "%s%s\n", verdict == 0 ? "" : "haroka: ", message);
+    if (options.journal == kJournalCheck && verdict == 0) PrintCheckedRun();
     std::uint64_t recordHash = 0;
     if (replayed && LeaveScratchFolder(kClearRecordFileName, &recordHash) == 1 && options.journal == kJournalCheck) {
         std::printf("clear record: %016llx\n", static_cast<unsigned long long>(recordHash));

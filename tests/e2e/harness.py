@@ -49,6 +49,10 @@ class Display:
         self.env.pop("LC_MESSAGES", None)
         self.env.pop("SDL_VIDEODRIVER", None)
         self.env["SDL_AUDIODRIVER"] = "dummy"
+        # Every game journals its session into the player's runs folder: the games of a test keep
+        # theirs in a folder of the test's own, never the player's.
+        self.data_home = tempfile.mkdtemp(prefix="haroka-data-")
+        self.env["XDG_DATA_HOME"] = self.data_home
         self.wm = None
         if window_manager:
             self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
@@ -68,6 +72,7 @@ class Display:
             self.wm.wait()
         self.xvfb.kill()
         self.xvfb.wait()
+        shutil.rmtree(self.data_home, ignore_errors=True)
 
 
 def game_binary():

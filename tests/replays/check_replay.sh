@@ -22,4 +22,15 @@ elif [ -n "$written" ]; then
   echo "the replayed run wrote a clear record; the recorded one did not" >&2
   exit 1
 fi
+# How the recorded session's last run ended, as the check reads it from the replayed game's record.
+case "$(basename "$journal" .hj)" in
+  best-ending | english-best-ending) end=best ;;
+  bad-ending) end=bad ;;
+  hit-points) end=game-over ;;
+  give-up | edges) end=give-up ;;
+  light-out) end=quit ;;  # the shield brought the light back before Esc
+  *) end="" ;;
+esac
+ran="$(sed -n 's/^run: \([^ ]*\).*/\1/p' <<< "$output")"
+[ -z "$end" ] || [ "$ran" = "$end" ] || { echo "the replayed run ended as '$ran', the recorded one as $end" >&2; exit 1; }
 [ ! -e "クリアデータ.txt" ] || { echo "the check wrote a clear record into the working directory" >&2; exit 1; }

@@ -353,6 +353,51 @@ TEST(Journal, RecordedRunChecksAndEveryDifferenceNamesItsFrame) {
     }
 }
 
+// Where each frame of a journal ends, in bytes from its start.
+std::vector<std::uint64_t> FrameEnds(const std::string& path) {
+    JournalReader reader;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    JournalReadFile(&reader, f);
+    EXPECT_EQ(JournalReadHeader(&reader), 0);
+    std::vector<std::uint64_t> ends;
+    JournalEvent e;
+    while (JournalReadEvent(&reader, &e) == 0 && e.kind != kJournalEnd) {
+        if (e.kind == kJournalFrame) ends.push_back(reader.offset);
+    }
+    std::fclose(f);
+    return ends;
+}
+
+TEST(Journal, BoundedRecordingStopsAtItsLastWholeFrameAndSaysSo) {
+    ScratchDir dir{"haroka-journal"};
+    const std::string whole = dir.path().string() + "/whole.hj";
+    const std::string bounded = dir.path().string() + "/bounded.hj";
+    TinyGame longRun;
+    longRun.frames = 6;
+    ASSERT_EQ(Session(1, whole, longRun).status, 0);
+    const std::vector<std::uint64_t> ends = FrameEnds(whole);
+    ASSERT_EQ(ends.size(), 6u);
+
+    // A bound a few bytes past frame 3: frame 4 does not fit, and nothing after it is written.
+    SysJournalLimit(static_cast<std::int64_t>(ends[2]) + 3);
+    const Verdict recorded = Session(1, bounded, longRun);
+    SysJournalLimit(0);
+    EXPECT_EQ(recorded.status, 2);
+    EXPECT_EQ(recorded.message, bounded + ": the journal could not be written (File too large); it holds frames 1 to 3");
+    std::FILE* f = std::fopen(bounded.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::fseek(f, 0, SEEK_END);
+    EXPECT_EQ(static_cast<std::uint64_t>(std::ftell(f)), ends[2]);
+    std::fclose(f);
+    const Verdict check = Session(3, bounded, longRun);
+    EXPECT_EQ(check.status, 2);
+    EXPECT_NE(check.message.find("frames 1 to 3 match, but the journal stops there"), std::string::npos) << check.message;
+
+    // The bound is for the journals recorded while it is set.
+    ASSERT_EQ(Session(1, bounded, longRun).status, 0);
+    EXPECT_EQ(FrameEnds(bounded), ends);
+}
+
 TEST(Journal, JournalThatStopsEarlyEndsTheReplayCleanly) {
     ScratchDir dir{"haroka-journal"};
     const std::string folder = dir.path().string();

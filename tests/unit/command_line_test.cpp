@@ -56,6 +56,23 @@ TEST(CommandLineTest, AcceptedLines) {
     }
 }
 
+TEST(CommandLineTest, RunsListedAloneAndRunNamesPassedAsTheJournal) {
+    const Parsed listed = Parse({"--runs"});
+    ASSERT_EQ(listed.result, 0) << listed.error;
+    EXPECT_EQ(listed.options.runs, 1);
+    EXPECT_EQ(Parse({}).options.runs, 0);
+    // A run's name is the journal's file as far as the line goes; the program's top looks it up.
+    const Parsed best = Parse({"--check", "best-good"});
+    ASSERT_EQ(best.result, 0) << best.error;
+    EXPECT_STREQ(best.options.journalPath, "best-good");
+    for (const auto& words : {std::vector<const char*>{"--runs", "--replay", "last"},
+                              std::vector<const char*>{"--check", "best", "--runs"}}) {
+        const Parsed p = Parse(words);
+        EXPECT_EQ(p.result, -1);
+        EXPECT_NE(p.error.find("one journal at a time"), std::string::npos) << p.error;
+    }
+}
+
 TEST(CommandLineTest, LanguageOption) {
     for (const char* code : {"ja", "en"}) {
         const Parsed p = Parse({"--window", "--lang", code});

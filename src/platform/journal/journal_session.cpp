@@ -59,6 +59,7 @@ static int cutShort = 0;                  // the journal stopped before the game
 static int viewerLeft = 0;                // the viewer of a replay left with Esc, F12 or the window
 static int clockMs = 0;                   // the clock while checking
 static int status = 0;                    // the verdict: 0, 1 or 2
+static std::int64_t recordLimit = 0;      // bytes a recorded journal may grow to (0: no bound)
 static char message[kMessageBytes];       // the verdict's line
 
 static bool Replaying() {
@@ -133,7 +134,10 @@ int JournalHeadless() {
 void JournalBegin(std::uint64_t liveSeed) {
     began = 1;
     active = mode;
-    if (mode == kModeRecord) JournalWriteStart(&writer, file, gameVersion, liveSeed, runLanguage, runSettings, runSettingsLength);
+    if (mode == kModeRecord) {
+        JournalWriteStart(&writer, file, gameVersion, liveSeed, runLanguage, runSettings, runSettingsLength);
+        writer.limit = recordLimit;
+    }
     GameRandomSeed(Replaying() ? reader.seed : liveSeed);
 }
 
@@ -330,6 +334,10 @@ const char* SysJournalSettings(int* length) {
     const bool replayed = mode == kModeReplay || mode == kModeCheck;
     if (length != nullptr) *length = replayed ? reader.settingsLength : runSettingsLength;
     return replayed ? reader.settings : runSettings;
+}
+
+void SysJournalLimit(std::int64_t bytes) {
+    recordLimit = bytes > 0 ? bytes : 0;
 }
 
 const char* SysJournalLanguage() {

@@ -6,6 +6,8 @@
 
 // Writes what the buffer holds; `flush` also hands it to the system.
 static void Drain(JournalWriter* w, bool flush) {
+    if (w->failure == 0 && w->limit > 0 && w->written + w->length > w->limit) w->failure = EFBIG;
+    if (w->failure == 0) w->written += w->length;
     if (w->failure == 0 && w->length > 0 &&
         std::fwrite(w->buffer, 1, static_cast<std::size_t>(w->length), w->file) != static_cast<std::size_t>(w->length)) {
         w->failure = errno != 0 ? errno : EIO;
@@ -93,8 +95,9 @@ void JournalWriteFrame(JournalWriter* w, std::uint64_t picture, int hasSounds, s
     PutByte(w, hasSounds ? kEventFrameSound : kEventFrame);
     PutLittleEndian(w, picture, 8);
     if (hasSounds) PutLittleEndian(w, soundDigest, 4);
-    ++w->frames;
     Drain(w, true);
+    // Only frames that reached the file count: the message of a full disk says how far it holds.
+    if (w->failure == 0) ++w->frames;
 }
 
 void JournalWriteClosed(JournalWriter* w) {

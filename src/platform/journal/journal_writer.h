@@ -20,6 +20,8 @@ struct JournalWriter {
     unsigned char keysDown[256];               // key state of the last keyboard read
     int frames;                                // frames written
     int failure;                               // errno of the first failed write, 0 while all went well
+    std::int64_t written;                      // bytes handed to the file so far
+    std::int64_t limit;                        // bytes the file may grow to (0: no bound); EFBIG beyond
 };
 
 // Starts a journal into `file` (opened for writing): the header with the game's version (cut to

@@ -1,0 +1,322 @@
+// kept_runs.cpp -- the session journaled into the runs folder, the folder kept by the keeping
+// rule, and the kept runs listed and looked up by name
+#include "app/kept_runs.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "app/command_line.h"
+#include "app/runs.h"
+#include "game/game_state.h"
+#include "platform/platform_launch.h"
+
+enum {
+    kNameAttempts = 60,  // starts tried, a second apart, for a name no other game holds
+    kPathBytes = 4096,
+    kFolderBytes = kPathBytes - kRunFolderNameBytes - 2,  // room for "/" and a file's name after it
+    kMessageBytes = 768,
+};
+
+// Everything is prepared before the game starts: nothing here is allocated.
+static char folder[kFolderBytes];             // the runs folder
+static RunFolderFile listed[kMaxRuns];        // its plain files
+static RunListing listing[kMaxRuns];          // the same for MergeRuns
+static RunEntry indexed[kMaxRuns];            // the index's runs
+static RunEntry runs[kMaxRuns];               // the folder's runs, oldest first
+static Flag keep[kMaxRuns];                   // the keeping rule's verdict
+static int runCount = 0;
+static std::int64_t foreignBytes = 0;         // files of the folder that are no journal and no index
+static bool indexDamaged = false;             // the index was torn or damaged: rebuilt from the journals
+static bool indexDiffers = false;             // the index does not list exactly the folder's journals
+static char indexText[kRunIndexBytes];        // the index as read or written
+static RunEntry session;                      // this session's run while it is recorded
+static char journalPath[kPathBytes];          // this session's journal
+static bool said = false;                     // a line said on standard error in this session
+
+// One line on standard error, the session's first only: the game says one thing and plays on.
+__attribute__((format(printf, 1, 2))) static void Say(const char* format, ...) {
+    if (said) return;
+    said = true;
+    char line[kMessageBytes];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    std::fprintf(stderr, "haroka: %s\n", line);
+}
+
+// The path of a file of the runs folder; false when it does not fit.
+static bool InFolder(const char* name, char* path, int size) {
+    const int written = std::snprintf(path, static_cast<size_t>(size), "%s/%s", folder, name);
+    return written > 0 && written < size;
+}
+
+// A name that ReplaceFileSafely gives the index's copy while it is replaced ("index.txt.*.tmp").
+static bool IndexStaging(const char* name) {
+    const size_t prefix = std::strlen(kRunIndexName);
+    const size_t length = std::strlen(name);
+    return length > prefix + 5 && std::strncmp(name, kRunIndexName, prefix) == 0 && name[prefix] == '.' &&
+           std::strcmp(name + length - 4, ".tmp") == 0;
+}
+
+// Reads the folder: its journals, merged with the index's lines for them. `make` creates the
+// folder when missing (a game that records); without it a missing folder holds no runs. 0, or
+// -1 (errno) when the folder cannot be used.
+static int LoadRuns(bool make) {
+    runCount = 0;
+    foreignBytes = 0;
+    indexDamaged = indexDiffers = false;
+    if (SysRunFolder(make ? 1 : 0, folder, sizeof folder) != 0) return !make && errno == ENOENT ? 0 : -1;
+    std::int64_t total = 0;
+    const int count = SysListRunFolder(folder, listed, kMaxRuns, &total);
+    if (count < 0) return -1;
+    std::int64_t indexBytes = 0;
+    int files = 0;
+    for (int i = 0; i < count; ++i) {
+        char path[kPathBytes];
+        // The copy of an index whose replacement was cut short.
+        if (make && IndexStaging(listed[i].name) && InFolder(listed[i].name, path, sizeof path) &&
+            SysRemoveRunFile(path) == 0) {
+            total -= listed[i].bytes;
+            continue;
+        }
+        if (std::strcmp(listed[i].name, kRunIndexName) == 0) indexBytes = listed[i].bytes;
+        listing[files++] = RunListing{listed[i].name, listed[i].bytes};
+    }
+    char indexPath[kPathBytes];
+    int indexCount = 0;
+    if (InFolder(kRunIndexName, indexPath, sizeof indexPath)) {
+        const int length = SysReadRunFile(indexPath, indexText, sizeof indexText);
+        if (length >= 0) {
+            indexCount = ParseRunIndex(indexText, length, indexed, kMaxRuns);
+        } else if (errno != ENOENT) {
+            indexCount = -1;
+        }
+    }
+    indexDamaged = indexCount < 0;
+    runCount = MergeRuns(indexed, indexDamaged ? 0 : indexCount, listing, files, runs, kMaxRuns, &indexDiffers);
+    std::int64_t journalBytes = 0;
+    for (int i = 0; i < runCount; ++i) {
+        RunEntry& run = runs[i];
+        journalBytes += run.bytes;
+        char path[kPathBytes];
+        if (run.needsHeader == 0 || !InFolder(run.file, path, sizeof path)) continue;
+        if (SysReadJournalHeader(path, run.version, sizeof run.version, run.language, sizeof run.language) != 0) {
+            std::snprintf(run.version, sizeof run.version, "?");
+            std::snprintf(run.language, sizeof run.language, "?");
+        }
+        run.needsHeader = 0;
+    }
+    foreignBytes = total - journalBytes - indexBytes;
+    return 0;
+}
+
+// The keeping rule applied: the runs given up are removed from the folder and from the list.
+// Leaves room for a journal of kRunJournalBytes and the index beside the runs kept, and for
+// whatever else the folder holds. The count removed.
+static int ApplyKeepingRule() {
+    KeepRuns(runs, runCount, kKeptJournalBytes - foreignBytes, keep);
+    int kept = 0;
+    int removed = 0;
+    for (int i = 0; i < runCount; ++i) {
+        if (keep[i] != 0) {
+            runs[kept++] = runs[i];
+            continue;
+        }
+        char path[kPathBytes];
+        if (InFolder(runs[i].file, path, sizeof path) && SysRemoveRunFile(path) == 0) {
+            ++removed;
+        } else {
+            Say("%s/%s: cannot remove a run given up (%s)", folder, runs[i].file, std::strerror(errno));
+        }
+    }
+    runCount = kept;
+    return removed;
+}
+
+static void WriteIndex() {
+    char path[kPathBytes];
+    const int length = FormatRunIndex(runs, runCount, indexText, sizeof indexText);
+    if (length < 0 || !InFolder(kRunIndexName, path, sizeof path) || SysWriteRunFile(path, indexText, length) != 0) {
+        Say("%s/%s: cannot write the index of the kept runs (%s)", folder, kRunIndexName, std::strerror(errno));
+    }
+}
+
+int BeginKeptRun(const char* gameVersion, const char* language) {
+    said = false;
+    if (LoadRuns(true) != 0) {
+        if (folder[0] == '\0') {
+            Say("the runs are not kept: no folder of yours for them (neither XDG_DATA_HOME nor HOME names one)");
+        } else {
+            Say("the runs are not kept: %s: %s", folder, std::strerror(errno));
+        }
+        return -1;
+    }
+    // This session's journal, named by its start: a second later than any other run's, and a
+    // name no other game has claimed (two started in the same second).
+    session = RunEntry{};
+    session.when = static_cast<std::int64_t>(std::time(nullptr));
+    for (int i = 0; i < runCount; ++i) {
+        if (runs[i].when == session.when) ++session.when;  // oldest first: a later equal one is met later
+    }
+    session.end = RunEnd::Unfinished;
+    std::snprintf(session.version, sizeof session.version, "%s", gameVersion);
+    std::snprintf(session.language, sizeof session.language, "%s", language);
+    int claimed = -1;
+    for (int attempt = 0; attempt < kNameAttempts && claimed != 0; ++attempt, ++session.when) {
+        if (FormatRunFile(session, false, session.file, sizeof session.file) != 0 ||
+            !InFolder(session.file, journalPath, sizeof journalPath)) {
+            Say("the runs are not kept: the runs folder's name is too long");
+            return -1;
+        }
+        claimed = SysCreateRunFile(journalPath);
+        if (claimed != 0 && errno != EEXIST) break;
+    }
+    --session.when;
+    char message[kMessageBytes];
+    if (claimed != 0) {
+        Say("the runs are not kept: %s: %s", journalPath, std::strerror(errno));
+        return -1;
+    }
+    SysJournalLimit(kRunJournalBytes);
+    if (SysJournalOpen(kJournalRecord, journalPath, gameVersion, language, message, sizeof message) != 0) {
+        SysJournalLimit(0);
+        SysRemoveRunFile(journalPath);
+        Say("the runs are not kept: %s", message);
+        return -1;
+    }
+    const bool damaged = indexDamaged;
+    if (ApplyKeepingRule() > 0 || indexDiffers || damaged) WriteIndex();
+    if (damaged) Say("%s/%s was damaged: rebuilt from the journals", folder, kRunIndexName);
+    return 0;
+}
+
+void EndKeptRun() {
+    char message[kMessageBytes];
+    const int verdict = SysJournalClose(message, sizeof message);
+    SysJournalLimit(0);
+    if (verdict != 0) Say("%s", message);
+    // The journal, named after how the session's last run ended. A game that never began (a
+    // second copy, no display) removed its journal and leaves nothing to keep.
+    DescribeRun(game, &session);
+    char ended[kRunFileBytes];
+    char endedPath[kPathBytes];
+    if (FormatRunFile(session, true, ended, sizeof ended) == 0 && InFolder(ended, endedPath, sizeof endedPath)) {
+        // The new name is claimed first, so that no other run's journal is ever renamed over.
+        const bool claimed = SysCreateRunFile(endedPath) == 0;
+        if (claimed && SysRenameRunFile(journalPath, endedPath) == 0) {
+            std::memcpy(session.file, ended, sizeof ended);
+        } else if (claimed && errno == ENOENT) {
+            SysRemoveRunFile(endedPath);
+            return;
+        } else {
+            const int failure = errno;
+            if (claimed) SysRemoveRunFile(endedPath);
+            Say("%s: cannot name the journal after its run (%s)", journalPath, std::strerror(failure));
+        }
+    }
+    if (LoadRuns(false) != 0) {
+        Say("%s: cannot read the runs folder (%s)", folder, std::strerror(errno));
+        return;
+    }
+    int found = -1;
+    for (int i = 0; i < runCount && found < 0; ++i) {
+        if (std::strcmp(runs[i].file, session.file) == 0) found = i;
+    }
+    if (found < 0) return;  // the journal is gone
+    const std::int64_t bytes = runs[found].bytes;
+    runs[found] = session;
+    runs[found].bytes = bytes;
+    // A journal of which nothing could be written (a full disk) holds no run to keep.
+    char path[kPathBytes];
+    if (bytes == 0 && InFolder(session.file, path, sizeof path) && SysRemoveRunFile(path) == 0) {
+        for (int i = found; i + 1 < runCount; ++i) runs[i] = runs[i + 1];
+        --runCount;
+    }
+    ApplyKeepingRule();
+    WriteIndex();
+}
+
+// The session's start in the player's own time zone, or UTC where that cannot be had.
+static void LocalDate(std::int64_t when, char* out, int size) {
+    const std::time_t t = static_cast<std::time_t>(when);
+    const std::tm* local = std::localtime(&t);
+    if (local != nullptr && std::strftime(out, static_cast<size_t>(size), "%Y-%m-%d %H:%M:%S", local) > 0) return;
+    const RunDate d = DateOfSeconds(when);
+    std::snprintf(out, static_cast<size_t>(size), "%04d-%02d-%02d %02d:%02d:%02dZ", d.year, d.month, d.day, d.hour,
+                  d.minute, d.second);
+}
+
+int PrintKeptRuns() {
+    if (LoadRuns(false) != 0) {
+        std::fprintf(stderr, "haroka: %s: cannot read the runs folder (%s)\n", folder, std::strerror(errno));
+        return 2;
+    }
+    std::int64_t bytes = foreignBytes;
+    for (int i = 0; i < runCount; ++i) bytes += runs[i].bytes;
+    std::printf("Runs kept in %s: %d, %lld KB of at most %lld KB\n", folder, runCount,
+                static_cast<long long>((bytes + 1023) / 1024), static_cast<long long>(kRunsFolderBytes / 1000));
+    if (indexDamaged) std::printf("(the index is damaged: these are read from the journals' names)\n");
+    if (runCount == 0) return 0;
+    char line[kRunLineBytes + kPathBytes];
+    FormatRunsHeading(line, sizeof line);
+    std::printf("%s\n", line);
+    for (int i = runCount - 1; i >= 0; --i) {
+        char date[32], names[96], path[kPathBytes];
+        LocalDate(runs[i].when, date, sizeof date);
+        NamesOfRun(runs, runCount, i, names, sizeof names);
+        InFolder(runs[i].file, path, sizeof path);
+        FormatRunLine(runs[i], date, names, path, line, sizeof line);
+        std::printf("%s\n", line);
+    }
+    return 0;
+}
+
+int FindKeptRun(const char* name, char* path, int pathSize, char* error, int errorSize) {
+    if (LoadRuns(false) != 0) {
+        std::snprintf(error, static_cast<size_t>(errorSize), "%s: cannot read the runs folder (%s)", folder,
+                      std::strerror(errno));
+        return -1;
+    }
+    const int i = FindRunByName(name, runs, runCount);
+    if (i < 0) {
+        std::snprintf(error, static_cast<size_t>(errorSize), "no run is kept as '%s' (haroka --runs lists the kept runs)",
+                      name);
+        return -1;
+    }
+    const int written = std::snprintf(path, static_cast<size_t>(pathSize), "%s/%s", folder, runs[i].file);
+    if (written <= 0 || written >= pathSize) {
+        std::snprintf(error, static_cast<size_t>(errorSize), "the journal's path is too long");
+        return -1;
+    }
+    return 0;
+}
+
+void PrintCheckedRun() {
+    RunEntry run = {};
+    DescribeRun(game, &run);
+    char line[kRunLineBytes];
+    FormatRunSummary(run, line, sizeof line);
+    std::printf("run: %s\n", line);
+}
+
+int ReadKeptRuns() {
+    return LoadRuns(false);
+}
+
+int KeptRunCount() {
+    return runCount;
+}
+
+const RunEntry* KeptRunAt(int i) {
+    return i >= 0 && i < runCount ? &runs[i] : nullptr;
+}
+
+int KeptRunPath(int i, char* path, int pathSize) {
+    if (i < 0 || i >= runCount) return -1;
+    const int written = std::snprintf(path, static_cast<size_t>(pathSize), "%s/%s", folder, runs[i].file);
+    return written > 0 && written < pathSize ? 0 : -1;
+}

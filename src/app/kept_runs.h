@@ -1,0 +1,40 @@
+// kept_runs.h -- every session journaled into the player's runs folder by itself, and the kept
+// runs read back for --runs, --replay and --check
+//
+// Nothing here stops or slows the game: a runs folder that cannot be used, a full disk or a
+// damaged index costs one line on standard error, and the game plays on (unrecorded when the
+// journal itself cannot be written).
+#pragma once
+
+#include "app/runs.h"
+
+// Before the game: opens this session's journal in the runs folder, bounded to
+// kRunJournalBytes, and makes room for it by the keeping rule (the index rewritten when that
+// changed anything, or when it was torn or damaged). 0 while recording; -1 when the session
+// goes unrecorded.
+int BeginKeptRun(const char* gameVersion, const char* language);
+
+// After the game of a session that BeginKeptRun recorded: closes the journal, names it after
+// how the session's last run ended (read from the game's record), and keeps the folder and its
+// index by the keeping rule.
+void EndKeptRun();
+
+// --runs: the table of kept runs on standard output, newest first. The exit status: 0, or 2
+// when the runs folder cannot be read.
+int PrintKeptRuns();
+
+// The journal that a run name (IsRunName in runs.h) picks, into `path`. 0, or -1 with a
+// one-line reason in `error`.
+int FindKeptRun(const char* name, char* path, int pathSize, char* error, int errorSize);
+
+// A check's closing line: how the replayed session's last run ended, and its figures.
+void PrintCheckedRun();
+
+// The runs kept as this session began, oldest first, for a screen that lists them: read by
+// BeginKeptRun (after its keeping rule), or by ReadKeptRuns where nothing is recorded (0, or -1
+// when the folder cannot be read). Valid until EndKeptRun reads the folder again.
+int ReadKeptRuns();
+int KeptRunCount();
+const RunEntry* KeptRunAt(int i);  // nullptr outside 0..KeptRunCount()-1
+// Run i's journal into `path`: 0, or -1 when there is no such run or the path does not fit.
+int KeptRunPath(int i, char* path, int pathSize);

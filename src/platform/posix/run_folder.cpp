@@ -1,0 +1,135 @@
+// run_folder.cpp -- the folder of the player's kept runs: where it is, what it holds, and the
+// few file operations the kept runs need (declared in platform_launch.h)
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/journal/journal_reader.h"
+#include "platform/platform_launch.h"
+#include "platform/posix/posix_files.h"
+
+static JournalReader headerReader;  // reads one journal's header at a time (4 KB read-ahead)
+
+// Creates each missing folder of `path`, private to the player; 0 when the last one exists.
+static int MakeFolders(char* path) {
+    for (char* slash = std::strchr(path + 1, '/'); slash != nullptr; slash = std::strchr(slash + 1, '/')) {
+        *slash = '\0';
+        const int made = mkdir(path, 0700);
+        *slash = '/';
+        if (made != 0 && errno != EEXIST) return -1;
+    }
+    return mkdir(path, 0700) == 0 || errno == EEXIST ? 0 : -1;
+}
+
+int SysRunFolder(int make, char* path, int pathSize) {
+    // Relative folders are not the player's: the base-directory rules say to ignore them.
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    int written;
+    if (dataHome != nullptr && dataHome[0] == '/') {
+        written = std::snprintf(path, static_cast<size_t>(pathSize), "%s/haroka/runs", dataHome);
+    } else if (home != nullptr && home[0] == '/') {
+        written = std::snprintf(path, static_cast<size_t>(pathSize), "%s/.local/share/haroka/runs", home);
+    } else {
+        path[0] = '\0';
+        errno = ENOENT;
+        return -1;
+    }
+    if (written < 0 || written >= pathSize || written >= PATH_MAX) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    if (make && MakeFolders(path) != 0) return -1;
+    struct stat info = {};
+    if (stat(path, &info) != 0) return -1;
+    if (!S_ISDIR(info.st_mode)) {
+        errno = ENOTDIR;
+        return -1;
+    }
+    return 0;
+}
+
+int SysListRunFolder(const char* folder, RunFolderFile* files, int max, std::int64_t* totalBytes) {
+    *totalBytes = 0;
+    DIR* listing = opendir(folder);
+    if (listing == nullptr) return -1;
+    int count = 0;
+    while (const dirent* entry = readdir(listing)) {
+        struct stat info = {};
+        if (fstatat(dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
+        *totalBytes += info.st_size;
+        const size_t length = std::strlen(entry->d_name);
+        if (count == max || length >= sizeof files[count].name) continue;
+        std::memcpy(files[count].name, entry->d_name, length + 1);
+        files[count].bytes = info.st_size;
+        ++count;
+    }
+    closedir(listing);
+    return count;
+}
+
+int SysReadRunFile(const char* path, char* bytes, int size) {
+    const int fd = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat info = {};
+    int length = -1;
+    if (fstat(fd, &info) != 0) {
+        length = -1;
+    } else if (!S_ISREG(info.st_mode) || info.st_size > size) {
+        errno = S_ISREG(info.st_mode) ? EFBIG : EINVAL;
+    } else {
+        length = 0;
+        while (length < size) {
+            const ssize_t got = read(fd, bytes + length, static_cast<size_t>(size - length));
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) length = -1;
+            if (got <= 0) break;
+            length += static_cast<int>(got);
+        }
+    }
+    close(fd);
+    return length;
+}
+
+int SysWriteRunFile(const char* path, const char* bytes, int length) {
+    return ReplaceFileSafely(path, bytes, length);
+}
+
+int SysCreateRunFile(const char* path) {
+    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return -1;
+    close(fd);
+    return 0;
+}
+
+int SysRemoveRunFile(const char* path) {
+    return unlink(path);
+}
+
+int SysRenameRunFile(const char* from, const char* to) {
+    return rename(from, to);
+}
+
+int SysReadJournalHeader(const char* path, char* version, int versionSize, char* language, int languageSize) {
+    const int fd = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    std::FILE* file = fdopen(fd, "rb");
+    if (file == nullptr) {
+        close(fd);
+        return -1;
+    }
+    JournalReadFile(&headerReader, file);
+    const int read = JournalReadHeader(&headerReader);
+    std::fclose(file);
+    if (read != 0) return -1;
+    std::snprintf(version, static_cast<size_t>(versionSize), "%s", headerReader.gameVersion);
+    std::snprintf(language, static_cast<size_t>(languageSize), "%s", headerReader.language);
+    return 0;
+}

@@ -1,0 +1,133 @@
+"""e2e_runs_test.py -- every run remembered, with real keys: a run lost by its hit points and a
+run given up, each a session of the game started without options, are found with --runs; the
+last is watched with --replay last and the best checked with --check best.
+
+Run from the build directory, like e2e_test.py.
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
+
+ARTIFACTS = os.path.join(os.getcwd(), "artifacts", "e2e")
+
+
+def shot(game, name):
+    os.makedirs(ARTIFACTS, exist_ok=True)
+    return game.screenshot(os.path.join(ARTIFACTS, name + ".png"))
+
+
+def top_differs(a, b):
+    """Pixels that differ between two screenshots above the title's ticker strip."""
+    n = 0
+    for y in range(0, 400, 4):
+        for x in range(0, 640, 4):
+            pa, pb = a.pixel(x, y), b.pixel(x, y)
+            if max(abs(pa[k] - pb[k]) for k in range(3)) > 8:
+                n += 1
+    return n
+
+
+class Runs(unittest.TestCase):
+    def setUp(self):
+        self.display = harness.Display()
+        self.games = []
+        self.workdir = harness.make_workdir()
+
+    def tearDown(self):
+        for game in self.games:
+            game.kill()
+        shutil.rmtree(self.workdir, ignore_errors=True)
+        self.display.close()
+
+    def launch(self, *args):
+        game = harness.Game(self.display, self.workdir, args=args)
+        self.games.append(game)
+        return game
+
+    def command(self, *args, timeout=120):
+        return subprocess.run([harness.game_binary()] + list(args), env=self.display.env, cwd=self.workdir,
+                              capture_output=True, text=True, timeout=timeout)
+
+    def session(self, name, play):
+        """One session as a player starts it (no option: the question box, Enter for a window):
+        Z on the title, `play` until the run is lost and the title is back, then Esc."""
+        game = self.launch()
+        game.start()
+        time.sleep(1.5)
+        title = shot(game, name + "-title")
+        self.assertGreater(title.mean(0, 0, 640, 400), 10, "the title shows")
+        game.key("z")
+        time.sleep(1.5)  # the fade and the ready picture
+        play(game)
+        deadline = time.time() + 180
+        while top_differs(shot(game, name + "-now"), title) >= 40:
+            self.assertLess(time.time(), deadline, "the run was never lost")
+            self.assertIsNone(game.proc.poll(), "the game ended during play")
+            time.sleep(0.5)
+        game.key_up("Up")
+        time.sleep(0.5)
+        game.key("Escape")
+        self.assertEqual(game.wait(timeout=30), 0)
+        self.assertEqual(game.errors(), "")
+        # The game ends on Esc's press, before its release reaches the window: released here, or
+        # the server holds it down and the next game misses its first Esc.
+        harness.run(["xdotool", "keyup", "Escape"], env=self.display.env, check=False)
+
+    def test_lost_and_given_up_runs_listed_replayed_and_checked(self):
+        # Up held and never an attack: the foes take the hit points.
+        self.session("runs-hit-points", lambda game: game.key_down("Up"))
+
+        # A few seconds of play with attacks, then Tab.
+        def give_up(game):
+            game.key_down("Up")
+            for _ in range(3):
+                harness.attack_chain(self.display)
+            game.key_up("Up")
+            game.key("Tab")
+        self.session("runs-give-up", give_up)
+
+        listed = self.command("--runs")
+        self.assertEqual(listed.returncode, 0, listed.stderr)
+        print(listed.stdout)
+        lines = listed.stdout.splitlines()
+        self.assertIn("Runs kept in %s: 2," % os.path.join(self.display.data_home, "haroka", "runs"), lines[0])
+        runs = [line.split() for line in lines[2:]]
+        self.assertEqual([run[2] for run in runs], ["give-up", "game-over"], "newest first")
+        given_up, lost = runs
+        self.assertEqual(lost[4], "0", "no hit point left")
+        self.assertEqual(given_up[4], "0", "a run given up loses its hit points")
+        self.assertGreater(int(lost[6]), int(given_up[6]), "the lost run went further")
+        self.assertEqual(given_up[9], "last")
+        self.assertEqual(lost[9], "best")
+        for run in runs:
+            self.assertTrue(os.path.isfile(run[10]), run[10])
+            self.assertRegex(os.path.basename(run[10]), r"^\d{8}-\d{6}_(give-up|game-over)_t\d{4}_hp0_s\d_r\d+\.hj$")
+
+        # The last run watched in the window: it plays to its end and the replay ends there.
+        replay = self.launch("--window", "--replay", "last")
+        self.assertIsNotNone(replay.find_window())
+        time.sleep(2.0)
+        self.assertGreater(shot(replay, "runs-replay-last").mean(0, 0, 640, 480), 10, "the replay shows the run")
+        self.assertEqual(replay.wait(timeout=120), 0)
+        self.assertEqual(replay.errors(), "")
+
+        checked = self.command("--check", "best")
+        self.assertEqual(checked.returncode, 0, checked.stderr)
+        self.assertRegex(checked.stdout, r"^ok: \d+ frames\nrun: game-over  TIME \d\d:\d\d  HP 0  shields 3  row %s\n"
+                         % re.escape(lost[6]))
+        missing = self.command("--check", "best-best")
+        self.assertEqual(missing.returncode, 2)
+        self.assertIn("no run is kept as 'best-best'", missing.stderr)
+        # Watching and checking keep no run of their own.
+        self.assertEqual(len(self.command("--runs").stdout.splitlines()), 4)
+
+
+if __name__ == "__main__":
+    unittest.main()

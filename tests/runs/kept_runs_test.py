@@ -1,0 +1,290 @@
+"""kept_runs_test.py -- the real game keeping its runs, headless: every session journaled and
+named after its end, the index rebuilt when damaged, the folder kept within its bound, and a runs
+folder that cannot be used (unwritable, full, missing) costing one line and never the game.
+
+Usage: kept_runs_test.py BINARY   (the game beside its generated img/ and snd/)
+
+Each session runs on SDL's dummy drivers for a moment and is ended as a window closed by the
+system would end it (SIGTERM), so nothing but the game's own start and end is exercised; the end
+a run reaches with real keys is the desktop end-to-end test's.
+"""
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+BINARY = None
+BOUND = 10_000_000          # the runs folder stays under this
+JOURNAL_ROOM = 4_000_000    # what it keeps free for the journal being recorded
+INDEX_ROOM = 64 * 1024      # and for the index
+PLAY_SECONDS = 1.5
+
+
+def headless_env(data_home, **more):
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", XDG_DATA_HOME=data_home)
+    env.pop("HAROKA_BINARY", None)
+    env.update(more)
+    return {k: v for k, v in env.items() if v is not None}
+
+
+def session(env, prefix=(), cwd=None, binary=None):
+    """One session of the game in a window on the dummy driver, ended after PLAY_SECONDS. Returns
+    (status, seconds it lasted, lines on standard error)."""
+    start = time.monotonic()
+    proc = subprocess.Popen(list(prefix) + [binary or BINARY, "--window"], env=env, cwd=cwd or os.path.dirname(BINARY),
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    time.sleep(PLAY_SECONDS)
+    proc.send_signal(signal.SIGTERM)
+    out, err = proc.communicate(timeout=30)
+    return proc.returncode, time.monotonic() - start, err.splitlines()
+
+
+def runs_of(data_home):
+    """The runs `--runs` lists: a dict per line (end, time, hp, version, names, journal)."""
+    out = subprocess.run([BINARY, "--runs"], env=headless_env(data_home), capture_output=True, text=True, timeout=30)
+    assert out.returncode == 0, out.stderr
+    lines = out.stdout.splitlines()
+    runs = []
+    for line in lines[2:] if len(lines) > 1 else []:
+        words = line.split()
+        runs.append({"end": words[2], "time": words[3], "hp": words[4], "version": words[7], "names": words[9],
+                     "journal": " ".join(words[10:])})
+    return runs, lines
+
+
+def journals(folder):
+    return sorted(name for name in os.listdir(folder) if name.endswith(".hj"))
+
+
+class KeptRuns(unittest.TestCase):
+    def setUp(self):
+        self.data_home = tempfile.mkdtemp(prefix="haroka-runs-")
+        self.folder = os.path.join(self.data_home, "haroka", "runs")
+
+    def tearDown(self):
+        shutil.rmtree(self.data_home, ignore_errors=True)
+
+    def play(self, **env):
+        status, lasted, errors = session(headless_env(self.data_home, **env))
+        self.assertEqual(status, 0, errors)
+        self.assertGreaterEqual(lasted, PLAY_SECONDS, "the game ended before it was closed")
+        return errors
+
+    def test_sessions_named_after_their_end_indexed_listed_and_checked(self):
+        for _ in range(2):
+            self.assertEqual(self.play(), [])
+        names = journals(self.folder)
+        self.assertEqual(len(names), 2)
+        for name in names:
+            self.assertRegex(name, r"^\d{8}-\d{6}_quit_t0000_hp100_s3_r0\.hj$")
+        with open(os.path.join(self.folder, "index.txt")) as f:
+            index = f.read().splitlines()
+        self.assertEqual(index[0], "haroka runs 1")
+        self.assertEqual([line.split("\t")[-1] for line in index[1:-1]], names)
+        self.assertRegex(index[-1], r"^end\t2\t[0-9a-f]{8}$")
+        runs, lines = runs_of(self.data_home)
+        self.assertIn("Runs kept in %s: 2," % self.folder, lines[0])
+        self.assertEqual([r["journal"] for r in runs], [os.path.join(self.folder, n) for n in reversed(names)])
+        self.assertEqual(runs[0]["names"], "last")
+        self.assertEqual([r["end"] for r in runs], ["quit", "quit"])
+
+        check = subprocess.run([BINARY, "--check", "last"], env=headless_env(self.data_home), capture_output=True,
+                               text=True, timeout=60, cwd=os.path.dirname(BINARY))
+        self.assertEqual(check.returncode, 0, check.stderr)
+        self.assertRegex(check.stdout, r"^ok: \d+ frames\nrun: quit  TIME 00:00  HP 100  shields 3  row 0\n")
+        missing = subprocess.run([BINARY, "--replay", "best-good"], env=headless_env(self.data_home),
+                                 capture_output=True, text=True, timeout=30)
+        self.assertEqual((missing.returncode, missing.stderr),
+                         (2, "haroka: no run is kept as 'best-good' (haroka --runs lists the kept runs)\n"))
+
+    def test_second_copy_keeps_nothing_and_takes_nothing(self):
+        """A copy started beside a running game stops at once: its journal goes, the running
+        game's stays whole."""
+        env = headless_env(self.data_home)
+        first = subprocess.Popen([BINARY, "--window"], env=env, cwd=os.path.dirname(BINARY),
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        time.sleep(0.5)
+        second = subprocess.run([BINARY, "--window"], env=env, cwd=os.path.dirname(BINARY), capture_output=True,
+                                text=True, timeout=30)
+        self.assertEqual(second.returncode, 255)
+        self.assertEqual(second.stderr, "haroka: another copy of the game is already running\n")
+        time.sleep(PLAY_SECONDS)
+        first.send_signal(signal.SIGTERM)
+        _, errors = first.communicate(timeout=30)
+        self.assertEqual((first.returncode, errors), (0, ""))
+        names = journals(self.folder)
+        self.assertEqual(len(names), 1, names)
+        self.assertIn("_quit_", names[0])
+        check = subprocess.run([BINARY, "--check", "last"], env=env, capture_output=True, text=True, timeout=60,
+                               cwd=os.path.dirname(BINARY))
+        self.assertEqual(check.returncode, 0, check.stderr)
+
+    def test_torn_or_damaged_index_rebuilt_from_the_journals(self):
+        self.play()
+        self.play()
+        with open(os.path.join(self.folder, "index.txt"), "rb") as f:
+            whole = f.read()
+        damages = [
+            ("torn in half", whole[:len(whole) // 2]),
+            ("a figure changed", whole.replace(b"\t00:00\t", b"\t00:01\t", 1)),
+            ("not an index", b"\x00\xff" * 300),
+            ("empty", b""),
+        ]
+        kept = 2
+        for name, damaged in damages:
+            with self.subTest(name):
+                with open(os.path.join(self.folder, "index.txt"), "wb") as f:
+                    f.write(damaged)
+                errors = self.play()
+                kept += 1
+                self.assertEqual(len(errors), 1, errors)
+                self.assertIn("index.txt was damaged: rebuilt from the journals", errors[0])
+                runs, lines = runs_of(self.data_home)
+                self.assertNotIn("damaged", "\n".join(lines))
+                self.assertEqual(len(runs), kept)
+                # Read back from the journals' headers, the version is the game's.
+                self.assertEqual({r["version"] for r in runs}, {lines[2].split()[7]})
+                self.assertNotEqual(runs[0]["version"], "?")
+        # A folder in the index's place: the runs are still kept, the index cannot be.
+        os.remove(os.path.join(self.folder, "index.txt"))
+        os.mkdir(os.path.join(self.folder, "index.txt"))
+        errors = self.play()
+        self.assertEqual(len(errors), 1, errors)
+        self.assertEqual(len(journals(self.folder)), kept + 1)
+
+    def test_folder_kept_within_its_bound_bests_for_ever(self):
+        """Forty old runs of 400 KB, 16 MB in all, two of them the best of an ending, beside a
+        file of the player's: one session later the folder holds the new run, both bests and the
+        newest others that fit beside room for the next journal; the player's file stays."""
+        os.makedirs(self.folder)
+        size = 400_000
+        names = []
+        for i in range(40):
+            end = {0: "bad_t0200_hp5_s0_r4000", 1: "best_t0300_hp5_s3_r4000"}.get(i, "give-up_t0010_hp0_s3_r50")
+            name = "2026010%d-%02d%02d00_%s.hj" % (1 + i // 20, i % 20, i % 60, end)
+            names.append(name)
+            with open(os.path.join(self.folder, name), "wb") as f:
+                f.write(b"\x01" * size)
+        with open(os.path.join(self.folder, "notes.txt"), "wb") as f:
+            f.write(b"n" * 100_000)
+        self.play()
+        kept = journals(self.folder)
+        new = [n for n in kept if n not in names]
+        self.assertEqual(len(new), 1)
+        old_kept = [n for n in kept if n in names]
+        # What fits beside the journal of the next session, the index and the player's file.
+        budget = BOUND - JOURNAL_ROOM - INDEX_ROOM - 100_000 - os.path.getsize(os.path.join(self.folder, new[0]))
+        fitting = budget // size
+        self.assertEqual(old_kept, names[:2] + names[40 - (fitting - 2):])
+        total = sum(os.path.getsize(os.path.join(self.folder, n)) for n in os.listdir(self.folder))
+        self.assertLessEqual(total, BOUND - JOURNAL_ROOM)
+        self.assertTrue(os.path.exists(os.path.join(self.folder, "notes.txt")))
+        runs, _ = runs_of(self.data_home)
+        self.assertEqual({r["names"] for r in runs if r["end"] in ("bad", "best")}, {"best-bad", "best,best-best"})
+
+
+class UnusableFolders(unittest.TestCase):
+    """A runs folder the game cannot use costs one line on standard error; the game plays on."""
+
+    def setUp(self):
+        self.scratch = tempfile.mkdtemp(prefix="haroka-runs-")
+        os.chmod(self.scratch, 0o755)
+
+    def tearDown(self):
+        shutil.rmtree(self.scratch, ignore_errors=True)
+
+    def check_one_line_and_played(self, result, said):
+        status, lasted, errors = result
+        self.assertEqual(status, 0, errors)
+        self.assertGreaterEqual(lasted, PLAY_SECONDS, "the game ended before it was closed")
+        self.assertEqual(len(errors), 1, errors)
+        self.assertTrue(errors[0].startswith("haroka: "), errors)
+        self.assertIn(said, errors[0])
+
+    def test_folder_missing_refused_or_not_a_folder(self):
+        data = os.path.join(self.scratch, "data")
+        os.makedirs(os.path.join(data, "haroka"))
+        with open(os.path.join(data, "haroka", "runs"), "w") as f:
+            f.write("a file where the runs folder goes")
+        cases = [
+            ("no folder of the player's", headless_env("relative", HOME=None),
+             "the runs are not kept: no folder of yours for them"),
+            ("a file in the folder's place", headless_env(data),
+             "the runs are not kept: %s/haroka/runs: Not a directory" % data),
+        ]
+        for name, env, said in cases:
+            with self.subTest(name):
+                self.check_one_line_and_played(session(env), said)
+
+    @unittest.skipUnless(os.geteuid() == 0 and os.path.exists("/usr/bin/setpriv"),
+                         "dropping to an unprivileged player needs root and setpriv")
+    def test_unwritable_folders_as_a_player(self):
+        # A copy of the game that the user nobody may run, and a working directory it may enter
+        # (the game plays without its pictures and sounds).
+        binary = os.path.join(self.scratch, "haroka")
+        shutil.copy(BINARY, binary)
+        os.chmod(binary, 0o755)
+        work = os.path.join(self.scratch, "work")
+        os.mkdir(work)
+        os.chmod(work, 0o777)
+        nobody = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"]
+        for name, mode, said in (("runs folder read-only", 0o555, ".hj: Permission denied"),
+                                 ("data folder read-only, no runs folder yet", None, "runs: Permission denied")):
+            with self.subTest(name):
+                data = tempfile.mkdtemp(dir=self.scratch)
+                os.makedirs(os.path.join(data, "haroka"))
+                if mode is not None:
+                    os.makedirs(os.path.join(data, "haroka", "runs"))
+                    shutil.chown(os.path.join(data, "haroka", "runs"), "nobody", "nogroup")
+                    os.chmod(os.path.join(data, "haroka", "runs"), mode)
+                os.chmod(os.path.join(data, "haroka"), 0o555)
+                os.chmod(data, 0o755)
+                result = session(headless_env(data), prefix=nobody, cwd=work, binary=binary)
+                self.check_one_line_and_played(result, said)
+                if mode is not None:
+                    self.assertEqual(os.listdir(os.path.join(data, "haroka", "runs")), [])
+
+    def test_full_disk_and_no_free_inodes(self):
+        """The runs folder on a small memory disk in a mount namespace of the test's own, filled
+        up before the game starts."""
+        probe = subprocess.run(["unshare", "-m", "true"], capture_output=True)
+        if probe.returncode != 0:
+            self.skipTest("mount namespaces are refused here")
+        script = r'''
+            set -u
+            mount -t tmpfs -o "$3" tmpfs "$1" || exit 99
+            mkdir -p "$1/haroka/runs"
+            head -c "$4" /dev/zero > "$1/filler" 2>/dev/null
+            i=0; while [ $i -lt "$5" ] && touch "$1/n$i" 2>/dev/null; do i=$((i + 1)); done
+            cd "$(dirname "$2")"
+            "$2" --window & game=$!
+            sleep %s; kill -TERM $game; wait $game; echo "status $?"
+            echo "kept: $(ls "$1/haroka/runs")"
+        ''' % PLAY_SECONDS
+        cases = (("full disk", "size=64k", 1_000_000, 0, "the journal could not be written (No space left"),
+                 ("no free inodes", "size=1m,nr_inodes=64", 0, 1000, "the runs are not kept"))
+        for name, options, filler, inodes, said in cases:
+            with self.subTest(name):
+                disk = tempfile.mkdtemp(dir=self.scratch)
+                out = subprocess.run(["unshare", "-m", "--propagation", "private", "sh", "-c", script, "sh", disk,
+                                      BINARY, options, str(filler), str(inodes)], env=headless_env(disk),
+                                     capture_output=True, text=True, timeout=60)
+                if out.returncode == 99:
+                    self.skipTest("a tmpfs cannot be mounted here")
+                self.assertIn("status 0", out.stdout, out.stderr)
+                # An empty journal is no run: nothing is left in the folder.
+                self.assertIn("\nkept: \n", out.stdout)
+                errors = out.stderr.splitlines()
+                self.assertEqual(len(errors), 1, errors)
+                self.assertIn(said, errors[0])
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        raise SystemExit(__doc__)
+    BINARY = os.path.abspath(sys.argv.pop(1))
+    unittest.main()
