@@ -18,6 +18,7 @@ const char kUsageText[] =
     "  --replay RUN     watch the run recorded in RUN\n"
     "  --check RUN      replay RUN without a window and check every frame\n"
     "  --runs           list the kept runs, one a line, with their journals\n"
+    "  --records        start at the records screen (F2); after --replay, go back to it\n"
     "  --help           show this help and exit\n"
     "  --version        show the version and exit\n"
     "\n"
@@ -27,10 +28,20 @@ const char kUsageText[] =
     "best-normal, best-bad (./last names a file called last).\n"
     "\n"
     "Keys: Z attack, X shield, Up go faster, Down stop, Tab give up, Esc or F12 quit,\n"
-    "F1 settings (on the title; Esc goes back), M mute, Alt+Enter window or full screen.\n"
+    "F1 settings and F2 records (on the title; Esc goes back), M mute,\n"
+    "Alt+Enter window or full screen.\n"
     "Settings: $XDG_CONFIG_HOME/haroka/settings.ini (default ~/.config/haroka/settings.ini).\n";
 
-enum OptionKind { kFlagWindow, kFlagFullScreen, kFlagHelp, kFlagVersion, kFlagRuns, kJournalOption, kLanguageOption };
+enum OptionKind {
+    kFlagWindow,
+    kFlagFullScreen,
+    kFlagHelp,
+    kFlagVersion,
+    kFlagRuns,
+    kFlagRecords,
+    kJournalOption,
+    kLanguageOption,
+};
 
 struct OptionEntry {
     const char* name;
@@ -43,7 +54,7 @@ static const OptionEntry kOptions[] = {
     {"--help", kFlagHelp, kJournalOff},         {"--version", kFlagVersion, kJournalOff},
     {"--record", kJournalOption, kJournalRecord}, {"--replay", kJournalOption, kJournalReplay},
     {"--check", kJournalOption, kJournalCheck},   {"--lang", kLanguageOption, kJournalOff},
-    {"--runs", kFlagRuns, kJournalOff},
+    {"--runs", kFlagRuns, kJournalOff},         {"--records", kFlagRecords, kJournalOff},
 };
 
 static const OptionEntry* FindOption(const char* name) {
@@ -70,7 +81,7 @@ static int UnknownLanguage(char* error, int errorSize, const char* code) {
 }
 
 int ParseCommandLine(int argc, const char* const* argv, CommandLine* out, char* error, int errorSize) {
-    *out = CommandLine{kWindowAsk, kJournalOff, nullptr, nullptr, 0, 0, 0};
+    *out = CommandLine{kWindowAsk, kJournalOff, nullptr, nullptr, 0, 0, 0, 0};
     if (errorSize > 0) error[0] = '\0';
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
@@ -92,6 +103,9 @@ int ParseCommandLine(int argc, const char* const* argv, CommandLine* out, char* 
             if (out->journal != kJournalOff) return Fail(error, errorSize, "'%s': one journal at a time", argument);
             out->runs = 1;
             break;
+        case kFlagRecords:
+            out->records = 1;
+            break;
         case kLanguageOption:
             if (out->language != nullptr) return Fail(error, errorSize, "'%s': the language is chosen once", argument);
             if (i + 1 >= argc) return Fail(error, errorSize, "'%s' needs a language code", argument);
@@ -107,6 +121,9 @@ int ParseCommandLine(int argc, const char* const* argv, CommandLine* out, char* 
             out->journalPath = argv[++i];
             break;
         }
+    }
+    if (out->records && (out->runs || (out->journal != kJournalOff && out->journal != kJournalReplay))) {
+        return Fail(error, errorSize, "'%s' goes with plain play or --replay only", "--records");
     }
     return 0;
 }

@@ -199,6 +199,11 @@ void EndKeptRun() {
     const int verdict = SysJournalClose(message, sizeof message);
     SysJournalLimit(0);
     if (verdict != 0) Say("%s", message);
+    // A session spent on the records screen, watching kept runs, began no run of its own.
+    if (game.runsStarted == 0 && game.records.visited) {
+        SysRemoveRunFile(journalPath);
+        return;
+    }
     // The journal, named after how the session's last run ended. A game that never began (a
     // second copy, no display) removed its journal and leaves nothing to keep.
     DescribeRun(game, &session);
@@ -319,4 +324,33 @@ int KeptRunPath(int i, char* path, int pathSize) {
     if (i < 0 || i >= runCount) return -1;
     const int written = std::snprintf(path, static_cast<size_t>(pathSize), "%s/%s", folder, runs[i].file);
     return written > 0 && written < pathSize ? 0 : -1;
+}
+
+// The day, in the player's time zone as --runs shows it, of a time in seconds since 1970.
+static void DayOf(std::int64_t when, RecordLine* line) {
+    const std::time_t time = static_cast<std::time_t>(when);
+    const std::tm* day = std::localtime(&time);
+    if (day == nullptr) return;
+    line->year = day->tm_year + 1900;
+    line->month = day->tm_mon + 1;
+    line->day = day->tm_mday;
+}
+
+static RecordLine LineOfRun(int i) {
+    const RunEntry& run = *KeptRunAt(i);
+    RecordLine line = {i, static_cast<std::int32_t>(run.end), run.seconds, run.hitPoints, run.shields, 0, 0, 0};
+    if (run.when > 0) DayOf(run.when, &line);
+    return line;
+}
+
+void FillRecords(RecordsScreen* screen) {
+    const int count = KeptRunCount();
+    for (int e = 0; e < kRecordEndings; ++e) {
+        const int best = BestOfEnding(KeptRunAt(0), count, static_cast<RunEnd>(e));
+        screen->best[e] = best >= 0 ? LineOfRun(best) : RecordLine{kNoRun, e, -1, -1, -1, 0, 0, 0};
+    }
+    screen->latestCount = 0;
+    for (int i = count - 1; i >= 0 && screen->latestCount < kRecordLatest; --i) {
+        screen->latest[screen->latestCount++] = LineOfRun(i);
+    }
 }

@@ -6,6 +6,8 @@
 // journal itself cannot be written).
 #pragma once
 
+#include "game/game_state.h"
+
 #include "app/runs.h"
 
 // Before the game: opens this session's journal in the runs folder, bounded to
@@ -16,7 +18,8 @@ int BeginKeptRun(const char* gameVersion, const char* language);
 
 // After the game of a session that BeginKeptRun recorded: closes the journal, names it after
 // how the session's last run ended (read from the game's record), and keeps the folder and its
-// index by the keeping rule.
+// index by the keeping rule. A session that began no run and
+// went to the records screen (to watch kept runs) is not kept.
 void EndKeptRun();
 
 // --runs: the table of kept runs on standard output, newest first. The exit status: 0, or 2
@@ -36,5 +39,7 @@ void PrintCheckedRun();
 int ReadKeptRuns();
 int KeptRunCount();
 const RunEntry* KeptRunAt(int i);  // nullptr outside 0..KeptRunCount()-1
+// The records screen's lists from the kept runs: each ending's best, the latest newest first.
+void FillRecords(RecordsScreen* screen);
 // Run i's journal into `path`: 0, or -1 when there is no such run or the path does not fit.
 int KeptRunPath(int i, char* path, int pathSize);

@@ -39,6 +39,16 @@ static void LoadPlayerSettings() {
 }
 
 static char keptPath[kKeptRunPathBytes];  // the journal of a kept run named on the command line
+static char watchPath[kKeptRunPathBytes];  // the journal of the run chosen on the records screen
+
+// The game started again in place of this one, in the window mode it ended in: showing the
+// journal at `replay` and then the records screen, or (nullptr) at the records screen.
+static int RunAgain(const char* program, const char* replay) {
+    const char* mode = SysEndedFullScreen() ? "--fullscreen" : "--window";
+    const char* withReplay[] = {program, mode, "--replay", replay, "--records", nullptr};
+    const char* records[] = {program, mode, "--records", nullptr};
+    return SysRunAgain(replay != nullptr ? withReplay : records);
+}
 
 int main(int argc, char** argv) {
     CommandLine options;
@@ -70,9 +80,15 @@ int main(int argc, char** argv) {
     if (options.journal == kJournalOff) {
         // Every session is journaled into the player's runs folder, unless that cannot be done.
         const bool kept = BeginKeptRun(HAROKA_VERSION, languageCode) == 0;
+        if (!kept) ReadKeptRuns();
+        FillRecords(&game.records);
         SettleFolders(HAROKA_DATA_FROM_PROGRAM);
-        const int result = RunGame();
+        const int result = RunGame(options.records != 0);
+        // A run chosen on the records screen: its journal is named before the folder changes.
+        const bool watch = game.records.watchRun != kNoRun &&
+                           KeptRunPath(game.records.watchRun, watchPath, sizeof watchPath) == 0;
         if (kept) EndKeptRun();
+        if (watch) RunAgain(argv[0], watchPath);
         return result;
     }
 
@@ -120,5 +136,6 @@ int main(int argc, char** argv) {
     if (replayed && LeaveScratchFolder(kClearRecordFileName, &recordHash) == 1 && options.journal == kJournalCheck) {
         std::printf("clear record: %016llx\n", static_cast<unsigned long long>(recordHash));
     }
+    if (options.records && options.journal == kJournalReplay) RunAgain(argv[0], nullptr);
     return verdict != 0 ? verdict : result;
 }

@@ -65,7 +65,7 @@ static int RunFrame() {
     return 0;
 }
 
-int RunGame() {
+int RunGame(bool atRecords) {
     const GameTexts& texts = Texts();
     SysSetTitle(texts.windowTitle);
     SysSetLogOutput(kLogOff);
@@ -80,6 +80,7 @@ int RunGame() {
     GfxFlip();
     LoadAssets();
     ApplySettings();
+    if (atRecords) OpenRecords(false);
     while (RunFrame() == 0) {
     }
     SysEnd();

@@ -1,9 +1,10 @@
 // run_game.h -- start-up, the frame loop and the scene dispatcher
 #pragma once
 
-// The program's whole life: question box, platform start, instructions, assets, frame loop.
-// Returns 0 after a normal end, -1 when the window mode or the platform start failed.
-int RunGame();
+// The program's whole life: question box, platform start, instructions, assets, frame loop,
+// which starts on the title, or on the records screen when `atRecords`. Returns 0 after a
+// normal end, -1 when the window mode or the platform start failed.
+int RunGame(bool atRecords = false);
 
 enum { kFrameMs = 17 };  // the frame loop's pacing: a frame every 17 ms
 

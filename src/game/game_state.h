@@ -211,9 +211,11 @@ struct RecordsScreen {
     std::int32_t latestCount;          // 0..kRecordLatest
     std::int32_t item;                 // the chosen line: 0..3 best, 4.. latest
     std::int32_t firstRow;             // the first row shown, when the list scrolls
-    Flag waitingForRelease;            // every key up first
+    Flag waitingForRelease;            // every key up for a while first
+    std::int32_t quietFrames;          // frames in a row with every key up while waiting
     Flag leaving;                      // back to the title once Esc is up
     Flag titleEntered;                 // the title was running when the screen opened
+    Flag visited;                      // the screen was opened in this session
     std::int32_t watchRun;             // the run asked to be watched, kNoRun for none
 };
 
@@ -229,6 +231,7 @@ struct GameState {
     std::int32_t sceneFrame;    // frames counted by the current scene for its fades, 0..21
     Flag sceneEntered;          // 1 once the scene has done its entry work
     std::int32_t inputEnabled;  // 1 while the player's keys are honoured
+    std::int32_t runsStarted;   // runs begun since the program started
 
     // Keyboard and colours.
     std::uint8_t keys[kKeyCount];      // this frame's key state by scan code, 1 = down

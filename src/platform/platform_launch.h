@@ -25,7 +25,8 @@ void SettleFolders(const char* dataFromProgram);
 // cannot be made.
 int EnterScratchFolder(const char* dataFromProgram);
 
-// Leaves the scratch folder and removes it with what the run wrote. Returns 1 and the 64-bit
+// Leaves the scratch folder for the working directory it was entered from, and removes it with
+// what the run wrote. Returns 1 and the 64-bit
 // FNV-1a hash of the file `recordName` when the replayed run wrote one, 0 otherwise.
 int LeaveScratchFolder(const char* recordName, std::uint64_t* recordHash);
 

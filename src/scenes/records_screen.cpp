@@ -28,6 +28,10 @@ enum {
     kLatestHeadingRow = kFirstBestRow + kRecordEndings,
     kFirstLatestRow = kLatestHeadingRow + 1,
     kNoItem = -1,
+    // Frames with every key up before the screen listens: the key that opened it, or the Esc
+    // that left a watched run (which a new window may still be told of once it has the focus),
+    // is not taken for a press of its own.
+    kQuietFrames = 30,
 };
 
 RecordsScreen& Screen() {
@@ -138,6 +142,7 @@ void OpenRecords(bool fromTitle) {
     game.sceneId = SceneId::Records;
     game.sceneEntered = 0;
     game.records.titleEntered = fromTitle ? 1 : 0;
+    game.records.visited = 1;
 }
 
 int UpdateRecords() {
@@ -146,7 +151,8 @@ int UpdateRecords() {
         screen.item = NextItem(kNoItem, 1);  // kNoItem when no run is kept
         screen.firstRow = 0;
         screen.leaving = 0;
-        screen.waitingForRelease = 1;  // F2 (or the pad's west button) is still down
+        screen.waitingForRelease = 1;
+        screen.quietFrames = 0;
         screen.watchRun = kNoRun;
         game.sceneEntered = 1;
     }
@@ -156,7 +162,8 @@ int UpdateRecords() {
             return UpdatePrologue();
         }
     } else if (screen.waitingForRelease) {
-        if (!AnyKeyDown()) screen.waitingForRelease = 0;
+        screen.quietFrames = AnyKeyDown() ? 0 : screen.quietFrames + 1;
+        if (screen.quietFrames >= kQuietFrames) screen.waitingForRelease = 0;
     } else if (KeyNewlyPressed(kKeyEsc) || KeyNewlyPressed(kKeyX)) {
         screen.leaving = 1;
     } else if (screen.item != kNoItem) {

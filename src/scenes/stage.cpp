@@ -144,6 +144,7 @@ static void ShowGameOver() {
 
 void StartRun() {
     game.sceneEntered = 1;
+    ++game.runsStarted;
     // A new run starts at the very beginning of row 0, in full light, with every shield.
     game.run = RunState{};
     GenerateCave();

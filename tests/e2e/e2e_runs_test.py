@@ -1,6 +1,7 @@
 """e2e_runs_test.py -- every run remembered, with real keys: a run lost by its hit points and a
 run given up, each a session of the game started without options, are found with --runs; the
-last is watched with --replay last and the best checked with --check best.
+last is watched with --replay last and the best checked with --check best; the records screen
+(F2) lists them, shows the chosen one, and comes back after it.
 
 Run from the build directory, like e2e_test.py.
 """
@@ -126,6 +127,43 @@ class Runs(unittest.TestCase):
         self.assertEqual(missing.returncode, 2)
         self.assertIn("no run is kept as 'best-best'", missing.stderr)
         # Watching and checking keep no run of their own.
+        self.assertEqual(len(self.command("--runs").stdout.splitlines()), 4)
+
+        # The records screen (F2 on the title) lists both; Z watches the chosen one in the game's
+        # own window, and Esc comes back to the screen.
+        # A fresh server (the old windows' ids may come back), with the same kept runs.
+        fresh = harness.Display()
+        shutil.copytree(self.display.data_home, fresh.data_home, dirs_exist_ok=True)
+        self.display.close()
+        self.display = fresh
+        game = self.launch("--window")
+        self.assertIsNotNone(game.find_window())
+        time.sleep(1.0)
+        title = shot(game, "records-title")
+        game.key("F2", after=0.4)
+        records = shot(game, "records-screen")
+        self.assertLess(records.mean(0, 0, 640, 400), title.mean(0, 0, 640, 400), "the title darkened behind")
+        game.key("z", after=0.5)
+        game.window = None
+        self.assertIsNotNone(game.find_window(), "the chosen run is not shown")
+        time.sleep(2.0)
+        watched = shot(game, "records-watching")
+        self.assertGreater(top_differs(watched, title), 40, "the run shows, not the title")
+        # Esc pressed and released through the server, not the window: the window it was pressed
+        # in is gone by the release, which the server would otherwise keep down.
+        harness.run(["xdotool", "keydown", "Escape", "sleep", "0.1", "keyup", "Escape"], env=self.display.env,
+                    check=False)
+        time.sleep(1.0)
+        game.window = None
+        self.assertIsNotNone(game.find_window(), "not back on the records screen")
+        time.sleep(1.0)
+        back = shot(game, "records-back")
+        self.assertLess(top_differs(back, records), 40, "the records screen again")
+        game.key("Escape", after=0.5)  # back to the title
+        self.assertIsNone(game.wait(timeout=0.5))
+        game.key("F12")
+        self.assertEqual(game.wait(timeout=20), 0)
+        # Sessions spent watching kept runs are no runs of their own.
         self.assertEqual(len(self.command("--runs").stdout.splitlines()), 4)
 
 

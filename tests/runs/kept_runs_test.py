@@ -25,7 +25,9 @@ PLAY_SECONDS = 1.5
 
 
 def headless_env(data_home, **more):
-    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", XDG_DATA_HOME=data_home)
+    # No settings file, wherever the test runs and as whichever user: the defaults, silently.
+    env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", XDG_DATA_HOME=data_home,
+               XDG_CONFIG_HOME="/nonexistent/haroka-test-config")
     env.pop("HAROKA_BINARY", None)
     env.update(more)
     return {k: v for k, v in env.items() if v is not None}

@@ -38,6 +38,12 @@ protected:
         ASSERT_EQ(Frame({}), 0);
     }
 
+    // F2 on the title, then the half second with every key up before the screen listens.
+    void Open() {
+        Press(kKeyF2);
+        for (int i = 0; i < 30; ++i) ASSERT_EQ(Frame({}), 0);
+    }
+
     int TextsShown(const std::string& text) const {
         int n = 0;
         for (const FakeCall& c : fake.CallsOf("GfxDrawText")) n += c.text == text ? 1 : 0;
@@ -51,7 +57,7 @@ TEST_F(RecordsTest, ListsTheRunsAndWatchesTheChosenOne) {
     game.records.latest[0] = RecordLine{9, 5, 30, 100, 3, 2026, 12, 14};
     game.records.latest[1] = RecordLine{7, 2, 754, 80, 2, 2026, 12, 14};
     game.records.latestCount = 2;
-    Press(kKeyF2);
+    Open();
     ASSERT_EQ(game.sceneId, SceneId::Records);
     EXPECT_EQ(TextsShown(Texts().recordsTitle), 1);
     EXPECT_EQ(TextsShown(Texts().recordsNotYet), 3) << "three endings not reached yet";
@@ -70,7 +76,7 @@ TEST_F(RecordsTest, ListsTheRunsAndWatchesTheChosenOne) {
 }
 
 TEST_F(RecordsTest, NoRunsYetAndEscBackToTheTitleOnceItIsUp) {
-    Press(kKeyF2);
+    Open();
     EXPECT_EQ(TextsShown(Texts().recordsNone), 1);
     Press(kKeyZ);
     EXPECT_EQ(game.records.watchRun, kNoRun);
@@ -80,6 +86,23 @@ TEST_F(RecordsTest, NoRunsYetAndEscBackToTheTitleOnceItIsUp) {
     ASSERT_EQ(Frame({}), 0);
     EXPECT_EQ(game.sceneId, SceneId::Prologue);
     EXPECT_EQ(game.sceneEntered, 1) << "the title goes on where it was";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RecordsTest, OpenedAtStartUpStaysUntilLeftThenTheTitleBegins) {
+    ResetGameState();
+    OpenRecords(false);
+    // A key held from before (the Esc that left a watched run) and told late: not a press.
+    ASSERT_EQ(Frame({}), 0);
+    ASSERT_EQ(Frame({kKeyEsc}), 0);
+    for (int i = 0; i < 30; ++i) ASSERT_EQ(Frame({}), 0);
+    EXPECT_EQ(game.sceneId, SceneId::Records);
+    Press(kKeyX);
+    EXPECT_EQ(game.sceneId, SceneId::Prologue);
+    EXPECT_EQ(fake.CallsOf("SndPlay").size(), 1u) << "the title begins, with its music";
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/posix/posix_files.h"
 
 static char scratchFolder[PATH_MAX] = "";  // the replayed run's folder while it runs
+static int folderBefore = -1;              // the working directory it was entered from
 
 // Creates the folder at path and every missing folder above it, private to the player as the
 // player's data folders are; 0 when it exists afterwards.
@@ -70,8 +71,11 @@ int EnterScratchFolder(const char* dataFromProgram) {
     const char* temporary = std::getenv("TMPDIR");
     if (temporary == nullptr || temporary[0] != '/') temporary = "/tmp";
     const int written = std::snprintf(scratchFolder, sizeof scratchFolder, "%s/haroka-replay.XXXXXX", temporary);
+    folderBefore = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (written < 0 || written >= PATH_MAX || mkdtemp(scratchFolder) == nullptr || chdir(scratchFolder) != 0) {
         scratchFolder[0] = '\0';
+        if (folderBefore >= 0) close(folderBefore);
+        folderBefore = -1;
         return -1;
     }
     return 0;
@@ -108,7 +112,10 @@ int LeaveScratchFolder(const char* recordName, std::uint64_t* recordHash) {
         }
         closedir(folder);
     }
-    if (chdir("/") == 0) rmdir(scratchFolder);
+    // Back where it was entered from (what runs next, the records screen, reads from there).
+    if ((folderBefore >= 0 && fchdir(folderBefore) == 0) || chdir("/") == 0) rmdir(scratchFolder);
+    if (folderBefore >= 0) close(folderBefore);
+    folderBefore = -1;
     scratchFolder[0] = '\0';
     return wrote;
 }
