@@ -287,7 +287,8 @@ class E2E(unittest.TestCase):
         with open(record, "rb") as played:
             written = played.read()
         check = harness.run([harness.game_binary(), "--check", journal], timeout=300, check=False, cwd=game.workdir)
-        self.assertRegex(check, r"^ok: \d{4,} frames\nclear record: [0-9a-f]{16}\n$")
+        self.assertRegex(check, r"^ok: \d{4,} frames\nrun: bad  TIME \d\d:\d\d  HP \d+  shields 0  row 4000\n"
+                                r"clear record: [0-9a-f]{16}\n$")
         self.assertEqual(check.split("clear record: ")[1].strip(), "%016x" % fnv1a64(written))
         with open(record, "rb") as after:
             self.assertEqual(after.read(), written, "the check left the player's record alone")
