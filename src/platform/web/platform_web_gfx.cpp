@@ -21,6 +21,9 @@
 #include <stb_image.h>
 
 #include <emscripten.h>
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
 
 #include <cstdint>
 #include <cstring>
@@ -216,16 +219,31 @@ void GfxClose() {
     AtlasClear();
 }
 
+// The frame's 0x00RRGGBB pixels, bytes B, G, R, 0 in memory, as the canvas takes them: R, G, B
+// and an opaque A. Four pixels a step where the processor has vector instructions.
+static void ToCanvasBytes(const u32* frame, u32* out) {
+    int i = 0;
+#ifdef __wasm_simd128__
+    const v128_t opaque = wasm_i32x4_splat(static_cast<int>(0xFF000000u));
+    for (; i + 4 <= kScreenW * kScreenH; i += 4) {
+        const v128_t p = wasm_v128_load(frame + i);
+        const v128_t rgb = wasm_i8x16_shuffle(p, p, 2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+        wasm_v128_store(out + i, wasm_v128_or(rgb, opaque));
+    }
+#endif
+    for (; i < kScreenW * kScreenH; ++i) {
+        const u32 p = frame[i];
+        out[i] = 0xFF000000u | (p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu);
+    }
+}
+
 int GfxFlip() {
     BringDrawnPictures();
     const double start = emscripten_get_now();
     FrameCompose();
     const u32* frame = FramePixels();
     if (JournalFrame(frame) != 0) return 0;
-    for (int i = 0; i < kScreenW * kScreenH; ++i) {
-        const u32 p = frame[i];
-        canvasPixels[i] = 0xFF000000u | (p & 0xFFu) << 16 | (p & 0xFF00u) | (p >> 16 & 0xFFu);
-    }
+    ToCanvasBytes(frame, canvasPixels);
     PagePresent(canvasPixels, emscripten_get_now() - start);
     // The first frame after the pictures were loaded is the title: what it does not show
     // starts on its way now.
