@@ -9,8 +9,8 @@
 // note naming the site's file and holding the picture's header. Loading one gives its handles
 // at once, filled with black pictures of the right size, so the game gets the desktop's
 // answers; the site's files are fetched once the first frame after loading is shown (the
-// title), and a flip whose draw list shows a picture still on its way waits for it, so every
-// composed frame is the desktop's. The list holds a whole frame (the heaviest records about
+// title), and put in place as they arrive, one a frame; a flip whose draw list shows a picture
+// still on its way waits for it, so every composed frame is the desktop's. The list holds a whole frame (the heaviest records about
 // 110 of its 512 commands), so nothing is composed before the flip.
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
@@ -81,6 +81,7 @@ struct Later {
 };
 static std::vector<Later> later;
 static int laterOf[kMaxPictures + 1];  // handle -> 1 + its entry in `later`, 0 for none
+static int laterWaiting = 0;             // entries of `later` not yet filled
 static bool loadedAny = false;           // a picture has been loaded since GfxOpen
 static bool laterStarted = false;        // the fetches after the title have started
 
@@ -150,6 +151,7 @@ static bool PlanLater(const char* path, const std::string& url, i64 w, i64 h, bo
     entry.handles.assign(reserved, reserved + count);
     entry.key = PictureColourKey();
     later.push_back(entry);
+    ++laterWaiting;
     for (int handle : entry.handles) laterOf[handle] = static_cast<int>(later.size());
     if (!grid) handles[0] = reserved[0];
     return true;
@@ -168,6 +170,7 @@ static void FillLater(Later& entry) {
     FetchLater(entry);
     while (LaterArrived(entry.path.c_str()) == 0) LaterWait(entry.path.c_str());
     entry.filled = true;
+    --laterWaiting;
     std::vector<unsigned char> file;
     Decoded d;
     if (!ReadAssetFile(entry.path.c_str(), kMaxPictureFileBytes, &file) || !DecodePicture(file, &d)) return;
@@ -185,7 +188,7 @@ static void FillLater(Later& entry) {
 
 // Before composing: every picture the list shows is in place.
 static void BringDrawnPictures() {
-    if (later.empty()) return;
+    if (laterWaiting == 0) return;
     const int commands = FrameListCount();
     for (int i = 0; i < commands; ++i) {
         const DrawView v = FrameListAt(i);
@@ -197,6 +200,7 @@ static void BringDrawnPictures() {
 
 static void ForgetLater() {
     later.clear();
+    laterWaiting = 0;
     std::memset(laterOf, 0, sizeof laterOf);
     loadedAny = false;
     laterStarted = false;
@@ -251,6 +255,15 @@ int GfxFlip() {
         laterStarted = true;
         for (Later& entry : later) FetchLater(entry);
         LaterTitleShown();
+    } else if (laterWaiting > 0) {
+        // One arrived picture a frame is put in place while the game waits anyway, so that the
+        // flip that first shows it does not have to.
+        for (Later& entry : later) {
+            if (!entry.filled && entry.asked && LaterArrived(entry.path.c_str()) != 0) {
+                FillLater(entry);
+                break;
+            }
+        }
     }
     return 0;
 }
