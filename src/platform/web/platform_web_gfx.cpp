@@ -10,8 +10,9 @@
 // at once, filled with black pictures of the right size, so the game gets the desktop's
 // answers; the site's files are fetched once the first frame after loading is shown (the
 // title), and put in place as they arrive, one a frame; a flip whose draw list shows a picture
-// still on its way waits for it, so every composed frame is the desktop's. The list holds a whole frame (the heaviest records about
-// 110 of its 512 commands), so nothing is composed before the flip.
+// still on its way waits for it, so every composed frame is the desktop's. The list holds a
+// whole frame (the heaviest records about 110 of its 512 commands), so nothing is composed
+// before the flip.
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
 #define STBI_ONLY_BMP
