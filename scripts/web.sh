@@ -4,7 +4,8 @@
 # site's precompressed copies to browsers that take them, as real hosts do.
 #   --build   build only
 #   --test    build, then check the test journals under node and test the page in Chromium
-#   --bench   build, then print the figures measured in Chromium
+#   --bench   build, then print the figures measured in Chromium (names after it pick a few:
+#             weight, loads, slow, offline, slowdown, replay; see tests/web/web_bench.py)
 # HAROKA_WEB_PORT chooses the port (default 8000).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -40,7 +41,7 @@ case "$mode" in
       HAROKA_WEB_SITE="$site" bash tests/replays/check_replay.sh "$PWD/tests/web/node_game.sh" "$(realpath "$journal")"
     done
     /usr/bin/python3 tests/web/web_test.py "$site" tests/replays ;;
-  --bench) exec /usr/bin/python3 tests/web/web_bench.py "$site" tests/replays ;;
+  --bench) exec /usr/bin/python3 tests/web/web_bench.py "$site" tests/replays "${@:2}" ;;
   serve)
     port="${HAROKA_WEB_PORT:-8000}"
     echo "Serving the game at http://127.0.0.1:$port/ (Ctrl+C stops)"

@@ -1,7 +1,8 @@
 """web_bench.py -- the figures of the game in headless Chromium, each printed beside its target;
 asserts nothing.
 
-Usage: /usr/bin/python3 web_bench.py SITE_DIR JOURNAL_DIR
+Usage: /usr/bin/python3 web_bench.py SITE_DIR JOURNAL_DIR [FIGURE...]
+FIGURE: weight, loads, slow, offline, slowdown, replay (all of them by default), to measure a few.
 
 - weight: every file of the site as it lies on disk, and as the server sends it to a browser that
   takes its precompressed copies (the whole site as transferred);
@@ -169,15 +170,21 @@ def replay(site, path, slowdown):
 
 
 def main():
-    weights()
+    chosen = set(sys.argv[3:]) or {"weight", "loads", "slow", "offline", "slowdown", "replay"}
+    if "weight" in chosen:
+        weights()
     site = browser.Site(served_folder())
     try:
-        loads(site)
-        slow_first_visit(site)
-        offline_second_visit(site)
-        bad = next(j for j in JOURNALS if os.path.basename(j) == "bad-ending.hj")
-        replay(site, bad, 4)
-        replay(site, max(JOURNALS, key=lambda j: len(journal.frame_hashes(j))), 1)
+        if "loads" in chosen:
+            loads(site)
+        if "slow" in chosen:
+            slow_first_visit(site)
+        if "offline" in chosen:
+            offline_second_visit(site)
+        if "slowdown" in chosen:
+            replay(site, next(j for j in JOURNALS if os.path.basename(j) == "bad-ending.hj"), 4)
+        if "replay" in chosen:
+            replay(site, max(JOURNALS, key=lambda j: len(journal.frame_hashes(j))), 1)
     finally:
         site.close()
 

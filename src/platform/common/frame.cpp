@@ -500,6 +500,10 @@ bool PictureFill(int handle, const u32* pixels, long pitch, int w, int h) {
     return true;
 }
 
+u32 PictureColourKey() {
+    return colourKey;
+}
+
 void FrameReset() {
     commandCount = 0;
     textUsed = 0;

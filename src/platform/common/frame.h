@@ -21,6 +21,8 @@ bool PictureReserve(int count, int* handles);
 // top byte of each pixel is ignored, and pixels of the current colour key are see-through.
 // False, leaving the slot free, for a bad handle or a size outside 1..kMaxPictureSide.
 bool PictureFill(int handle, const std::uint32_t* pixels, long pitch, int w, int h);
+// The colour key that PictureFill applies now (GfxSetTransparentColor's, 0x00RRGGBB).
+std::uint32_t PictureColourKey();
 // Frees every picture and forgets the list and the drawing state; the frame goes black.
 void FrameReset();
 

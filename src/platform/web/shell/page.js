@@ -123,8 +123,19 @@ const HarokaPage = {
   started() {
     this.element('loading').hidden = true;
     this.element('screen').focus();
+  },
+
+  // The title is on the canvas: what it does not need comes now (the game's pictures are on
+  // their way already), then the offline copy, which finds them in the browser's cache.
+  titleShown() {
     HarokaAudio.fetchLater();
-    HarokaSite.keep();
+    Promise.allSettled([Module.harokaLater.settled()].concat(Array.from(HarokaAudio.later.values())))
+      .then(() => HarokaSite.keep());
+  },
+
+  // The game waits for a picture still on its way.
+  waiting(on) {
+    this.element('loading').hidden = !on;
   },
 
   ended() {
@@ -258,8 +269,9 @@ const HarokaPage = {
   },
 };
 
-// The offline copy of the site (sw.js), registered once the game has started, so that its
-// downloads (revalidations of what the page has just fetched) never hold the title up. A page
+// The offline copy of the site (sw.js), registered once the title is up and what it does not
+// show has arrived, so that its downloads (revalidations of what the page has just fetched)
+// never hold the title up nor fetch a file twice. A page
 // the worker serves asks the server for a newer build (headless Chromium was seen to look only
 // a minute after the page opened); a newer build waits until the player takes it from the
 // notice.
@@ -430,7 +442,7 @@ const HarokaAudio = {
   // (the browser decodes on threads of its own): FS node of each file -> promise of its samples.
   early: new Map(),
   // The music the title does not play, packed as a note naming the site's file: FS node -> its
-  // URL; fetched and decoded once the game has started (fetchLater), node -> promise of samples.
+  // URL; fetched and decoded once the title shows (fetchLater), node -> promise of samples.
   laterUrls: new Map(),
   later: new Map(),
   decoder: null,
