@@ -9,9 +9,7 @@
 namespace {
 
 enum {
-    kBackdropBrightness = 40,
     kHeadingX = 64,
-    kHeadingY = 24,
     kMarkerX = 56,
     kEndX = 72,
     kClockX = 272,
@@ -73,13 +71,6 @@ void KeepInView(int item) {
     if (item == NextItem(kNoItem, 1)) screen.firstRow = 0;  // the first line shows its heading too
 }
 
-bool AnyKeyDown() {
-    for (const std::uint8_t key : game.keys) {
-        if (key != 0) return true;
-    }
-    return false;
-}
-
 void ReturnToTitle() {
     RecordsScreen& screen = Screen();
     screen.leaving = 0;
@@ -104,10 +95,7 @@ void DrawLine(const RecordLine& line, int y) {
 void DrawRecords() {
     const GameTexts& t = Texts();
     const RecordsScreen& screen = Screen();
-    GfxSetBrightness(kBackdropBrightness, kBackdropBrightness, kBackdropBrightness);
-    GfxDrawImageStretched(0, 0, kScreenWidth, kScreenHeight, game.imgTitle, kTransparent);
-    GfxSetBrightness(255, 255, 255);
-    GfxDrawText(kHeadingX, kHeadingY, game.colorWhite, "%s", t.recordsTitle);
+    DrawScreenBackdrop(t.recordsTitle);
     for (int row = screen.firstRow; row < RowCount() && row < screen.firstRow + kVisibleRows; ++row) {
         const int y = kFirstRowY + (row - screen.firstRow) * kRowStep;
         if (row == kBestHeadingRow || row == kLatestHeadingRow) {

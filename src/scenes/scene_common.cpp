@@ -19,6 +19,23 @@ void HandOverThroughBlack(SceneId next, int inputEnabled) {
     game.inputEnabled = inputEnabled;
 }
 
+bool AnyKeyDown() {
+    for (const std::uint8_t key : game.keys) {
+        if (key != 0) return true;
+    }
+    return false;
+}
+
+void DrawScreenBackdrop(const char* heading) {
+    constexpr int kBackdropBrightness = 40;
+    constexpr int kHeadingX = 64;
+    constexpr int kHeadingY = 28;
+    GfxSetBrightness(kBackdropBrightness, kBackdropBrightness, kBackdropBrightness);
+    GfxDrawImageStretched(0, 0, kScreenWidth, kScreenHeight, game.imgTitle, kTransparent);
+    GfxSetBrightness(255, 255, 255);
+    GfxDrawText(kHeadingX, kHeadingY, game.colorWhite, "%s", heading);
+}
+
 void BuildNarration(char (&buffer)[kTextBufferSize], const char* const (&sentences)[3]) {
     buffer[0] = '\0';
     for (const char* sentence : sentences) {

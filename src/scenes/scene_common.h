@@ -10,6 +10,12 @@ void StopIfPlaying(int sound);
 // painted black, a 50 ms pause, and input set as the next scene expects it.
 void HandOverThroughBlack(SceneId next, int inputEnabled);
 
+// True while any key is down this frame.
+bool AnyKeyDown();
+
+// The settings and records screens' ground: the title's picture darkened, the heading on it.
+void DrawScreenBackdrop(const char* heading);
+
 // Builds a ticker narration: the buffer emptied, then the three sentences appended in order,
 // each by a copy bounded by the buffer.
 void BuildNarration(char (&buffer)[kTextBufferSize], const char* const (&sentences)[3]);

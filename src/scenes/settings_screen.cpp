@@ -24,9 +24,7 @@ enum {
     kItemBack = 17,
 
     kNoticeFrames = 120,    // two seconds
-    kBackdropBrightness = 40,
     kHeadingX = 64,
-    kHeadingY = 28,
     kItemX = 96,
     kValueX = 360,
     kMarkerX = 72,
@@ -76,13 +74,6 @@ void ApplyVolumes() {
     const int effectSounds[] = {game.sndShot, game.sndDamage, game.sndItem};
     for (const int handle : pieces) SndSetVolume(handle, music);
     for (const int handle : effectSounds) SndSetVolume(handle, effects);
-}
-
-bool AnyKeyDown() {
-    for (const std::uint8_t key : game.keys) {
-        if (key != 0) return true;
-    }
-    return false;
 }
 
 // The first key newly pressed this frame, or -1.
@@ -276,10 +267,7 @@ const char* NoticeText() {
 // The title's picture darkened behind the lines, the chosen line under a faint bar.
 void DrawSettings() {
     const GameTexts& t = Texts();
-    GfxSetBrightness(kBackdropBrightness, kBackdropBrightness, kBackdropBrightness);
-    GfxDrawImageStretched(0, 0, kScreenWidth, kScreenHeight, game.imgTitle, kTransparent);
-    GfxSetBrightness(255, 255, 255);
-    GfxDrawText(kHeadingX, kHeadingY, game.colorWhite, "%s", t.settingsTitle);
+    DrawScreenBackdrop(t.settingsTitle);
     const int chosenY = kFirstItemY + Screen().item * kItemStep;
     GfxSetBlendMode(kBlendAlpha, kHighlight);
     GfxDrawBox(kHeadingX, chosenY - 2, kScreenWidth - kHeadingX, chosenY + 16, game.colorWhite, kFilled);

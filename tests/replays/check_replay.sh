@@ -29,6 +29,7 @@ case "$(basename "$journal" .hj)" in
   hit-points) end=game-over ;;
   give-up | edges) end=give-up ;;
   light-out) end=quit ;;  # the shield brought the light back before Esc
+  settings-calmer-flashes) end=quit ;;  # Esc in the middle of the run
   *) end="" ;;
 esac
 ran="$(sed -n 's/^run: \([^ ]*\).*/\1/p' <<< "$output")"
