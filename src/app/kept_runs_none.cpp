@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/kept_runs.h"
+#include "app/runs.h"
 
 int BeginKeptRun(const char*, const char*) {
     return -1;
@@ -20,7 +21,14 @@ int FindKeptRun(const char* name, char*, int, char* error, int errorSize) {
     return -1;
 }
 
-void PrintCheckedRun() {}
+// A check says how the run ended as the desktop's does.
+void PrintCheckedRun() {
+    RunEntry run = {};
+    DescribeRun(game, &run);
+    char line[kRunLineBytes];
+    FormatRunSummary(run, line, sizeof line);
+    std::printf("run: %s\n", line);
+}
 
 int ReadKeptRuns() {
     return 0;
@@ -36,4 +44,10 @@ const RunEntry* KeptRunAt(int) {
 
 int KeptRunPath(int, char*, int) {
     return -1;
+}
+
+// The records screen lists nothing: every ending not reached yet, no latest run.
+void FillRecords(RecordsScreen* screen) {
+    for (int e = 0; e < kRecordEndings; ++e) screen->best[e] = RecordLine{kNoRun, e, -1, -1, -1, 0, 0, 0};
+    screen->latestCount = 0;
 }
