@@ -300,14 +300,6 @@ int FindKeptRun(const char* name, char* path, int pathSize, char* error, int err
     return 0;
 }
 
-void PrintCheckedRun() {
-    RunEntry run = {};
-    DescribeRun(game, &run);
-    char line[kRunLineBytes];
-    FormatRunSummary(run, line, sizeof line);
-    std::printf("run: %s\n", line);
-}
-
 int ReadKeptRuns() {
     return LoadRuns(false);
 }

@@ -30,8 +30,6 @@ int PrintKeptRuns();
 // one-line reason in `error`.
 int FindKeptRun(const char* name, char* path, int pathSize, char* error, int errorSize);
 
-// A check's closing line: how the replayed session's last run ended, and its figures.
-void PrintCheckedRun();
 
 // The runs kept as this session began, oldest first, for a screen that lists them: read by
 // BeginKeptRun (after its keeping rule), or by ReadKeptRuns where nothing is recorded (0, or -1

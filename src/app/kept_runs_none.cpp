@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "app/kept_runs.h"
-#include "app/runs.h"
 
 int BeginKeptRun(const char*, const char*) {
     return -1;
@@ -19,15 +18,6 @@ int PrintKeptRuns() {
 int FindKeptRun(const char* name, char*, int, char* error, int errorSize) {
     std::snprintf(error, static_cast<size_t>(errorSize), "no run is kept as '%s' (this game keeps none)", name);
     return -1;
-}
-
-// A check says how the run ended as the desktop's does.
-void PrintCheckedRun() {
-    RunEntry run = {};
-    DescribeRun(game, &run);
-    char line[kRunLineBytes];
-    FormatRunSummary(run, line, sizeof line);
-    std::printf("run: %s\n", line);
 }
 
 int ReadKeptRuns() {

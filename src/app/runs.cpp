@@ -562,3 +562,11 @@ void FormatRunLine(const RunEntry& run, const char* date, const char* names, con
     std::snprintf(out, static_cast<size_t>(size), kTableColumns, date, RunEndName(run.end), time, hp, shields, row,
                   run.version, run.language, names, path);
 }
+
+void PrintCheckedRun() {
+    RunEntry run = {};
+    DescribeRun(game, &run);
+    char line[kRunLineBytes];
+    FormatRunSummary(run, line, sizeof line);
+    std::printf("run: %s\n", line);
+}

@@ -135,3 +135,7 @@ struct RunDate {
 };
 RunDate DateOfSeconds(std::int64_t seconds);
 std::int64_t SecondsOfDate(const RunDate& date);
+
+// A check's closing line on standard output: how the replayed session's last run ended, and its
+// figures, read from the game's record.
+void PrintCheckedRun();
