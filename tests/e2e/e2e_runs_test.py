@@ -24,17 +24,6 @@ def shot(game, name):
     return game.screenshot(os.path.join(ARTIFACTS, name + ".png"))
 
 
-def top_differs(a, b):
-    """Pixels that differ between two screenshots above the title's ticker strip."""
-    n = 0
-    for y in range(0, 400, 4):
-        for x in range(0, 640, 4):
-            pa, pb = a.pixel(x, y), b.pixel(x, y)
-            if max(abs(pa[k] - pb[k]) for k in range(3)) > 8:
-                n += 1
-    return n
-
-
 class Runs(unittest.TestCase):
     def setUp(self):
         self.display = harness.Display()
@@ -68,7 +57,7 @@ class Runs(unittest.TestCase):
         time.sleep(1.5)  # the fade and the ready picture
         play(game)
         deadline = time.time() + 180
-        while top_differs(shot(game, name + "-now"), title) >= 40:
+        while harness.top_differs(shot(game, name + "-now"), title) >= 40:
             self.assertLess(time.time(), deadline, "the run was never lost")
             self.assertIsNone(game.proc.poll(), "the game ended during play")
             time.sleep(0.5)
@@ -114,7 +103,11 @@ class Runs(unittest.TestCase):
         # The last run watched in the window: it plays to its end and the replay ends there.
         replay = self.launch("--window", "--replay", "last")
         self.assertIsNotNone(replay.find_window())
-        time.sleep(2.0)
+        # The recorded session fades to black between its title and its run: a shot or two may
+        # fall there.
+        deadline = time.time() + 10
+        while shot(replay, "runs-replay-last").mean(0, 0, 640, 480) <= 10 and time.time() < deadline:
+            time.sleep(0.3)
         self.assertGreater(shot(replay, "runs-replay-last").mean(0, 0, 640, 480), 10, "the replay shows the run")
         self.assertEqual(replay.wait(timeout=120), 0)
         self.assertEqual(replay.errors(), "")
@@ -148,7 +141,7 @@ class Runs(unittest.TestCase):
         self.assertIsNotNone(game.find_window(), "the chosen run is not shown")
         time.sleep(2.0)
         watched = shot(game, "records-watching")
-        self.assertGreater(top_differs(watched, title), 40, "the run shows, not the title")
+        self.assertGreater(harness.top_differs(watched, title), 40, "the run shows, not the title")
         # Esc pressed and released through the server, not the window: the window it was pressed
         # in is gone by the release, which the server would otherwise keep down.
         harness.run(["xdotool", "keydown", "Escape", "sleep", "0.1", "keyup", "Escape"], env=self.display.env,
@@ -158,7 +151,7 @@ class Runs(unittest.TestCase):
         self.assertIsNotNone(game.find_window(), "not back on the records screen")
         time.sleep(1.0)
         back = shot(game, "records-back")
-        self.assertLess(top_differs(back, records), 40, "the records screen again")
+        self.assertLess(harness.top_differs(back, records), 40, "the records screen again")
         game.key("Escape", after=0.5)  # back to the title
         self.assertIsNone(game.wait(timeout=0.5))
         game.key("F12")

@@ -260,6 +260,17 @@ def play_to_exit(game, spend_shields, limit=1500):
     return time.time() - start
 
 
+def top_differs(a, b):
+    """Pixels that differ between two screenshots above the title's ticker strip (0..400)."""
+    n = 0
+    for y in range(0, 400, 4):
+        for x in range(0, 640, 4):
+            pa, pb = a.pixel(x, y), b.pixel(x, y)
+            if max(abs(pa[k] - pb[k]) for k in range(3)) > 8:
+                n += 1
+    return n
+
+
 class Picture:
     """Pixels of a screenshot, read through ImageMagick as raw RGB."""
 

@@ -23,17 +23,6 @@ import harness  # noqa: E402
 MAX_JOURNAL_BYTES = 512 * 1024
 
 
-def top_differs(a, b):
-    """Pixels that differ between two screenshots above the prologue's ticker strip."""
-    n = 0
-    for y in range(0, 400, 4):
-        for x in range(0, 640, 4):
-            pa, pb = a.pixel(x, y), b.pixel(x, y)
-            if max(abs(pa[k] - pb[k]) for k in range(3)) > 8:
-                n += 1
-    return n
-
-
 class Run:
     def __init__(self, display, journal, language_args=()):
         self.display = display
@@ -61,7 +50,7 @@ class Run:
                 during()
             else:
                 time.sleep(0.5)
-            if top_differs(self.shot("now"), self.title) < 40:
+            if harness.top_differs(self.shot("now"), self.title) < 40:
                 return
         raise RuntimeError("the run did not end")
 
