@@ -11,7 +11,7 @@ cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
 cmake --build build-test -j"$jobs"
 ctest --test-dir build-test --output-on-failure -j1
 # The game built for the browser: the test journals checked under node, the page in Chromium.
-bash scripts/web.sh --test
+HAROKA_DESKTOP_GAME="$PWD/build-test/game/haroka" bash scripts/web.sh --test
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DHAROKA_SANITIZE=ON > /dev/null
 cmake --build build-asan -j"$jobs"

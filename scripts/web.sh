@@ -40,6 +40,7 @@ case "$mode" in
     for journal in tests/replays/*.hj; do
       HAROKA_WEB_SITE="$site" bash tests/replays/check_replay.sh "$PWD/tests/web/node_game.sh" "$(realpath "$journal")"
     done
+    # HAROKA_DESKTOP_GAME, when set, names the desktop game that checks a journal the page wrote.
     /usr/bin/python3 tests/web/web_test.py "$site" tests/replays ;;
   --bench) exec /usr/bin/python3 tests/web/web_bench.py "$site" tests/replays "${@:2}" ;;
   serve)

@@ -255,6 +255,15 @@ static void LocalDate(std::int64_t when, char* out, int size) {
                   d.minute, d.second);
 }
 
+// Run i's line of the --runs table, its journal named by its path, or by its name alone.
+static void RunsTableLine(int i, bool path, char* line, int size) {
+    char date[32], names[96], where[kPathBytes];
+    LocalDate(runs[i].when, date, sizeof date);
+    NamesOfRun(runs, runCount, i, names, sizeof names);
+    if (!path || !InFolder(runs[i].file, where, sizeof where)) std::snprintf(where, sizeof where, "%s", runs[i].file);
+    FormatRunLine(runs[i], date, names, where, line, size);
+}
+
 int PrintKeptRuns() {
     if (LoadRuns(false) != 0) {
         std::fprintf(stderr, "haroka: %s: cannot read the runs folder (%s)\n", folder, std::strerror(errno));
@@ -270,14 +279,26 @@ int PrintKeptRuns() {
     FormatRunsHeading(line, sizeof line);
     std::printf("%s\n", line);
     for (int i = runCount - 1; i >= 0; --i) {
-        char date[32], names[96], path[kPathBytes];
-        LocalDate(runs[i].when, date, sizeof date);
-        NamesOfRun(runs, runCount, i, names, sizeof names);
-        InFolder(runs[i].file, path, sizeof path);
-        FormatRunLine(runs[i], date, names, path, line, sizeof line);
+        RunsTableLine(i, true, line, sizeof line);
         std::printf("%s\n", line);
     }
     return 0;
+}
+
+int FormatKeptRunsTable(char* out, int size) {
+    if (size <= 0) return -1;
+    char line[kRunLineBytes + kPathBytes];
+    FormatRunsHeading(line, sizeof line);
+    int length = std::snprintf(out, static_cast<size_t>(size), "\t%s\n", line);
+    for (int i = runCount - 1; i >= 0 && length >= 0 && length < size; --i) {
+        RunsTableLine(i, false, line, sizeof line);
+        const int written =
+            std::snprintf(out + length, static_cast<size_t>(size - length), "%s\t%s\n", runs[i].file, line);
+        length = written < 0 ? -1 : length + written;
+    }
+    if (length >= 0 && length < size) return length;
+    out[0] = '\0';
+    return -1;
 }
 
 int FindKeptRun(const char* name, char* path, int pathSize, char* error, int errorSize) {

@@ -39,5 +39,10 @@ int KeptRunCount();
 const RunEntry* KeptRunAt(int i);  // nullptr outside 0..KeptRunCount()-1
 // The records screen's lists from the kept runs: each ending's best, the latest newest first.
 void FillRecords(RecordsScreen* screen);
+// The same runs as a table for a list beside the game (the page's): the --runs heading after a
+// tab, then a line a run, newest first: its journal's name in the folder, a tab, its --runs line
+// (the journal named by its name), each line ending in a newline. The length, or -1 (and an
+// empty text) when it does not fit.
+int FormatKeptRunsTable(char* out, int size);
 // Run i's journal into `path`: 0, or -1 when there is no such run or the path does not fit.
 int KeptRunPath(int i, char* path, int pathSize);

@@ -17,6 +17,7 @@ enum {
     kExitJournal = 2,  // the journal cannot be used: unreadable, unwritable, or of another road
     kJournalMessageBytes = 768,
     kKeptRunPathBytes = 4096,
+    kRunsTableBytes = 96 * 1024,
 };
 
 // A problem of the settings file: one line on standard error, and the game goes on.
@@ -36,6 +37,13 @@ static void LoadPlayerSettings() {
     ReadSettings(text, length, &game.settings, ReportSettingsProblem, nullptr);
     static char normal[kMaxSettingsBytes];
     SysJournalSetSettings(normal, FormatSettings(game.settings, normal, sizeof normal));
+}
+
+// The kept runs, as read for this session, handed to a list beside the game where there is one.
+static void OfferKeptRuns() {
+    static char table[kRunsTableBytes];
+    const int length = FormatKeptRunsTable(table, sizeof table);
+    SysOfferRuns(table, length < 0 ? 0 : length);
 }
 
 static char keptPath[kKeptRunPathBytes];  // the journal of a kept run named on the command line
@@ -82,6 +90,7 @@ int main(int argc, char** argv) {
         const bool kept = BeginKeptRun(HAROKA_VERSION, languageCode) == 0;
         if (!kept) ReadKeptRuns();
         FillRecords(&game.records);
+        OfferKeptRuns();
         SettleFolders(HAROKA_DATA_FROM_PROGRAM);
         const int result = RunGame(options.records != 0);
         // A run chosen on the records screen: its journal is named before the folder changes.
@@ -92,6 +101,8 @@ int main(int argc, char** argv) {
         return result;
     }
 
+    // A run watched from the records screen, which comes back after it.
+    if (options.records && options.journal == kJournalReplay && ReadKeptRuns() == 0) OfferKeptRuns();
     // A check shows nothing, so it asks nothing either.
     if (options.journal == kJournalCheck && options.window == kWindowAsk) SysPresetAnswer(0);
     char message[kJournalMessageBytes];

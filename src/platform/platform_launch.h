@@ -63,6 +63,11 @@ int SysEndedFullScreen();
 // when that cannot be done: -1 (the browser never can).
 int SysRunAgain(const char* const* args);
 
+// The kept runs as a table (FormatKeptRunsTable in app/kept_runs.h), for a list of the
+// platform's own beside the game: the page lists them, to watch or save one; the desktop has
+// none (haroka --runs prints the same).
+void SysOfferRuns(const char* table, int length);
+
 // After the game: the journal's verdict, with its line in `message` (empty when there is
 // nothing to say): 0 all well ("ok: N frames" after a check); 1 a frame's picture or sounds
 // differ from the journal's; 2 the journal could not be written, stops before the game's end,

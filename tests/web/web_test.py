@@ -230,6 +230,87 @@ class WebTest(unittest.TestCase):
                 self.assertTrue(b.evaluate("document.getElementById('record').hidden"))
 
 
+    def watched_frames_match(self, b, frames, what):
+        """While the page shows a watched journal (?watch=), every frame read off the canvas is
+        the journal's; the page then opens the records screen (?records) by itself."""
+        b.wait_for("location.search.includes('watch=') && HarokaPage.stats.count >= %d" % FIRST_JOURNAL_FRAME, 30)
+        checked = 0
+        while "watch=" in b.evaluate("location.search"):
+            try:
+                count, rgb = b.canvas()
+            except RuntimeError:
+                break  # the page is being opened again
+            index = count - FIRST_JOURNAL_FRAME
+            if 0 <= index < len(frames) and "watch=" in b.evaluate("location.search"):
+                self.assertEqual(frames[index], journal.hash_rgb(rgb), "%s: frame %d" % (what, index + 1))
+                checked += 1
+            time.sleep(0.25)
+        self.assertGreater(checked, 2, what)
+        b.wait_for("location.search.includes('records=') && HarokaPage.stats.count > 20", 30)
+
+    def test_runs_kept_listed_watched_and_saved(self):
+        """A session played in the page is kept in the browser's storage: after a reload the
+        page lists it and saves its journal, which the desktop game checks; the records screen
+        (F2) watches it and comes back; a desktop journal opened in the page plays there."""
+        b = self.answer_no()
+        b.wait_for("HarokaPage.stats.count > 20")
+        b.press("KeyZ")
+        time.sleep(2.0)
+        b.press("Tab")
+        time.sleep(1.0)
+        b.press("Escape")
+        b.wait_for("HarokaPage.exitStatus !== null")
+
+        # The same browser again: the run is listed, with its end, and its journal saved.
+        b.open(self.site.url)
+        b.wait_for("document.getElementById('question').open")
+        b.press("Enter")
+        b.wait_for("HarokaPage.stats.count > 20")
+        runs = b.evaluate("HarokaRuns.runs")
+        self.assertEqual(1, len(runs), runs)
+        self.assertRegex(runs[0]["line"], r" give-up +\d\d:\d\d +\d+ +3 .* last,best +" + runs[0]["file"])
+        b.evaluate("document.getElementById('runs-button').click()")
+        b.wait_for("document.getElementById('runs').open")
+        b.screenshot(os.path.join(ARTIFACTS, "runs-list.png"))
+        name, data = b.evaluate(
+            "new Promise((resolve) => { HTMLAnchorElement.prototype.click = function () {"
+            " fetch(this.href).then((r) => r.arrayBuffer()).then((bytes) => { let s = '';"
+            " for (const c of new Uint8Array(bytes)) s += String.fromCharCode(c); resolve([this.download, btoa(s)]); }); };"
+            " document.querySelector('#runs-list tr:first-child td:nth-child(2) button').click(); })")
+        self.assertEqual(runs[0]["file"], name)
+        saved = os.path.join(self.folder, "saved-" + name)
+        with open(saved, "wb") as f:
+            f.write(base64.b64decode(data))
+        # The page's journal plays on the desktop: its check passes there, ending as it did here.
+        desktop = os.environ.get("HAROKA_DESKTOP_GAME")
+        if desktop:
+            scratch = tempfile.mkdtemp(prefix="haroka-check-")
+            for folder in ("img", "snd"):  # the game's generated files, beside the built game
+                os.symlink(os.path.join(os.path.dirname(desktop), folder), os.path.join(scratch, folder))
+            try:
+                check = subprocess.run([desktop, "--check", saved], cwd=scratch, capture_output=True, text=True,
+                                       env=dict(os.environ, HOME=scratch), timeout=300)
+            finally:
+                shutil.rmtree(scratch, ignore_errors=True)
+            self.assertEqual(0, check.returncode, check.stderr)
+            self.assertIn("run: give-up", check.stdout)
+        b.evaluate("document.getElementById('runs-close').click()")
+
+        # The records screen watches it, frame for frame, and comes back.
+        b.press("F2")
+        time.sleep(0.5)
+        save_canvas(b, os.path.join(ARTIFACTS, "records-browser.png"))
+        b.press("KeyZ")
+        self.watched_frames_match(b, journal.frame_hashes(saved), "the kept run")
+
+        # A desktop journal opened from a file plays in the page, as it played on the desktop.
+        given = os.path.join(self.folder, "give-up.hj")
+        with open(given, "rb") as f:
+            b.evaluate("HarokaRuns.open(Uint8Array.from(atob('%s'), (c) => c.charCodeAt(0)))"
+                       % base64.b64encode(f.read()).decode())
+        self.watched_frames_match(b, self.frames["give-up.hj"], "give-up.hj opened")
+        self.assertEqual([], [m for m in b.console if "exception" in m or "haroka:" in m])
+
     def test_page_and_game_in_the_browsers_language(self):
         cases = [
             # The browser's languages, the query, the language of the page and the game.

@@ -78,6 +78,13 @@ EM_JS(int, PageLoadSettings, (char* text, int size), {
 EM_JS(void, PageWholePixels, (int on), {
     if (typeof HarokaPage !== 'undefined' && HarokaPage.wholePixels) HarokaPage.wholePixels(on !== 0);
 });
+EM_JS(void, PageOfferRuns, (const char* table, int length), {
+    if (typeof HarokaRuns !== 'undefined') HarokaRuns.offer(UTF8ToString(table, length));
+});
+EM_JS(int, PageRunAgain, (const char* args), {
+    if (typeof HarokaRuns === 'undefined') return 0;
+    return HarokaRuns.runAgain(UTF8ToString(args).split('\n')) ? 1 : 0;
+});
 EM_JS(double, PageSeed, (), {
     return Date.now() + performance.now() * 1000;
 });
@@ -226,9 +233,23 @@ int SysEndedFullScreen() {
     return 0;
 }
 
-// The page shows a kept run itself (its list of runs).
-int SysRunAgain(const char* const*) {
-    return -1;
+void SysOfferRuns(const char* table, int length) {
+    if (table != nullptr && length >= 0 && !JournalHeadless()) PageOfferRuns(table, length);
+}
+
+// The page opens itself again with the arguments (the program's name left out), once this game
+// has ended: the game returns at once.
+int SysRunAgain(const char* const* args) {
+    if (args == nullptr || args[0] == nullptr || JournalHeadless()) return -1;
+    static char joined[kAssetPathBytes * 2];
+    int length = 0;
+    for (const char* const* arg = args + 1; *arg != nullptr; ++arg) {
+        const int written = std::snprintf(joined + length, sizeof joined - static_cast<std::size_t>(length), "%s%s",
+                                          length > 0 ? "\n" : "", *arg);
+        if (written < 0 || written >= static_cast<int>(sizeof joined) - length) return -1;
+        length += written;
+    }
+    return PageRunAgain(joined) != 0 ? 0 : -1;
 }
 
 // A replayed run plays with the recorded settings and changes none of the player's.

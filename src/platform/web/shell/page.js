@@ -139,6 +139,7 @@ const HarokaPage = {
   },
 
   ended() {
+    setTimeout(() => HarokaRuns.keep());  // once the game has named its journal after the run
     this.keys.fill(0);
     HarokaPad.release();
     this.element('ended').hidden = false;
@@ -146,7 +147,7 @@ const HarokaPage = {
   },
 
   inactive() {
-    return document.hidden || !this.focused;
+    return document.hidden || !this.focused || this.element('runs').open;
   },
 
   // Once a frame: counts the frames shown.
@@ -251,7 +252,8 @@ const HarokaPage = {
     }
     const code = kScanCodes[event.code];
     if (down && code !== undefined) HarokaPad.show(false);
-    if (code === undefined || !this.element('ended').hidden || this.element('question').open) return;
+    if (code === undefined || !this.element('ended').hidden || this.element('question').open ||
+        this.element('runs').open) return;
     this.keys[code] = down ? 1 : 0;
     if (kKeptFromBrowser.has(event.code)) event.preventDefault();
   },
@@ -263,9 +265,10 @@ const HarokaPage = {
     addEventListener('blur', () => { this.focused = false; this.keys.fill(0); HarokaPad.release(); });
     addEventListener('focus', () => { this.focused = true; });
     this.element('fullscreen').onclick = () => this.fullScreen(!document.fullscreenElement);
-    this.element('again').onclick = () => location.reload();
+    this.element('again').onclick = () => HarokaRuns.again();
     this.restoreRecord();
     HarokaPad.install();
+    HarokaRuns.install();
   },
 };
 
@@ -299,6 +302,176 @@ const HarokaSite = {
       navigator.serviceWorker.addEventListener('controllerchange', () => location.reload());
       next.postMessage('take over');
     };
+  },
+};
+
+// The player's kept runs. The game journals every session into its runs folder as on the
+// desktop; here that folder lives in the browser's storage (IDBFS), read back before the game
+// starts and written out every few seconds while it plays, when the page is hidden and once the
+// game has ended. The game hands over the table of the runs kept as the session began
+// (offer), which the page lists, to watch a run or save its journal; a journal from elsewhere (a
+// desktop game's) can be opened and watched too. Watching opens the page again with the journal
+// (?watch=PATH under the game's data folder, &records to come back to the records screen).
+const kDataHome = '/home/web_user/.local/share/haroka';  // the game's data folder (HOME's XDG default)
+const kRunsFolder = kDataHome + '/runs';
+const kOpenedJournal = 'opened.hj';  // a journal opened from a file, kept for the next page
+const kKeepEveryMs = 2000;
+const kWatchable = /^(runs\/)?[A-Za-z0-9_.-]+\.hj$/;
+
+const HarokaRuns = {
+  mounted: false,
+  syncing: false,
+  waiting: [],  // resolves of keep() calls waiting for the next writing out
+  runs: [],     // [{file, line}], newest first
+  timer: 0,
+
+  // Before the game starts (preRun): the folder as the browser kept it.
+  restore() {
+    try {
+      FS.mkdirTree(kDataHome);
+      FS.mount(IDBFS, {}, kDataHome);
+    } catch (error) {
+      console.warn('haroka: the runs cannot be kept in this browser (' + error.message + ')');
+      return;
+    }
+    this.mounted = true;
+    addRunDependency('runs');
+    FS.syncfs(true, (error) => {
+      if (error) console.warn('haroka: the kept runs cannot be read from the browser (' + error + ')');
+      removeRunDependency('runs');
+    });
+  },
+
+  // Writes what changed in the folder to the browser's storage; resolves once written.
+  keep() {
+    return new Promise((resolve) => {
+      if (!this.mounted) return resolve();
+      this.waiting.push(resolve);
+      if (!this.syncing) this.flush();
+    });
+  },
+
+  // A writing out that meets a file the game has just renamed fails: it is tried again once.
+  flush(retry = true) {
+    this.syncing = true;
+    const done = this.waiting.splice(0);
+    FS.syncfs(false, (error) => {
+      this.syncing = false;
+      if (error && retry) {
+        this.waiting.unshift(...done);
+        setTimeout(() => this.flush(false));
+        return;
+      }
+      if (error) console.warn('haroka: the runs cannot be kept in the browser (' + error + ')');
+      done.forEach((resolve) => resolve());
+      if (this.waiting.length > 0) this.flush();
+    });
+  },
+
+  // The game's table: the heading after a tab, then "journal<TAB>line" a run.
+  offer(table) {
+    const lines = table.split('\n').filter((line) => line.includes('\t'));
+    const heading = lines.length > 0 ? lines.shift().split('\t')[1] : '';
+    this.runs = lines.map((line) => {
+      const tab = line.indexOf('\t');
+      return {file: line.slice(0, tab), line: line.slice(tab + 1)};
+    });
+    HarokaPage.element('runs-heading').textContent = heading;
+    this.render();
+    if (!this.timer) this.timer = setInterval(() => this.keep(), kKeepEveryMs);
+  },
+
+  render() {
+    const texts = kPageTexts[HarokaLanguage];
+    const list = HarokaPage.element('runs-list');
+    list.replaceChildren();
+    for (const run of this.runs) {
+      const row = document.createElement('tr');
+      for (const [label, act] of [[texts.runsWatch, () => this.watch('runs/' + run.file)],
+                                  [texts.runsSave, () => this.save(run.file)]]) {
+        const cell = document.createElement('td');
+        const button = document.createElement('button');
+        button.textContent = label;
+        button.onclick = act;
+        cell.append(button);
+        row.append(cell);
+      }
+      const line = document.createElement('td');
+      line.className = 'line';
+      line.textContent = run.line;
+      row.append(line);
+      list.append(row);
+    }
+    HarokaPage.element('runs-empty').hidden = this.runs.length > 0;
+    HarokaPage.element('runs-table').hidden = this.runs.length === 0;
+  },
+
+  show() {
+    const dialog = HarokaPage.element('runs');
+    if (dialog.open || HarokaPage.element('question').open) return;
+    HarokaPage.keys.fill(0);
+    dialog.showModal();
+    HarokaPage.element('runs-close').focus();
+  },
+
+  // The journal of a kept run, as a file of the same name.
+  save(file) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([FS.readFile(kRunsFolder + '/' + file)], {type: 'application/octet-stream'}));
+    link.download = file;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+  },
+
+  // A journal chosen by the player: watched, then the records screen.
+  async open(bytes) {
+    FS.writeFile(kDataHome + '/' + kOpenedJournal, bytes);
+    this.watch(kOpenedJournal);
+  },
+
+  watch(path) {
+    this.runAgain(['--window', '--replay', kDataHome + '/' + path, '--records']);
+  },
+
+  // The game again with these arguments (--window, --replay PATH, --records), once the folder is
+  // kept: the page opened again with them. False for arguments the page cannot give.
+  runAgain(args) {
+    const query = new URLSearchParams(location.search);
+    for (const name of ['replay', 'fast', 'watch', 'records', 'window']) query.delete(name);
+    query.set('window', '');
+    const replay = args.indexOf('--replay');
+    if (replay >= 0) {
+      const path = String(args[replay + 1] || '');
+      const inside = path.startsWith(kDataHome + '/') ? path.slice(kDataHome.length + 1) : '';
+      if (!kWatchable.test(inside)) return false;
+      query.set('watch', inside);
+    }
+    if (args.includes('--records')) query.set('records', '');
+    HarokaPage.element('runs').close();
+    HarokaPage.element('ended').hidden = true;
+    HarokaPage.element('loading').hidden = false;
+    this.keep().then(() => { location.search = query.toString(); });
+    return true;
+  },
+
+  // The page's first visit of a watched run or of the records screen starts again plain.
+  again() {
+    const query = new URLSearchParams(location.search);
+    query.delete('watch');
+    query.delete('records');
+    location.search = query.toString();
+  },
+
+  install() {
+    HarokaPage.element('runs-button').onclick = () => this.show();
+    HarokaPage.element('runs-close').onclick = () => HarokaPage.element('runs').close();
+    const file = HarokaPage.element('runs-file');
+    HarokaPage.element('runs-open').onclick = () => file.click();
+    file.onchange = () => {
+      if (file.files.length > 0) file.files[0].arrayBuffer().then((bytes) => this.open(new Uint8Array(bytes)));
+    };
+    addEventListener('visibilitychange', () => { if (document.hidden) this.keep(); });
+    addEventListener('pagehide', () => this.keep());
   },
 };
 
@@ -563,14 +736,18 @@ const HarokaAudio = {
 
 // ?window plays in the page without the question box (--window); ?replay=URL shows the run
 // recorded in that journal (--replay) instead of a new one, and &fast with it shows the run as
-// fast as the browser draws it, one frame per turn, instead of at the game's pace.
+// fast as the browser draws it, one frame per turn, instead of at the game's pace; ?watch=PATH
+// shows a journal of the game's data folder (a kept run, HarokaRuns) and &records opens the
+// records screen (after the run watched, if any).
 const kQuery = new URLSearchParams(location.search);
 const kReplayUrl = kQuery.get('replay');
+const kWatched = kWatchable.test(kQuery.get('watch') || '') ? kDataHome + '/' + kQuery.get('watch') : null;
 HarokaPage.unpaced = kReplayUrl !== null && kQuery.has('fast');
 const kReplayPath = '/replay.hj';
 
 var Module = {
   arguments: [].concat(kQuery.has('window') ? ['--window'] : [], kReplayUrl ? ['--replay', kReplayPath] : [],
+                       kWatched && !kReplayUrl ? ['--replay', kWatched] : [], kQuery.has('records') ? ['--records'] : [],
                        ['--lang', HarokaLanguage]),  // page_texts.js
   print: (text) => console.log(text),
   printErr: (text) => console.error(text),
@@ -582,13 +759,13 @@ var Module = {
   postRun: [() => {
     if (Asyncify.currData) Asyncify.whenDone().then((status) => { HarokaPage.exitStatus = status; });
   }],
-  preRun: kReplayUrl ? [() => {
+  preRun: [() => HarokaRuns.restore()].concat(kReplayUrl ? [() => {
     addRunDependency('replay');
     fetch(kReplayUrl)
       .then((reply) => reply.ok ? reply.arrayBuffer() : Promise.reject(new Error(reply.statusText)))
       .then((bytes) => FS.writeFile(kReplayPath, new Uint8Array(bytes)))
       .catch((error) => console.error('haroka: ' + kReplayUrl + ': ' + error.message))
       .finally(() => removeRunDependency('replay'));
-  }] : [],
+  }] : []),
 };
 HarokaPage.install();

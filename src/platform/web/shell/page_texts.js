@@ -12,7 +12,7 @@ const kPageTexts = {
     loading: '読み込み中…',
     ended: 'ゲームは終了しました。',
     again: 'もう一度はじめる',
-    keys: 'Z 攻撃・決定　X シールド　↑ 加速　↓ 停止　Tab ギブアップ　F1 設定　M 消音　Esc 終了',
+    keys: 'Z 攻撃・決定　X シールド　↑ 加速　↓ 停止　Tab ギブアップ　F1 設定　F2 記録　M 消音　Esc 終了',
     record: 'クリアデータ.txt を保存',
     fullscreen: '全画面',
     padShield: 'シールド',
@@ -22,13 +22,19 @@ const kPageTexts = {
     padSettings: '設定',
     update: '新しい版を用意しました。',
     updateNow: '新しい版で始める',
+    runs: '記録',
+    runsEmpty: 'まだ記録はありません。',
+    runsWatch: '見る',
+    runsSave: '保存',
+    runsOpen: 'ジャーナルを開く…',
+    runsClose: '閉じる',
   },
   en: {
     title: 'Haroka',
     loading: 'Loading…',
     ended: 'The game has ended.',
     again: 'Play again',
-    keys: 'Z attack, start · X shield · ↑ faster · ↓ stop · Tab give up · F1 settings · M mute · Esc quit',
+    keys: 'Z attack, start · X shield · ↑ faster · ↓ stop · Tab give up · F1 settings · F2 runs · M mute · Esc quit',
     record: 'Save the clear record (クリアデータ.txt)',
     fullscreen: 'Full screen',
     padShield: 'shield',
@@ -38,6 +44,12 @@ const kPageTexts = {
     padSettings: 'Settings',
     update: 'A new version is ready.',
     updateNow: 'Start the new version',
+    runs: 'Runs',
+    runsEmpty: 'No runs kept yet.',
+    runsWatch: 'Watch',
+    runsSave: 'Save',
+    runsOpen: 'Open a journal…',
+    runsClose: 'Close',
   },
 };
 
@@ -79,4 +91,9 @@ const HarokaLanguage = HarokaChooseLanguage(new URLSearchParams(location.search)
   if (giveUp && giveUp.firstChild) giveUp.firstChild.textContent = texts.padGiveUp;
   put('#update p', texts.update);
   put('#update-now', texts.updateNow);
+  put('#runs-button', texts.runs);
+  put('#runs h1', texts.runs);
+  put('#runs-empty', texts.runsEmpty);
+  put('#runs-open', texts.runsOpen);
+  put('#runs-close', texts.runsClose);
 })();
