@@ -275,20 +275,29 @@ TEST(Journal, HashAndRandomNumbersArePinned) {
 
 // One small game as the platform layer sees it: a start-up frame, then frames that draw random
 // numbers, read keys, ask about a sound and show a picture made of what they were told.
+int tinyGameQuitAt = -1;  // the frame at which the last TinyGame saw Esc or F12 and quit, or -1
+
 struct TinyGame {
     int extraDraw = -1;        // frame that draws one number more than it should
     int paintOver = -1;        // frame whose picture gets one pixel wrong
     int frames = 4;
+    int liveKey = -1;          // a key the player holds from frame 2 on (a replay's viewer)
 
     void Run() {
         JournalBegin(777);
+        tinyGameQuitAt = -1;
         std::memset(pixels, 0, sizeof pixels);
         JournalFrame(pixels);
         for (int f = 2; f <= frames; ++f) {
             if (JournalClosed(0) != 0) break;
             unsigned char keys[256] = {};
             keys[0x2c] = f % 2;
+            if (liveKey >= 0) keys[liveKey] = 1;
             JournalKeys(keys);
+            if (keys[0x01] != 0 || keys[0x58] != 0) {
+                tinyGameQuitAt = f;
+                break;
+            }
             int sum = JournalRandom(100) + JournalRandom(5) + keys[0x2c];
             if (f == extraDraw) sum += JournalRandom(9);
             if (JournalSoundPlaying(f == 3 ? 1 : 0) == 1) JournalSoundCommand(3, 0);
@@ -351,6 +360,26 @@ TEST(Journal, RecordedRunChecksAndEveryDifferenceNamesItsFrame) {
         EXPECT_EQ(v.status, 2);
         EXPECT_NE(v.message.find(r.road), std::string::npos) << v.message;
     }
+}
+
+TEST(Journal, ViewerLeavesAReplayWithEscF12OrX) {
+    ScratchDir dir{"haroka-journal"};
+    const std::string path = dir.path().string() + "/tiny.hj";
+    ASSERT_EQ(Session(1, path, TinyGame()).status, 0);
+    // The key the viewer holds, and the frame the game quits at (-1: it plays to the end).
+    const int cases[][2] = {{0x01, 2}, {0x58, 2}, {0x2d, 2}, {0xc8, -1}};
+    for (const auto& c : cases) {
+        TinyGame viewer;
+        viewer.liveKey = c[0];
+        const Verdict replay = Session(2, path, viewer);
+        EXPECT_EQ(replay.status, 0) << c[0] << ": " << replay.message;
+        EXPECT_EQ(tinyGameQuitAt, c[1]) << c[0];
+    }
+    // A check has no viewer: its keys are the journal's alone.
+    TinyGame checked;
+    checked.liveKey = 0x01;
+    EXPECT_EQ(Session(3, path, checked).status, 0);
+    EXPECT_EQ(tinyGameQuitAt, -1);
 }
 
 // Where each frame of a journal ends, in bytes from its start.

@@ -29,8 +29,9 @@ enum {
     kModeReplay = 2,
     kModeCheck = 3,
     kScreenPixels = 640 * 480,
-    kKeyEscape = 0x01,  // scan codes of the keys that leave a replay
-    kKeyF12 = 0x58,
+    kKeyEscape = 0x01,  // scan codes of the keys that leave a replay: Esc, F12, and X (the
+    kKeyF12 = 0x58,     // shield key, which goes back on the game's own screens)
+    kKeyX = 0x2D,
     kMessageBytes = 512,
     kVersionBytes = kMaxGameVersionBytes + 1,
 };
@@ -158,7 +159,7 @@ int JournalRandom(int max) {
 int JournalKeys(unsigned char keys[256]) {
     if (active == kModeRecord) JournalWriteKeys(&writer, keys);
     if (!Replaying()) return 0;
-    const unsigned char escape = keys[kKeyEscape], f12 = keys[kKeyF12];
+    const unsigned char escape = keys[kKeyEscape] | keys[kKeyX], f12 = keys[kKeyF12];
     const JournalEvent* e = Expect(kJournalKeys, "reads the keyboard");
     if (e != nullptr) {
         for (int i = 0; i < e->count; ++i) replayKeys[e->keys[i]] ^= 1;
