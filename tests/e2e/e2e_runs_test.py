@@ -139,8 +139,12 @@ class Runs(unittest.TestCase):
         game.key("z", after=0.5)
         game.window = None
         self.assertIsNotNone(game.find_window(), "the chosen run is not shown")
-        time.sleep(2.0)
+        # The watched session begins on its own title, as long as its player stayed there.
+        deadline = time.time() + 15
         watched = shot(game, "records-watching")
+        while harness.top_differs(watched, title) <= 40 and time.time() < deadline:
+            time.sleep(0.3)
+            watched = shot(game, "records-watching")
         self.assertGreater(harness.top_differs(watched, title), 40, "the run shows, not the title")
         # Esc pressed and released through the server, not the window: the window it was pressed
         # in is gone by the release, which the server would otherwise keep down.
