@@ -20,6 +20,9 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
 
 #include "platform/common/glyph_atlas.h"
 #include "platform/common/sjis.h"
@@ -105,6 +108,21 @@ static inline u32 Shade(const Shader& s, u32 old, u32 rgb) {
     return static_cast<u32>(r) << 16 | static_cast<u32>(g) << 8 | static_cast<u32>(b);
 }
 
+#ifdef __wasm_simd128__
+static v128_t shadeLanes;  // the brightness of the tables as 16-bit lanes B, G, R, 0, twice
+
+// Four pixels under the brightness of the tables: each channel times its brightness, divided
+// by 255 rounded down as (x + 1 + ((x + 1) >> 8)) >> 8, exact for every product up to 255 * 255.
+static inline v128_t ShadeFour(v128_t pixels) {
+    const v128_t one = wasm_i16x8_splat(1);
+    v128_t low = wasm_i16x8_add(wasm_i16x8_mul(wasm_u16x8_extend_low_u8x16(pixels), shadeLanes), one);
+    v128_t high = wasm_i16x8_add(wasm_i16x8_mul(wasm_u16x8_extend_high_u8x16(pixels), shadeLanes), one);
+    low = wasm_u16x8_shr(wasm_i16x8_add(low, wasm_u16x8_shr(low, 8)), 8);
+    high = wasm_u16x8_shr(wasm_i16x8_add(high, wasm_u16x8_shr(high, 8)), 8);
+    return wasm_u8x16_narrow_i16x8(low, high);
+}
+#endif
+
 // Fills the channel tables of ShadeOpaque for a brightness, unless they hold it already.
 static void PrepareShade(const Shader& s) {
     if (s.r == shadeOf.r && s.g == shadeOf.g && s.b == shadeOf.b) return;
@@ -114,6 +132,10 @@ static void PrepareShade(const Shader& s) {
         shadeG[v] = (v * static_cast<u32>(s.g) / 255) << 8;
         shadeB[v] = v * static_cast<u32>(s.b) / 255;
     }
+#ifdef __wasm_simd128__
+    shadeLanes = wasm_i16x8_make(static_cast<short>(s.b), static_cast<short>(s.g), static_cast<short>(s.r), 0,
+                                 static_cast<short>(s.b), static_cast<short>(s.g), static_cast<short>(s.r), 0);
+#endif
 }
 
 // Shade of an opaque colour: the old pixel does not count.
@@ -219,6 +241,33 @@ static void PaintPixel(i64 x, i64 y, u32 rgb, const Shader& s) {
     }
 }
 
+// Frame columns [a, b) of a row from the picture row `src`, each from its sourceColumn, under
+// the brightness of PrepareShade unless plain. An unscaled picture, whose frame column x shows
+// its column x - x1, is copied straight along.
+static void CopyColumns(u32* row, const u32* src, i64 a, i64 b, bool unscaled, i64 x1, bool plain) {
+    if (plain && unscaled) {
+        std::memcpy(row + a, src + (a - x1), static_cast<size_t>(b - a) * sizeof(u32));
+        return;
+    }
+    if (plain) {
+        for (i64 i = a; i < b; ++i) row[i] = src[sourceColumn[i]];
+        return;
+    }
+#ifdef __wasm_simd128__
+    for (; a + 4 <= b; a += 4) {
+        const i64* column = &sourceColumn[a];
+        const v128_t four = unscaled ? wasm_v128_load(src + (a - x1))
+                                     : wasm_i32x4_make(static_cast<int>(src[column[0]]), static_cast<int>(src[column[1]]),
+                                                       static_cast<int>(src[column[2]]), static_cast<int>(src[column[3]]));
+        wasm_v128_store(row + a, ShadeFour(four));
+    }
+#endif
+    for (; a < b; ++a) {
+        const u32 p = src[sourceColumn[a]];
+        row[a] = shadeR[(p >> 16) & 255] | shadeG[(p >> 8) & 255] | shadeB[p & 255];
+    }
+}
+
 // A picture scaled to the rectangle at (x1, y1) of size W x H, clipped to the screen. Frame
 // pixel d (counted from x1) shows picture pixel floor((2d + 1) * w / 2W), the one under its
 // centre; rows likewise. Both are stepped by whole and remainder parts from the first visible
@@ -241,6 +290,7 @@ static void PaintPicture(const Command& c) {
     }
     Stepper sourceRow((2 * (top - y1) + 1) * h, 2 * h, 2 * H);
     const bool plain = IsPlain(c.shader);
+    const bool unscaled = W == w;
     if (kBehind && !plain) PrepareShade(c.shader);
     for (i64 y = top; y < bottom; ++y, sourceRow.Next()) {
         const i64 sy = sourceRow.whole;
@@ -257,18 +307,9 @@ static void PaintPicture(const Command& c) {
             const i64 from = std::max(lo, c.keyed ? firstColumn[p.runs[2 * run]] : left);
             const i64 to = std::min(hi, c.keyed ? firstColumn[p.runs[2 * run + 1]] : right);
             if (kBehind) {
-                if (plain) {
-                    ForEachOpenStretch(y, from, to, [row, src](i64 a, i64 b) {
-                        for (i64 i = a; i < b; ++i) row[i] = src[sourceColumn[i]];
-                    });
-                } else {
-                    ForEachOpenStretch(y, from, to, [row, src](i64 a, i64 b) {
-                        for (i64 i = a; i < b; ++i) {
-                            const u32 p = src[sourceColumn[i]];
-                            row[i] = shadeR[(p >> 16) & 255] | shadeG[(p >> 8) & 255] | shadeB[p & 255];
-                        }
-                    });
-                }
+                ForEachOpenStretch(y, from, to, [row, src, unscaled, x1, plain](i64 a, i64 b) {
+                    CopyColumns(row, src, a, b, unscaled, x1, plain);
+                });
             } else {
                 for (i64 x = from; x < to; ++x) row[x] = Shade(c.shader, row[x], src[sourceColumn[x]]);
             }
