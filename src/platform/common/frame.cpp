@@ -175,20 +175,62 @@ struct Stepper {
 // --- Painting, in two modes: kBehind (an opaque command under the nearer ones already
 // painted: only unwritten pixels, which it marks) or over (a translucent command, blended) ---
 
+// Searches and fills of the mask. The browser's C library goes a word at a time: there they go
+// sixteen bytes a step.
+
+// The first of [from, to) that holds `value`, else to.
+static i64 FindMask(const std::uint8_t* mask, i64 from, i64 to, std::uint8_t value) {
+#ifdef __wasm_simd128__
+    const v128_t wanted = wasm_i8x16_splat(static_cast<std::int8_t>(value));
+    for (; from + 16 <= to; from += 16) {
+        const int hits = wasm_i8x16_bitmask(wasm_i8x16_eq(wasm_v128_load(mask + from), wanted));
+        if (hits != 0) return from + __builtin_ctz(static_cast<unsigned>(hits));
+    }
+    while (from < to && mask[from] != value) ++from;
+    return from;
+#else
+    const void* hit = std::memchr(mask + from, value, static_cast<size_t>(to - from));
+    return hit != nullptr ? static_cast<const std::uint8_t*>(hit) - mask : to;
+#endif
+}
+
+// The last of [from, to) that holds 0, which there is.
+static i64 FindLastOpen(const std::uint8_t* mask, i64 from, i64 to) {
+#ifdef __wasm_simd128__
+    const v128_t open = wasm_i8x16_splat(0);
+    for (; to - 16 >= from; to -= 16) {
+        const int hits = wasm_i8x16_bitmask(wasm_i8x16_eq(wasm_v128_load(mask + to - 16), open));
+        if (hits != 0) return to - 16 + 31 - __builtin_clz(static_cast<unsigned>(hits));
+    }
+    do {
+        --to;
+    } while (mask[to] != 0);
+    return to;
+#else
+    return static_cast<const std::uint8_t*>(memrchr(mask + from, 0, static_cast<size_t>(to - from))) - mask;
+#endif
+}
+
+static void FillMask(std::uint8_t* mask, i64 from, i64 to, std::uint8_t value) {
+#ifdef __wasm_simd128__
+    const v128_t bytes = wasm_i8x16_splat(static_cast<std::int8_t>(value));
+    for (; from + 16 <= to; from += 16) wasm_v128_store(mask + from, bytes);
+#endif
+    std::memset(mask + from, value, static_cast<size_t>(to - from));
+}
+
 // Moves row y's open bounds past the pixels written at its ends.
 static void ShrinkOpen(i64 y) {
     const std::uint8_t* mask = &covered[y * kScreenW];
     i64& open0 = openLeft[y];
     i64& open1 = openRight[y];
     if (open0 >= open1) return;
-    const void* first = std::memchr(mask + open0, 0, static_cast<size_t>(open1 - open0));
-    if (first == nullptr) {
-        open0 = open1;
+    open0 = FindMask(mask, open0, open1, 0);
+    if (open0 == open1) {
         --openRows;
         return;
     }
-    open0 = static_cast<const std::uint8_t*>(first) - mask;
-    open1 = static_cast<const std::uint8_t*>(memrchr(mask + open0, 0, static_cast<size_t>(open1 - open0))) - mask + 1;
+    open1 = FindLastOpen(mask, open0, open1) + 1;
 }
 
 // Calls paint(from, to) for each stretch of [from, to) of row y that no nearer command wrote,
@@ -197,12 +239,10 @@ template <typename Paint>
 static void ForEachOpenStretch(i64 y, i64 from, i64 to, Paint paint) {
     std::uint8_t* mask = &covered[y * kScreenW];
     while (from < to) {
-        const void* open = std::memchr(mask + from, 0, static_cast<size_t>(to - from));
-        if (open == nullptr) return;
-        from = static_cast<const std::uint8_t*>(open) - mask;
-        const void* shut = std::memchr(mask + from, 1, static_cast<size_t>(to - from));
-        const i64 end = shut != nullptr ? static_cast<const std::uint8_t*>(shut) - mask : to;
-        std::memset(mask + from, 1, static_cast<size_t>(end - from));
+        from = FindMask(mask, from, to, 0);
+        if (from == to) return;
+        const i64 end = FindMask(mask, from, to, 1);
+        FillMask(mask, from, end, 1);
         paint(from, end);
         from = end;
     }
@@ -428,7 +468,7 @@ static void PaintCommand(const Command& c) {
 // Paints the opaque commands [first, end) nearest first; after a clear, the pixels none of
 // them covers become black.
 static void ComposeOpaqueRun(int first, int end) {
-    std::memset(covered, 0, sizeof covered);
+    FillMask(covered, 0, sizeof covered, 0);
     for (int y = 0; y < kScreenH; ++y) {
         openLeft[y] = 0;
         openRight[y] = kScreenW;
