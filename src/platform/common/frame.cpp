@@ -20,6 +20,9 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
+#ifdef __wasm_simd128__
+#include <wasm_simd128.h>
+#endif
 
 #include "platform/common/glyph_atlas.h"
 #include "platform/common/sjis.h"
@@ -105,6 +108,21 @@ static inline u32 Shade(const Shader& s, u32 old, u32 rgb) {
     return static_cast<u32>(r) << 16 | static_cast<u32>(g) << 8 | static_cast<u32>(b);
 }
 
+#ifdef __wasm_simd128__
+static v128_t shadeLanes;  // the brightness of the tables as 16-bit lanes B, G, R, 0, twice
+
+// Four pixels under the brightness of the tables: each channel times its brightness, divided
+// by 255 rounded down as (x + 1 + ((x + 1) >> 8)) >> 8, exact for every product up to 255 * 255.
+static inline v128_t ShadeFour(v128_t pixels) {
+    const v128_t one = wasm_i16x8_splat(1);
+    v128_t low = wasm_i16x8_add(wasm_i16x8_mul(wasm_u16x8_extend_low_u8x16(pixels), shadeLanes), one);
+    v128_t high = wasm_i16x8_add(wasm_i16x8_mul(wasm_u16x8_extend_high_u8x16(pixels), shadeLanes), one);
+    low = wasm_u16x8_shr(wasm_i16x8_add(low, wasm_u16x8_shr(low, 8)), 8);
+    high = wasm_u16x8_shr(wasm_i16x8_add(high, wasm_u16x8_shr(high, 8)), 8);
+    return wasm_u8x16_narrow_i16x8(low, high);
+}
+#endif
+
 // Fills the channel tables of ShadeOpaque for a brightness, unless they hold it already.
 static void PrepareShade(const Shader& s) {
     if (s.r == shadeOf.r && s.g == shadeOf.g && s.b == shadeOf.b) return;
@@ -114,6 +132,10 @@ static void PrepareShade(const Shader& s) {
         shadeG[v] = (v * static_cast<u32>(s.g) / 255) << 8;
         shadeB[v] = v * static_cast<u32>(s.b) / 255;
     }
+#ifdef __wasm_simd128__
+    shadeLanes = wasm_i16x8_make(static_cast<short>(s.b), static_cast<short>(s.g), static_cast<short>(s.r), 0,
+                                 static_cast<short>(s.b), static_cast<short>(s.g), static_cast<short>(s.r), 0);
+#endif
 }
 
 // Shade of an opaque colour: the old pixel does not count.
@@ -153,20 +175,62 @@ struct Stepper {
 // --- Painting, in two modes: kBehind (an opaque command under the nearer ones already
 // painted: only unwritten pixels, which it marks) or over (a translucent command, blended) ---
 
+// Searches and fills of the mask. The browser's C library goes a word at a time: there they go
+// sixteen bytes a step.
+
+// The first of [from, to) that holds `value`, else to.
+static i64 FindMask(const std::uint8_t* mask, i64 from, i64 to, std::uint8_t value) {
+#ifdef __wasm_simd128__
+    const v128_t wanted = wasm_i8x16_splat(static_cast<std::int8_t>(value));
+    for (; from + 16 <= to; from += 16) {
+        const int hits = wasm_i8x16_bitmask(wasm_i8x16_eq(wasm_v128_load(mask + from), wanted));
+        if (hits != 0) return from + __builtin_ctz(static_cast<unsigned>(hits));
+    }
+    while (from < to && mask[from] != value) ++from;
+    return from;
+#else
+    const void* hit = std::memchr(mask + from, value, static_cast<size_t>(to - from));
+    return hit != nullptr ? static_cast<const std::uint8_t*>(hit) - mask : to;
+#endif
+}
+
+// The last of [from, to) that holds 0, which there is.
+static i64 FindLastOpen(const std::uint8_t* mask, i64 from, i64 to) {
+#ifdef __wasm_simd128__
+    const v128_t open = wasm_i8x16_splat(0);
+    for (; to - 16 >= from; to -= 16) {
+        const int hits = wasm_i8x16_bitmask(wasm_i8x16_eq(wasm_v128_load(mask + to - 16), open));
+        if (hits != 0) return to - 16 + 31 - __builtin_clz(static_cast<unsigned>(hits));
+    }
+    do {
+        --to;
+    } while (mask[to] != 0);
+    return to;
+#else
+    return static_cast<const std::uint8_t*>(memrchr(mask + from, 0, static_cast<size_t>(to - from))) - mask;
+#endif
+}
+
+static void FillMask(std::uint8_t* mask, i64 from, i64 to, std::uint8_t value) {
+#ifdef __wasm_simd128__
+    const v128_t bytes = wasm_i8x16_splat(static_cast<std::int8_t>(value));
+    for (; from + 16 <= to; from += 16) wasm_v128_store(mask + from, bytes);
+#endif
+    std::memset(mask + from, value, static_cast<size_t>(to - from));
+}
+
 // Moves row y's open bounds past the pixels written at its ends.
 static void ShrinkOpen(i64 y) {
     const std::uint8_t* mask = &covered[y * kScreenW];
     i64& open0 = openLeft[y];
     i64& open1 = openRight[y];
     if (open0 >= open1) return;
-    const void* first = std::memchr(mask + open0, 0, static_cast<size_t>(open1 - open0));
-    if (first == nullptr) {
-        open0 = open1;
+    open0 = FindMask(mask, open0, open1, 0);
+    if (open0 == open1) {
         --openRows;
         return;
     }
-    open0 = static_cast<const std::uint8_t*>(first) - mask;
-    open1 = static_cast<const std::uint8_t*>(memrchr(mask + open0, 0, static_cast<size_t>(open1 - open0))) - mask + 1;
+    open1 = FindLastOpen(mask, open0, open1) + 1;
 }
 
 // Calls paint(from, to) for each stretch of [from, to) of row y that no nearer command wrote,
@@ -175,12 +239,10 @@ template <typename Paint>
 static void ForEachOpenStretch(i64 y, i64 from, i64 to, Paint paint) {
     std::uint8_t* mask = &covered[y * kScreenW];
     while (from < to) {
-        const void* open = std::memchr(mask + from, 0, static_cast<size_t>(to - from));
-        if (open == nullptr) return;
-        from = static_cast<const std::uint8_t*>(open) - mask;
-        const void* shut = std::memchr(mask + from, 1, static_cast<size_t>(to - from));
-        const i64 end = shut != nullptr ? static_cast<const std::uint8_t*>(shut) - mask : to;
-        std::memset(mask + from, 1, static_cast<size_t>(end - from));
+        from = FindMask(mask, from, to, 0);
+        if (from == to) return;
+        const i64 end = FindMask(mask, from, to, 1);
+        FillMask(mask, from, end, 1);
         paint(from, end);
         from = end;
     }
@@ -219,6 +281,33 @@ static void PaintPixel(i64 x, i64 y, u32 rgb, const Shader& s) {
     }
 }
 
+// Frame columns [a, b) of a row from the picture row `src`, each from its sourceColumn, under
+// the brightness of PrepareShade unless plain. An unscaled picture, whose frame column x shows
+// its column x - x1, is copied straight along.
+static void CopyColumns(u32* row, const u32* src, i64 a, i64 b, bool unscaled, i64 x1, bool plain) {
+    if (plain && unscaled) {
+        std::memcpy(row + a, src + (a - x1), static_cast<size_t>(b - a) * sizeof(u32));
+        return;
+    }
+    if (plain) {
+        for (i64 i = a; i < b; ++i) row[i] = src[sourceColumn[i]];
+        return;
+    }
+#ifdef __wasm_simd128__
+    for (; a + 4 <= b; a += 4) {
+        const i64* column = &sourceColumn[a];
+        const v128_t four = unscaled ? wasm_v128_load(src + (a - x1))
+                                     : wasm_i32x4_make(static_cast<int>(src[column[0]]), static_cast<int>(src[column[1]]),
+                                                       static_cast<int>(src[column[2]]), static_cast<int>(src[column[3]]));
+        wasm_v128_store(row + a, ShadeFour(four));
+    }
+#endif
+    for (; a < b; ++a) {
+        const u32 p = src[sourceColumn[a]];
+        row[a] = shadeR[(p >> 16) & 255] | shadeG[(p >> 8) & 255] | shadeB[p & 255];
+    }
+}
+
 // A picture scaled to the rectangle at (x1, y1) of size W x H, clipped to the screen. Frame
 // pixel d (counted from x1) shows picture pixel floor((2d + 1) * w / 2W), the one under its
 // centre; rows likewise. Both are stepped by whole and remainder parts from the first visible
@@ -241,6 +330,7 @@ static void PaintPicture(const Command& c) {
     }
     Stepper sourceRow((2 * (top - y1) + 1) * h, 2 * h, 2 * H);
     const bool plain = IsPlain(c.shader);
+    const bool unscaled = W == w;
     if (kBehind && !plain) PrepareShade(c.shader);
     for (i64 y = top; y < bottom; ++y, sourceRow.Next()) {
         const i64 sy = sourceRow.whole;
@@ -257,18 +347,9 @@ static void PaintPicture(const Command& c) {
             const i64 from = std::max(lo, c.keyed ? firstColumn[p.runs[2 * run]] : left);
             const i64 to = std::min(hi, c.keyed ? firstColumn[p.runs[2 * run + 1]] : right);
             if (kBehind) {
-                if (plain) {
-                    ForEachOpenStretch(y, from, to, [row, src](i64 a, i64 b) {
-                        for (i64 i = a; i < b; ++i) row[i] = src[sourceColumn[i]];
-                    });
-                } else {
-                    ForEachOpenStretch(y, from, to, [row, src](i64 a, i64 b) {
-                        for (i64 i = a; i < b; ++i) {
-                            const u32 p = src[sourceColumn[i]];
-                            row[i] = shadeR[(p >> 16) & 255] | shadeG[(p >> 8) & 255] | shadeB[p & 255];
-                        }
-                    });
-                }
+                ForEachOpenStretch(y, from, to, [row, src, unscaled, x1, plain](i64 a, i64 b) {
+                    CopyColumns(row, src, a, b, unscaled, x1, plain);
+                });
             } else {
                 for (i64 x = from; x < to; ++x) row[x] = Shade(c.shader, row[x], src[sourceColumn[x]]);
             }
@@ -387,7 +468,7 @@ static void PaintCommand(const Command& c) {
 // Paints the opaque commands [first, end) nearest first; after a clear, the pixels none of
 // them covers become black.
 static void ComposeOpaqueRun(int first, int end) {
-    std::memset(covered, 0, sizeof covered);
+    FillMask(covered, 0, sizeof covered, 0);
     for (int y = 0; y < kScreenH; ++y) {
         openLeft[y] = 0;
         openRight[y] = kScreenW;

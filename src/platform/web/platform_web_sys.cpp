@@ -88,13 +88,28 @@ EM_JS(int, PageRunAgain, (const char* args), {
 EM_JS(double, PageSeed, (), {
     return Date.now() + performance.now() * 1000;
 });
-// Always yields once at least: a frame that ran late still lets the browser show it.
-EM_ASYNC_JS(void, PageWaitUntil, (double deadline), {
-    let left = deadline - performance.now();
-    do {
-        await new Promise(resume => left > 4 ? setTimeout(resume, left - 4) : Module.harokaYield(resume));
-        left = deadline - performance.now();
-    } while (left > 0);
+// Sleeps on a timer until `early` ms before the deadline, yields through the message queue until
+// `spin` ms before it and spins through the rest without handing the browser a turn: on a slow
+// phone its paint of a frame (about 3 ms) often fell across the deadline, and every millisecond
+// late is one the frame loses. A paint due meanwhile runs at the next wait, and still shows each
+// frame, since a frame lasts longer than the screen's refresh. The timer counts as the one yield
+// every wait makes, so that a frame that ran late still lets the browser show it. Returns how
+// late the timer fired (ms), or -1 when there was no time for one.
+EM_ASYNC_JS(double, PageWaitUntil, (double deadline, double early, double spin), {
+    let timerLate = -1;
+    const wake = deadline - early;
+    if (wake - performance.now() > 1) {
+        await new Promise(resume => setTimeout(resume, wake - performance.now()));
+        timerLate = performance.now() - wake;
+    }
+    let yielded = timerLate >= 0;
+    while (!yielded || performance.now() < deadline - spin) {
+        await new Promise(resume => Module.harokaYield(resume));
+        yielded = true;
+    }
+    while (performance.now() < deadline) {
+    }
+    return timerLate;
 });
 
 bool ReadAssetFile(const char* path, std::int64_t maxBytes, std::vector<unsigned char>* bytes) {
@@ -190,8 +205,25 @@ int SysEnd() {
     return 0;
 }
 
+static const double kSpinMs = 4.0;             // a wait spins through its last 4 ms
+static const double kTimerEarlyMinMs = kSpinMs;  // its timer is set at least that long before the end
+static const double kTimerEarlyMaxMs = 8.0;      // and at most 8 ms
+static const double kTimerEarlyForget = 0.97;    // what remains of a timer's lateness after a wait
+
+// How long before a deadline the wait's timer is set: as late as the timer has lately fired, a
+// high mark that forgets slowly, within [kTimerEarlyMinMs, kTimerEarlyMaxMs].
+static double timerEarlyMs = kTimerEarlyMaxMs;
+
+static void WaitUntil(double deadline) {
+    const double late = PageWaitUntil(deadline, timerEarlyMs, kSpinMs);
+    if (late < 0) return;
+    double early = timerEarlyMs * kTimerEarlyForget;
+    if (late > early) early = late;
+    timerEarlyMs = early < kTimerEarlyMinMs ? kTimerEarlyMinMs : early > kTimerEarlyMaxMs ? kTimerEarlyMaxMs : early;
+}
+
 static void WaitMs(int ms) {
-    PageWaitUntil(emscripten_get_now() + (ms < 0 ? 0 : ms));
+    WaitUntil(emscripten_get_now() + (ms < 0 ? 0 : ms));
 }
 
 int ProcessMessage() {
@@ -219,7 +251,7 @@ int SysWaitMs(int ms) {
 
 int SysWaitSince(int stamp, int ms) {
     if (JournalHeadless()) return 0;
-    PageWaitUntil(unpaced ? 0.0 : static_cast<double>(stamp) + (ms < 0 ? 0 : ms));
+    WaitUntil(unpaced ? 0.0 : static_cast<double>(stamp) + (ms < 0 ? 0 : ms));
     return 0;
 }
 
