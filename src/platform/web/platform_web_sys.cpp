@@ -2,10 +2,10 @@
 //
 // The game's loop never returns to the browser: every wait is an asynchronous pause (Asyncify),
 // during which the browser shows the canvas, delivers keys and plays sound. A wait sleeps on a
-// timer until 4 ms before its end, then yields through the message queue until the end: a
-// timer can fire late, and every millisecond late is one the frame loses. "Inactive" means the
-// tab is hidden or the page has lost focus: ProcessMessage then waits, with every sound paused,
-// until it is back.
+// timer set as early before its end as timers have lately fired late, then spins through its
+// last milliseconds (PageWaitUntil): every millisecond late is one the frame loses. "Inactive"
+// means the tab is hidden, the page has lost focus or the page's list of runs is open:
+// ProcessMessage then waits, with every sound paused, until it is back.
 //
 // A replay opened with ?fast is unpaced: its waits only hand the browser one turn.
 //
