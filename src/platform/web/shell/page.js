@@ -325,7 +325,7 @@ const HarokaRuns = {
   runs: [],     // [{file, line}], newest first
   timer: 0,
 
-  // Before the game starts (preRun): the folder as the browser kept it.
+  // Before the game starts (from preInit, as its files download): the folder as the browser kept it.
   restore() {
     try {
       FS.mkdirTree(kDataHome);
@@ -752,20 +752,21 @@ var Module = {
   print: (text) => console.log(text),
   printErr: (text) => console.error(text),
   onExit: (status) => { HarokaPage.exitStatus = status; },
-  preInit: () => HarokaAudio.start(),
+  // The kept runs are read from the browser's storage while the game's files download.
+  preInit: () => { HarokaAudio.start(); HarokaRuns.restore(); },
   onRuntimeInitialized: () => HarokaAudio.prepare(),
   // A game that has paused once returns from main later, through Asyncify, which hands the
   // status to whoever waits for it instead of ending the runtime.
   postRun: [() => {
     if (Asyncify.currData) Asyncify.whenDone().then((status) => { HarokaPage.exitStatus = status; });
   }],
-  preRun: [() => HarokaRuns.restore()].concat(kReplayUrl ? [() => {
+  preRun: kReplayUrl ? [() => {
     addRunDependency('replay');
     fetch(kReplayUrl)
       .then((reply) => reply.ok ? reply.arrayBuffer() : Promise.reject(new Error(reply.statusText)))
       .then((bytes) => FS.writeFile(kReplayPath, new Uint8Array(bytes)))
       .catch((error) => console.error('haroka: ' + kReplayUrl + ': ' + error.message))
       .finally(() => removeRunDependency('replay'));
-  }] : []),
+  }] : [],
 };
 HarokaPage.install();
