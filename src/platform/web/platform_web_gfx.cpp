@@ -269,20 +269,33 @@ int GfxFlip() {
     return 0;
 }
 
+// What a picture file holds: a note of a picture fetched later (its url and size), or a
+// picture decoded into `d`.
+enum class PictureFile { Failed, Later, Decoded };
+
+static PictureFile ReadPicture(const char* path, std::string* url, i64* w, i64* h, Decoded* d) {
+    loadedAny = true;
+    std::vector<unsigned char> file;
+    if (!ReadAssetFile(path, kMaxPictureFileBytes, &file)) return PictureFile::Failed;
+    if (ReadLaterNote(file, url, w, h)) return PictureFile::Later;
+    return DecodePicture(file, d) ? PictureFile::Decoded : PictureFile::Failed;
+}
+
 int GfxLoadImage(const char* path, int) {
     int handle = 0;
     if (!PictureReserve(1, &handle)) return -1;
-    loadedAny = true;
-    std::vector<unsigned char> file;
-    if (!ReadAssetFile(path, kMaxPictureFileBytes, &file)) return -1;
     std::string url;
     i64 w = 0, h = 0;
-    if (ReadLaterNote(file, &url, &w, &h)) {
-        return PlanLater(path, url, w, h, false, 1, 1, 1, 0, 0, &handle, &handle) ? handle : -1;
-    }
     Decoded d;
-    if (!DecodePicture(file, &d)) return -1;
-    return PictureFill(handle, d.pixels.data(), d.w, d.w, d.h) ? handle : -1;
+    switch (ReadPicture(path, &url, &w, &h, &d)) {
+        case PictureFile::Later:
+            return PlanLater(path, url, w, h, false, 1, 1, 1, 0, 0, &handle, &handle) ? handle : -1;
+        case PictureFile::Decoded:
+            return PictureFill(handle, d.pixels.data(), d.w, d.w, d.h) ? handle : -1;
+        case PictureFile::Failed:
+            break;
+    }
+    return -1;
 }
 
 int GfxLoadImageGrid(const char* path, int count, int columns, int rows, int width, int height,
@@ -290,16 +303,17 @@ int GfxLoadImageGrid(const char* path, int count, int columns, int rows, int wid
     if (handles == nullptr || !PictureGridValid(count, columns, rows, width, height)) return -1;
     int reserved[kMaxPictures];
     if (!PictureReserve(count, reserved)) return -1;
-    loadedAny = true;
-    std::vector<unsigned char> file;
-    if (!ReadAssetFile(path, kMaxPictureFileBytes, &file)) return -1;
     std::string url;
     i64 w = 0, h = 0;
-    if (ReadLaterNote(file, &url, &w, &h)) {
-        return PlanLater(path, url, w, h, true, count, columns, rows, width, height, reserved, handles) ? 0 : -1;
-    }
     Decoded d;
-    if (!DecodePicture(file, &d)) return -1;
-    return PictureFillGrid(d.pixels.data(), d.w, d.w, d.h, count, columns, rows, width, height, reserved, handles)
-               ? 0 : -1;
+    switch (ReadPicture(path, &url, &w, &h, &d)) {
+        case PictureFile::Later:
+            return PlanLater(path, url, w, h, true, count, columns, rows, width, height, reserved, handles) ? 0 : -1;
+        case PictureFile::Decoded:
+            return PictureFillGrid(d.pixels.data(), d.w, d.w, d.h, count, columns, rows, width, height, reserved,
+                                   handles) ? 0 : -1;
+        case PictureFile::Failed:
+            break;
+    }
+    return -1;
 }

@@ -424,7 +424,7 @@ const HarokaRuns = {
   },
 
   // A journal chosen by the player: watched, then the records screen.
-  async open(bytes) {
+  open(bytes) {
     FS.writeFile(kDataHome + '/' + kOpenedJournal, bytes);
     this.watch(kOpenedJournal);
   },
