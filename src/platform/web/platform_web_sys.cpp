@@ -3,7 +3,8 @@
 // The game's loop never returns to the browser: every wait is an asynchronous pause (Asyncify),
 // during which the browser shows the canvas, delivers keys and plays sound. A wait sleeps on a
 // timer set as early before its end as timers have lately fired late, then spins through its
-// last milliseconds (PageWaitUntil): every millisecond late is one the frame loses. "Inactive"
+// last milliseconds (PageWaitUntil), ending as long before the deadline as the game's return
+// from it usually takes: every millisecond late is one the frame loses. "Inactive"
 // means the tab is hidden, the page has lost focus or the page's list of runs is open:
 // ProcessMessage then waits, with every sound paused, until it is back.
 //
@@ -94,9 +95,9 @@ EM_JS(double, PageSeed, (), {
 // late is one the frame loses. A paint due meanwhile runs at the next wait, and still shows each
 // frame, since a frame lasts longer than the screen's refresh. The timer counts as the one yield
 // every wait makes, so that a frame that ran late still lets the browser show it. Returns how
-// late the timer fired (ms), or -1 when there was no time for one.
+// late the timer fired (ms), -1 when there was no time for one, -2 when the deadline had passed.
 EM_ASYNC_JS(double, PageWaitUntil, (double deadline, double early, double spin), {
-    let timerLate = -1;
+    let timerLate = performance.now() < deadline ? -1 : -2;
     const wake = deadline - early;
     if (wake - performance.now() > 1) {
         await new Promise(resume => setTimeout(resume, wake - performance.now()));
@@ -209,13 +210,23 @@ static const double kSpinMs = 4.0;             // a wait spins through its last 
 static const double kTimerEarlyMinMs = kSpinMs;  // its timer is set at least that long before the end
 static const double kTimerEarlyMaxMs = 8.0;      // and at most 8 ms
 static const double kTimerEarlyForget = 0.97;    // what remains of a timer's lateness after a wait
+static const double kReturnMaxMs = 2.0;          // a wait's return is counted up to 2 ms
+static const double kReturnLearn = 0.02;         // the share of a wait's lateness its estimate takes
 
 // How long before a deadline the wait's timer is set: as late as the timer has lately fired, a
 // high mark that forgets slowly, within [kTimerEarlyMinMs, kTimerEarlyMaxMs].
 static double timerEarlyMs = kTimerEarlyMaxMs;
+// How long the game takes to be back from a wait that has ended (the browser's promise, the
+// game's stack unwound and rebuilt, a turn the processor gave elsewhere): a running mean, so
+// that the game is back at the deadline on average rather than that much after it, within
+// [0, kReturnMaxMs].
+static double returnMs = 0.0;
 
 static void WaitUntil(double deadline) {
-    const double late = PageWaitUntil(deadline, timerEarlyMs, kSpinMs);
+    const double late = PageWaitUntil(deadline - returnMs, timerEarlyMs, kSpinMs);
+    if (late < -1) return;  // the deadline had passed: nothing was learnt
+    returnMs += kReturnLearn * (emscripten_get_now() - deadline);
+    returnMs = returnMs < 0.0 ? 0.0 : returnMs > kReturnMaxMs ? kReturnMaxMs : returnMs;
     if (late < 0) return;
     double early = timerEarlyMs * kTimerEarlyForget;
     if (late > early) early = late;
