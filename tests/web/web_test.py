@@ -167,6 +167,7 @@ class WebTest(unittest.TestCase):
                 self.assertEqual(keys, b.evaluate(
                     "(() => { const buttons = Array.from({length: 17}, (_, i) => ({pressed: %s.includes(i)}));"
                     " navigator.getGamepads = () => [null, {buttons, axes: [0, %s]}];"
+                    " dispatchEvent(new Event('gamepadconnected'));"
                     " const keys = new Uint8Array(256); HarokaPage.readKeys(keys);"
                     " return Array.from(keys.keys()).filter((k) => keys[k]); })()" % (pressed, stick)))
 
@@ -313,26 +314,35 @@ class WebTest(unittest.TestCase):
 
     def test_page_and_game_in_the_browsers_language(self):
         cases = [
-            # The browser's languages, the query, the language of the page and the game.
-            ("en-US,en", "", "en"),
-            ("fr-FR,de", "", "en"),
-            ("en-US,en", "?lang=ja", "ja"),
-            ("ja", "?lang=en", "en"),
+            # The browser's languages, the query, the language the settings saved, and the
+            # language of the page and the game.
+            ("en-US,en", "", None, "en"),
+            ("fr-FR,de", "", None, "en"),
+            ("fr-FR,ja", "", None, "ja"),
+            ("en-US,en", "?lang=ja", None, "ja"),
+            ("ja", "?lang=en", None, "en"),
+            ("ja", "", "en", "en"),
+            ("en-US", "?lang=en", "ja", "en"),
         ]
         words = {"en": ["Full screen", "Loading…"], "ja": ["全画面", "読み込み中…"]}
-        for languages, query, expected in cases:
-            with self.subTest(languages=languages, query=query):
+        for languages, query, saved, expected in cases:
+            with self.subTest(languages=languages, query=query, saved=saved):
                 if self.browser is not None:
                     self.browser.close()
                 self.browser = b = browser.Browser(languages=languages)
+                if saved is not None:
+                    b.open(self.site.url + "?window")
+                    b.wait_for("HarokaPage.stats.count > 0")
+                    b.evaluate("localStorage.setItem('haroka.settings', '# kept\\nlanguage = %s\\n')" % saved)
                 b.open(self.site.url + query)
                 b.wait_for("document.getElementById('question').open")
                 self.assertEqual([expected] + words[expected] + QUESTION[expected], b.evaluate(
                     "[document.documentElement.lang].concat(['fullscreen', 'loading', 'question-caption',"
                     " 'question-text', 'question-yes', 'question-no']"
                     ".map((id) => document.getElementById(id).textContent))"))
-                shots = os.path.join(ARTIFACTS, "language-%s-browser-%s%s"
-                                     % (expected, languages.split(",")[0], query.replace("?", "-")))
+                shots = os.path.join(ARTIFACTS, "language-%s-browser-%s%s%s"
+                                     % (expected, languages.split(",")[0], query.replace("?", "-"),
+                                        "-saved-" + saved if saved else ""))
                 b.screenshot(shots + "-box.png")
                 b.press("Enter")
                 b.wait_for("HarokaPage.stats.count > 300")  # the ticker has come well in

@@ -52,6 +52,7 @@ const HarokaPage = {
   element: (id) => document.getElementById(id),
   context: null,
   image: null,
+  padConnected: false,  // a gamepad has connected since the page opened
   // For the benchmark: when each frame was put on the canvas, and what composing it cost (ms).
   stats: {count: 0, shownAt: new Float64Array(kStatFrames), composeMs: new Float64Array(kStatFrames)},
 
@@ -228,11 +229,13 @@ const HarokaPage = {
   },
 
   // The keys held on the keyboard, the touch pad and the gamepads together; a gamepad in use
-  // hides the touch pad.
+  // hides the touch pad. The gamepads are read only once one has connected: asking costs a
+  // slow phone a tenth of a millisecond a frame.
   readKeys(out) {
     out.set(this.keys);
     HarokaPad.readKeys(out);
-    for (const pad of navigator.getGamepads ? navigator.getGamepads() : []) {
+    if (!this.padConnected || !navigator.getGamepads) return;
+    for (const pad of navigator.getGamepads()) {
       if (!pad) continue;
       let used = false;
       for (const [button, code] of kPadButtons) {
@@ -264,6 +267,7 @@ const HarokaPage = {
     addEventListener('pointerdown', () => HarokaAudio.unlock());
     addEventListener('blur', () => { this.focused = false; this.keys.fill(0); HarokaPad.release(); });
     addEventListener('focus', () => { this.focused = true; });
+    addEventListener('gamepadconnected', () => { this.padConnected = true; });
     this.element('fullscreen').onclick = () => this.fullScreen(!document.fullscreenElement);
     this.element('again').onclick = () => HarokaRuns.again();
     this.restoreRecord();
@@ -574,9 +578,9 @@ const HarokaAudio = {
   gains: [],   // per slot: the gain node its voices sound through (the player's volume)
   voices: [],  // per slot: per voice {source, loop, end, startedAt} or null; source null while its music is on its way
 
-  // Starting the browser's audio holds the page up a while (a third of a second in headless
-  // Chromium): the runtime calls this once it has asked for the game's files, so that the wait
-  // is spent while they download.
+  // Starting the browser's audio holds the page up a while (a third to half a second in
+  // headless Chromium): the runtime calls this once it has asked for the game's files, so that
+  // the wait is spent while they download and the kept runs are read.
   start() {
     const Context = window.AudioContext || window.webkitAudioContext;
     if (Context) this.context = new Context();
@@ -748,25 +752,30 @@ const kReplayPath = '/replay.hj';
 var Module = {
   arguments: [].concat(kQuery.has('window') ? ['--window'] : [], kReplayUrl ? ['--replay', kReplayPath] : [],
                        kWatched && !kReplayUrl ? ['--replay', kWatched] : [], kQuery.has('records') ? ['--records'] : [],
-                       ['--lang', HarokaLanguage]),  // page_texts.js
+                       Object.hasOwn(kPageTexts, HarokaAskedLanguage) ? ['--lang', HarokaAskedLanguage] : []),  // page_texts.js
   print: (text) => console.log(text),
   printErr: (text) => console.error(text),
   onExit: (status) => { HarokaPage.exitStatus = status; },
-  // The kept runs are read from the browser's storage while the game's files download.
-  preInit: () => { HarokaAudio.start(); HarokaRuns.restore(); },
+  // The kept runs are read from the browser's storage while the game's files download and
+  // the browser's audio starts.
+  preInit: () => { HarokaRuns.restore(); HarokaAudio.start(); },
   onRuntimeInitialized: () => HarokaAudio.prepare(),
   // A game that has paused once returns from main later, through Asyncify, which hands the
   // status to whoever waits for it instead of ending the runtime.
   postRun: [() => {
     if (Asyncify.currData) Asyncify.whenDone().then((status) => { HarokaPage.exitStatus = status; });
   }],
-  preRun: kReplayUrl ? [() => {
+  // The browser's languages are the player's environment (LANGUAGE, as on the desktop), which
+  // the game reads after ?lang (--lang) and the language its settings saved.
+  preRun: [() => {
+    if (navigator.languages && navigator.languages.length > 0) ENV.LANGUAGE = navigator.languages.join(':');
+  }].concat(kReplayUrl ? [() => {
     addRunDependency('replay');
     fetch(kReplayUrl)
       .then((reply) => reply.ok ? reply.arrayBuffer() : Promise.reject(new Error(reply.statusText)))
       .then((bytes) => FS.writeFile(kReplayPath, new Uint8Array(bytes)))
       .catch((error) => console.error('haroka: ' + kReplayUrl + ': ' + error.message))
       .finally(() => removeRunDependency('replay'));
-  }] : [],
+  }] : []),
 };
 HarokaPage.install();
