@@ -1,9 +1,10 @@
 // page_texts.js -- the page's own words in each of the game's languages, and the choice of the language
 //
 // The game draws and names its own texts (po/); the page around it says these. The language is
-// ?lang=ja or ?lang=en, else the first of the browser's languages (navigator.languages) that the
-// game has; a browser whose languages the game lacks gets English, one that names none Japanese.
-// The page hands its choice to the game (--lang).
+// chosen as the game chooses it: ?lang=ja or ?lang=en, else the one saved by the settings
+// screen, else the first of the browser's languages (navigator.languages) that the game has; a
+// browser whose languages the game lacks gets English, one that names none Japanese. The page
+// hands ?lang to the game as --lang and the browser's languages as its LANGUAGE (page.js).
 'use strict';
 
 const kPageTexts = {
@@ -53,9 +54,11 @@ const kPageTexts = {
   },
 };
 
-// The language code: `asked` (?lang) when the game has it, else from the browser's languages.
-function HarokaChooseLanguage(asked, preferred) {
+// The language code: `asked` (?lang) when the game has it, else `saved` when the game has it,
+// else from the browser's languages.
+function HarokaChooseLanguage(asked, saved, preferred) {
   if (Object.hasOwn(kPageTexts, asked)) return asked;
+  if (Object.hasOwn(kPageTexts, saved)) return saved;
   let named = false;
   for (const tag of preferred || []) {
     const code = String(tag).toLowerCase().split(/[-_]/)[0];
@@ -66,7 +69,18 @@ function HarokaChooseLanguage(asked, preferred) {
   return named ? 'en' : 'ja';
 }
 
-const HarokaLanguage = HarokaChooseLanguage(new URLSearchParams(location.search).get('lang'), navigator.languages);
+// The language the settings screen saved ("language = en" in the kept settings), if any.
+function HarokaSavedLanguage() {
+  try {
+    const found = /^[ \t]*language[ \t]*=[ \t]*([a-z]+)[ \t]*$/m.exec(localStorage.getItem('haroka.settings') || '');
+    return found ? found[1] : null;
+  } catch (e) {
+    return null;  // storage refused (private browsing)
+  }
+}
+
+const HarokaAskedLanguage = new URLSearchParams(location.search).get('lang');
+const HarokaLanguage = HarokaChooseLanguage(HarokaAskedLanguage, HarokaSavedLanguage(), navigator.languages);
 
 // The page's words in the chosen language.
 (function () {
