@@ -116,8 +116,9 @@ class Browser:
     def open(self, url):
         self.call("Page.navigate", url=url)
 
-    def wait_for(self, expression, timeout=20):
-        """Waits until a page expression is true (an expression that throws is not); its time in seconds."""
+    def wait_for(self, expression, timeout=20, every=0.02):
+        """Waits until a page expression is true (an expression that throws is not), asking every
+        `every` seconds; its time in seconds. Each question is a task on the page's thread."""
         start = time.time()
         while time.time() - start < timeout:
             try:
@@ -125,7 +126,7 @@ class Browser:
                     return time.time() - start
             except RuntimeError:
                 pass
-            time.sleep(0.02)
+            time.sleep(every)
         raise AssertionError("timed out waiting for %s; console: %s" % (expression, self.console[-10:]))
 
     def key(self, code, down):

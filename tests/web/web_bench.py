@@ -20,7 +20,7 @@ FIGURE: weight, loads, slow, offline, slowdown, replay (all of them by default),
   stretches of 10 s (the first left out: the title, while the browser still optimises the
   code): the slowest stretch and the one whose frames took longest to compose, the heaviest
   corridor. The bad ending's replay at 4x processor slowdown (DevTools' CPU throttling, a
-  mid-range phone), then the longest journal (the best ending, to its credits) without.
+  mid-range phone), then the best ending's journal, to its credits, without.
 """
 import glob
 import os
@@ -30,7 +30,6 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import browser  # noqa: E402
-import journal  # noqa: E402
 
 SITE = os.path.abspath(sys.argv[1])
 JOURNALS = sorted(glob.glob(os.path.join(os.path.abspath(sys.argv[2]), "*.hj")))
@@ -128,7 +127,8 @@ def replay(site, path, slowdown):
         if slowdown > 1:
             b.call("Emulation.setCPUThrottlingRate", rate=slowdown)
         b.open(site.url + "?window&replay=" + os.path.basename(path))
-        b.wait_for("HarokaPage.exitStatus !== null", timeout=3600)
+        # Asked seldom: each question takes the page's thread from the game for a while.
+        b.wait_for("HarokaPage.exitStatus !== null", timeout=3600, every=2)
         shown = b.evaluate("Array.from(HarokaPage.stats.shownAt.subarray(0, HarokaPage.stats.count))")
         compose = b.evaluate("Array.from(HarokaPage.stats.composeMs.subarray(0, HarokaPage.stats.count))")
     finally:
@@ -150,7 +150,7 @@ def replay(site, path, slowdown):
         if t - shown[0] >= 1000.0:
             per_second.append(i - start)
     print("  frame rate %.1f fps over the replay (%.0f s), slowest second %d frames (target >= 58 fps; "
-          "the game paces itself at 17 ms, 58.8 fps)" % ((len(shown) - 1) / seconds, seconds, min(per_second)))
+          "the game waits for 17 ms of its millisecond clock a frame: 58.8 to 60 fps)" % ((len(shown) - 1) / seconds, seconds, min(per_second)))
     # Stretches [first, last] of frames, each spanning 10 s, after the first.
     stretches = []
     first = 0
@@ -184,7 +184,7 @@ def main():
         if "slowdown" in chosen:
             replay(site, next(j for j in JOURNALS if os.path.basename(j) == "bad-ending.hj"), 4)
         if "replay" in chosen:
-            replay(site, max(JOURNALS, key=lambda j: len(journal.frame_hashes(j))), 1)
+            replay(site, next(j for j in JOURNALS if os.path.basename(j) == "best-ending.hj"), 1)
     finally:
         site.close()
 
