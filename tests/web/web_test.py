@@ -129,7 +129,9 @@ class WebTest(unittest.TestCase):
             "['Tab', 'ArrowDown'].map((code) => { const e = new KeyboardEvent('keydown', {code, cancelable: true});"
             " dispatchEvent(e); dispatchEvent(new KeyboardEvent('keyup', {code})); return e.defaultPrevented; })"))
 
-        # Out of focus the game stands still, with its sound, until the focus is back.
+        # Out of focus the game stands still, with its sound, until the focus is back. (The
+        # sound starts once the title is up.)
+        b.wait_for("HarokaAudio.context !== null")
         b.evaluate("dispatchEvent(new Event('blur'))")
         time.sleep(0.3)
         still = b.evaluate("HarokaPage.stats.count")

@@ -129,6 +129,7 @@ const HarokaPage = {
   // The title is on the canvas: what it does not need comes now (the game's pictures are on
   // their way already), then the offline copy, which finds them in the browser's cache.
   titleShown() {
+    setTimeout(() => HarokaAudio.start());  // once the browser has shown the title
     HarokaAudio.fetchLater();
     Promise.allSettled([Module.harokaLater.settled()].concat(Array.from(HarokaAudio.later.values())))
       .then(() => HarokaSite.keep());
@@ -575,28 +576,43 @@ const HarokaAudio = {
   buffers: [],
   decoding: [],  // per slot: the promise of its samples, until it has settled
   arriving: [],  // per slot of music fetched after the title: the promise of its samples, or null
-  gains: [],   // per slot: the gain node its voices sound through (the player's volume)
-  voices: [],  // per slot: per voice {source, loop, end, startedAt} or null; source null while its music is on its way
+  gains: [],   // per slot: the gain node its voices sound through, once the audio has started
+  levels: [],  // per slot: the player's volume, 0..1
+  voices: [],  // per slot: per voice {source, loop, end, startedAt} or null; source null while its
+               // music is on its way or the audio has not started
 
   // Starting the browser's audio holds the page up a while (a third to half a second in
-  // headless Chromium): the runtime calls this once it has asked for the game's files, so that
-  // the wait is spent while they download and the kept runs are read.
+  // headless Chromium, longer than the whole start-up on 127.0.0.1), so it starts once the
+  // title is up (the title's line comes in from beyond the screen's edge for its first second)
+  // or at the first key or touch before that. Until then its clock stands at 0, as a browser's
+  // does before the player's first gesture: the voices played wait, and start from their
+  // beginning when it starts.
   start() {
     const Context = window.AudioContext || window.webkitAudioContext;
-    if (Context) this.context = new Context();
+    if (this.context || !Context || this.voices.length === 0) return;
+    this.context = new Context();
+    this.gains = this.levels.map((level) => {
+      const gain = this.context.createGain();
+      gain.gain.value = level;
+      gain.connect(this.context.destination);
+      return gain;
+    });
+    if (this.paused) this.context.suspend();
+    this.buffers.forEach((buffer, slot) => { if (buffer && !this.arriving[slot]) this.arrived(slot, buffer); });
+  },
+
+  // The audio clock, in seconds.
+  now() {
+    return this.context ? this.context.currentTime : 0;
   },
 
   open(slots, voices) {
-    if (!this.context) return false;
+    if (!(window.AudioContext || window.webkitAudioContext)) return false;
     this.buffers = new Array(slots).fill(null);
     this.decoding = new Array(slots).fill(null);
     this.arriving = new Array(slots).fill(null);
     this.voices = Array.from({length: slots}, () => new Array(voices).fill(null));
-    this.gains = Array.from({length: slots}, () => {
-      const gain = this.context.createGain();
-      gain.connect(this.context.destination);
-      return gain;
-    });
+    this.levels = new Array(slots).fill(1);
     return true;
   },
 
@@ -606,12 +622,14 @@ const HarokaAudio = {
 
   // Sound may start only after a gesture on the page: the first key, click or answer.
   unlock() {
+    this.start();
     if (this.context && this.context.state === 'suspended' && !this.paused) this.context.resume();
   },
 
   paused: false,
   pause(paused) {
     this.paused = paused;
+    if (!this.context) return;
     if (paused) this.context.suspend(); else this.context.resume();
   },
 
@@ -673,7 +691,8 @@ const HarokaAudio = {
       this.decoding[slot] = Promise.resolve(null);
       return;
     }
-    this.decoding[slot] = this.early.get(node) || this.context.decodeAudioData(bytes()).catch(() => null);
+    if (!this.decoder) this.decoder = new (window.OfflineAudioContext || window.webkitOfflineAudioContext)(2, 1, 44100);
+    this.decoding[slot] = this.early.get(node) || this.decoder.decodeAudioData(bytes()).catch(() => null);
   },
 
   // Resolves once the slot's decoding has settled: true with its samples, false when the
@@ -690,10 +709,12 @@ const HarokaAudio = {
     return this.buffers[slot] !== null;
   },
 
-  // The music of a slot has arrived: its voices start where they would be by now.
+  // The music of a slot has arrived (or the audio has started): its voices start where they
+  // would be by now.
   arrived(slot, buffer) {
     this.buffers[slot] = buffer;
     this.arriving[slot] = null;
+    if (!this.context) return;
     this.voices[slot].forEach((v, voice) => {
       if (!v || v.source || !buffer) return;
       const offset = this.context.currentTime - v.startedAt;
@@ -703,6 +724,7 @@ const HarokaAudio = {
 
   // The loudness of every voice of a slot, 0..1.
   setVolume(slot, level) {
+    if (slot >= 0 && slot < this.levels.length) this.levels[slot] = level;
     if (this.gains[slot]) this.gains[slot].gain.value = level;
   },
 
@@ -718,8 +740,8 @@ const HarokaAudio = {
   play(slot, voice, loop) {
     this.stop(slot, voice);
     const buffer = this.buffers[slot];
-    this.voices[slot][voice] = buffer ? this.sound(slot, buffer, loop, 0)
-                                      : {source: null, loop, end: Infinity, startedAt: this.context.currentTime};
+    this.voices[slot][voice] = buffer && this.context ? this.sound(slot, buffer, loop, 0)
+      : {source: null, loop, end: buffer ? this.now() + buffer.duration : Infinity, startedAt: this.now()};
   },
 
   stop(slot, voice) {
@@ -734,7 +756,7 @@ const HarokaAudio = {
 
   playing(slot, voice) {
     const v = this.voices[slot][voice];
-    return v !== null && (v.loop || this.context.currentTime < v.end);
+    return v !== null && (v.loop || this.now() < v.end);
   },
 };
 
@@ -756,9 +778,8 @@ var Module = {
   print: (text) => console.log(text),
   printErr: (text) => console.error(text),
   onExit: (status) => { HarokaPage.exitStatus = status; },
-  // The kept runs are read from the browser's storage while the game's files download and
-  // the browser's audio starts.
-  preInit: () => { HarokaRuns.restore(); HarokaAudio.start(); },
+  // The kept runs are read from the browser's storage while the game's files download.
+  preInit: () => HarokaRuns.restore(),
   onRuntimeInitialized: () => HarokaAudio.prepare(),
   // A game that has paused once returns from main later, through Asyncify, which hands the
   // status to whoever waits for it instead of ending the runtime.
