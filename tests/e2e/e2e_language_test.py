@@ -6,6 +6,7 @@ language the journal recorded name the language the game chose. Screenshots of t
 prologue go to artifacts/e2e/.
 """
 import os
+import subprocess
 import sys
 import time
 import unittest
@@ -65,6 +66,19 @@ class Language(unittest.TestCase):
                 self.assertIn(words[expected][0], caption)
                 self.assertIn(words[expected][1], title)
 
+    def test_unknown_or_repeated_language_is_a_usage_error(self):
+        """A bad --lang ends at once, before any window, with status 2 and one line that says why."""
+        cases = [
+            (["--lang", "fr"], "haroka: unknown language 'fr' (the game has ja, en)\n"),
+            (["--lang", "en", "--lang", "ja"], "haroka: '--lang': the language is chosen once\n"),
+            (["--lang"], "haroka: '--lang' needs a language code\n"),
+        ]
+        for args, line in cases:
+            with self.subTest(args=args):
+                ended = subprocess.run([harness.game_binary()] + args, env=dict(os.environ, DISPLAY=""),
+                                       capture_output=True, text=True, timeout=10)
+                self.assertEqual(ended.returncode, 2, ended.stderr)
+                self.assertTrue(ended.stderr.startswith(line), ended.stderr)
 
 if __name__ == "__main__":
     unittest.main()
