@@ -7,4 +7,4 @@ cmake -S . -B build-package -DCMAKE_BUILD_TYPE=Release -DHAROKA_TESTS=OFF > /dev
 cmake --build build-package -j"$(nproc)"
 cd build-package
 cpack -G DEB
-echo "Install it with: apt-get install ./build-package/$(ls haroka_*.deb)"
+echo "Install it with: sudo apt-get install ./build-package/$(ls haroka_*.deb)"

@@ -124,9 +124,15 @@ class Package(unittest.TestCase):
             self.assertIn("License: Expat", f.read())
 
         manual = os.path.join(self.root, "usr/share/man/man6/haroka.6.gz")
+        # A new user's shell may set no locale at all: the page still reads cleanly there.
+        bare = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "MANWIDTH": "80"}
+        result = subprocess.run(["man", "--warnings", "-l", manual], capture_output=True, text=True, env=bare)
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+        self.assertIn("(kuria-deta).txt", result.stdout)
         env = dict(os.environ, MANWIDTH="80", LC_ALL="C.UTF-8")
         result = subprocess.run(["man", "--warnings", "-l", manual], capture_output=True, text=True, env=env)
         self.assertEqual((result.returncode, result.stderr), (0, ""))
+        self.assertIn("クリアデータ.txt", result.stdout)
         for words in ("--window", "--fullscreen", "--record", "--replay", "--check", "Alt+Enter",
                       "GAMEPAD", "/usr/share/games/haroka", "$XDG_DATA_HOME/haroka", "EXIT STATUS", "255",
                       "DIAGNOSTICS", "another copy of the game is already running"):
@@ -136,6 +142,8 @@ class Package(unittest.TestCase):
         status, out = run(["lintian", "--pedantic", "-I", "--tag-display-limit", "0", self.deb], timeout=600)
         print("lintian:\n" + out)
         self.assertEqual(errors(out), [])
+        # Built with Debian's hardening flags: no "hardening-no-..." tag of any level.
+        self.assertEqual([line for line in out.splitlines() if "hardening-" in line], [])
 
     @unittest.skipUnless(os.geteuid() == 0, "installing needs root")
     def test_install_play_and_remove(self):

@@ -15,7 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -565,6 +567,33 @@ TEST(Sound, FallbackOutputStillPlays) {
     EXPECT_EQ(SndPlay(sound, PlayOnce, 1), 0);
     EXPECT_EQ(SndIsPlaying(sound), 1);
     SndStop(sound);
+}
+
+// Run in a child process by the test below: the layer opened with a sound driver that finds
+// no device.
+TEST(Sound, StartWithoutADeviceInAnotherProcess) {
+    if (std::getenv("HAROKA_TEST_LOCK_NAME") == nullptr) GTEST_SKIP() << "run by the test below";
+    SysTestSetInstanceName(std::getenv("HAROKA_TEST_LOCK_NAME"));
+    std::_Exit(SysInit() == 0 && SysEnd() == 0 ? 0 : 1);
+}
+
+// Without a sound device the game says so in one line of its own, and the sound library's own
+// complaints (eight lines of them) stay out of standard error.
+TEST(Sound, MissingDeviceCostsOneLineOfTheGames) {
+    char self[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    const std::string errors = TempPath("no-device.txt");
+    const std::string command = "HAROKA_TEST_LOCK_NAME=" + InstanceName() + "-child SDL_AUDIODRIVER=alsa " +
+                                "ALSA_CARD=haroka-no-such-card " + self +
+                                " --gtest_filter=Sound.StartWithoutADeviceInAnotherProcess >/dev/null 2>" + errors;
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream file(errors);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (text.empty()) GTEST_SKIP() << "the sound library found a device here";
+    EXPECT_EQ(text.find("ALSA lib"), std::string::npos) << text;
+    EXPECT_EQ(text.rfind("haroka: no sound device (", 0), 0u) << text;
+    EXPECT_NE(text.find("): the game plays silently\n"), std::string::npos) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
 }
 
 TEST(Handles, InvalidHandlesAreIgnored) {

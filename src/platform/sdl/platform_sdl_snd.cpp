@@ -14,8 +14,10 @@
 // crashes on a tag frame longer than its tag) nor bytes in which a decoder could find frames
 // that were not counted.
 #include <SDL2/SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/journal/journal_session.h"
@@ -56,6 +58,30 @@ static int Channel(const Sound* s, int voice) {
     return static_cast<int>(s - sounds) * kMaxVoices + voice;
 }
 
+// The sound library under SDL on Linux prints lines of its own on standard error for each
+// device it cannot find (eight on a machine with no sound card). While the output opens its
+// error handler says nothing, and the game says once, in its own line, that it plays silently.
+typedef void (*AlsaErrorHandler)(const char* file, int line, const char* function, int err, const char* fmt, ...);
+typedef int (*AlsaSetErrorHandler)(AlsaErrorHandler handler);
+static void* alsaLibrary = nullptr;  // held while the output is open, so that the handler stays set
+
+static void SayNothing(const char*, int, const char*, int, const char*, ...) {}
+
+static void QuietSoundLibrary() {
+    alsaLibrary = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (alsaLibrary == nullptr) return;
+    const auto setHandler = reinterpret_cast<AlsaSetErrorHandler>(dlsym(alsaLibrary, "snd_lib_error_set_handler"));
+    if (setHandler != nullptr) setHandler(SayNothing);
+}
+
+static void ReleaseSoundLibrary() {
+    if (alsaLibrary == nullptr) return;
+    const auto setHandler = reinterpret_cast<AlsaSetErrorHandler>(dlsym(alsaLibrary, "snd_lib_error_set_handler"));
+    if (setHandler != nullptr) setHandler(nullptr);
+    dlclose(alsaLibrary);
+    alsaLibrary = nullptr;
+}
+
 static bool OpenOutput() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     if (Mix_OpenAudio(kRate, AUDIO_S16SYS, 2, kChunkFrames) == 0) return true;
@@ -65,8 +91,10 @@ static bool OpenOutput() {
 
 void SoundOpen() {
     Mix_Init(MIX_INIT_MP3);
+    QuietSoundLibrary();
     outputOpen = OpenOutput();
     if (!outputOpen) {
+        std::fprintf(stderr, "haroka: no sound device (%s): the game plays silently\n", SDL_GetError());
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         outputOpen = OpenOutput();
     }
@@ -89,6 +117,7 @@ void SoundClose() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     Mix_Quit();
+    ReleaseSoundLibrary();
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     outputOpen = false;
     outputPaused = false;
