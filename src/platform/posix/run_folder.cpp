@@ -1,5 +1,5 @@
 // run_folder.cpp -- the folder of the player's kept runs: where it is, what it holds, and the
-// few file operations the kept runs need (declared in platform_launch.h)
+// few file operations the kept runs need (declared in platform_runs_folder.h)
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "platform/journal/journal_reader.h"
-#include "platform/platform_launch.h"
+#include "platform/platform_runs_folder.h"
 #include "platform/posix/posix_files.h"
 
 static JournalReader headerReader;  // reads one journal's header at a time (4 KB read-ahead)

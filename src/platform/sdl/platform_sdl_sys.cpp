@@ -56,6 +56,7 @@ static int instanceSocket = -1;            // the single-copy lock while open
 static char instanceName[64] = "";         // its name; empty for the game's own
 static int presetAnswer = -1;             // the question box's answer from the command line
 static int dataFolder = AT_FDCWD;         // the folder asset paths are relative to
+static bool settingsUnkept = false;       // a failed save of settings.ini was said (once until SysEnd)
 
 // The box's text is drawn in the box's own process, which takes its locale from the
 // environment: under a locale that is not UTF-8 it would show no Japanese.
@@ -290,6 +291,7 @@ int SysEnd() {
     instanceSocket = -1;
     closed = false;
     hadFocus = false;
+    settingsUnkept = false;
     return 0;
 }
 
@@ -382,9 +384,10 @@ int SysSaveSettings(const char* text, int length) {
     if (text == nullptr || length < 0) return -1;
     if (InScratchFolder() || JournalHeadless()) return 0;
     if (SaveSettingsFile(text, length) == 0) return 0;
-    static bool told = false;
-    if (!told) std::fprintf(stderr, "haroka: the settings cannot be kept in settings.ini (%s)\n", std::strerror(errno));
-    told = true;
+    if (!settingsUnkept) {
+        std::fprintf(stderr, "haroka: the settings cannot be kept in settings.ini (%s)\n", std::strerror(errno));
+        settingsUnkept = true;
+    }
     return -1;
 }
 

@@ -1,6 +1,6 @@
 // kept_runs.cpp -- the session journaled into the runs folder, the folder kept by the keeping
 // rule, and the kept runs listed and looked up by name
-#include "app/kept_runs.h"
+#include "runs/kept_runs.h"
 
 #include <cerrno>
 #include <cstdarg>
@@ -8,10 +8,14 @@
 #include <cstring>
 #include <ctime>
 
-#include "app/command_line.h"
-#include "app/runs.h"
 #include "game/game_state.h"
-#include "platform/platform_launch.h"
+#include "platform/platform_journal.h"
+#include "platform/platform_runs_folder.h"
+#include "runs/keeping_rule.h"
+#include "runs/run.h"
+#include "runs/run_calendar.h"
+#include "runs/run_index.h"
+#include "runs/run_names.h"
 
 enum {
     kNameAttempts = 60,  // starts tried, a second apart, for a name no other game holds
