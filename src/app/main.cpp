@@ -61,8 +61,11 @@ static int RunAgain(const char* program, const char* replay) {
 
 // The first road: plain play, every session journaled into the player's runs folder by itself.
 static int PlayKeptSession(const CommandLine& options, const char* program, const char* languageCode) {
-    // Every session is journaled into the player's runs folder, unless that cannot be done.
-    const bool kept = BeginKeptRun(HAROKA_VERSION, languageCode) == 0;
+    // Every session is journaled into the player's runs folder, unless that cannot be done; a
+    // copy refused by the single-copy rule ends here, as a start that fails, the folder untouched.
+    const int begun = BeginKeptRun(HAROKA_VERSION, languageCode);
+    if (begun == kKeptRunAnotherCopy) return -1;
+    const bool kept = begun == kKeptRunRecording;
     if (!kept) ReadKeptRuns();
     FillRecords(&game.records);
     OfferKeptRuns();

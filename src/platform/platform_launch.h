@@ -7,6 +7,11 @@
 
 #include <cstdint>
 
+// Takes the single-copy lock (only one copy of the game runs per player) for the rest of the
+// process, before anything of the player's changes: SysInit then keeps it. 0 when this copy
+// holds it or needs none (the browser); -1, said on standard error, when another copy runs.
+int SysHoldSingleCopy();
+
 // Answers every later SysQuestionBox at once without showing it: 1 Yes, 0 No; -1 (the
 // default) shows the box.
 void SysPresetAnswer(int answer);

@@ -20,9 +20,20 @@ struct RunFolderFile {
 // with an empty `path` when neither variable names an absolute folder.
 int SysRunFolder(int make, char* path, int pathSize);
 
-// The plain files of `folder` (no links, no folders): up to `max` of those whose names fit into
-// `files`, and the size of them all, listed or not, into *totalBytes. The count, or -1 (errno).
-int SysListRunFolder(const char* folder, RunFolderFile* files, int max, std::int64_t* totalBytes);
+// Which files of the runs folder a listing takes: nonzero for the file called `name`.
+typedef int (*RunFolderFilter)(const char* name);
+
+// What a listing found beyond the files it could list.
+struct RunFolderTotals {
+    int taken;                // the files taken, listed or not
+    std::int64_t takenBytes;  // their size
+    std::int64_t allBytes;    // the size of every plain file of the folder, taken or not
+};
+
+// The plain files of `folder` (no links, no folders) that `take` takes: up to `max` of those
+// whose names fit into `files`, so that no other file ever crowds one out; *totals as above.
+// The count listed, or -1 (errno).
+int SysListRunFolder(const char* folder, RunFolderFilter take, RunFolderFile* files, int max, RunFolderTotals* totals);
 
 // The whole plain file at `path` into bytes[0..size): its length, or -1 (errno) when it cannot
 // be read or is larger than `size`.

@@ -10,10 +10,16 @@
 
 #include "runs/run.h"
 
-// Before the game: opens this session's journal in the runs folder, bounded to
-// kRunJournalBytes, and makes room for it by the keeping rule (the index rewritten when that
-// changed anything, or when it was torn or damaged). 0 while recording; -1 when the session
-// goes unrecorded.
+enum {
+    kKeptRunRecording = 0,     // BeginKeptRun: the session is journaled
+    kKeptRunUnrecorded = -1,   // the session plays unrecorded
+    kKeptRunAnotherCopy = -2,  // another copy runs: this one must not start
+};
+
+// Before the game: takes the single-copy lock, then opens this session's journal in the runs
+// folder, bounded to kRunJournalBytes, and makes room for it by the keeping rule (the index
+// rewritten when that changed anything, or when it was torn or damaged). kKeptRunRecording,
+// kKeptRunUnrecorded, or kKeptRunAnotherCopy with the folder untouched.
 int BeginKeptRun(const char* gameVersion, const char* language);
 
 // After the game of a session that BeginKeptRun recorded: closes the journal, names it after

@@ -28,8 +28,8 @@ enum {
     kRunFileBytes = 96,           // a journal's name in the folder, its terminator included
     kRunVersionBytes = 33,        // the game's version text, its terminator included
     kRunLanguageBytes = 3,        // a two-letter language code, or "?"
-    kMaxRuns = 256,               // journals of the folder looked after at once
-    kRunIndexBytes = 64 * 1024,   // the largest index read; a larger one counts as damaged
+    kMaxRuns = 1024,              // journals of the folder looked after at once (the game keeps 25 at most)
+    kRunIndexBytes = 160 * 1024,  // the largest index read (kMaxRuns lines); a larger one counts as damaged
     kRunLineBytes = 512,          // one line of the --runs table or of a check's summary
     kUnknown = -1,                // a figure of an unfinished run
     kSecondsPerMinute = 60,
