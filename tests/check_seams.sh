@@ -1,6 +1,7 @@
 #!/bin/sh
 # check_seams.sh -- fails when a folder reaches past its layer: the game's ground (game), rules
-# (cave, scenes) and top (app) include no SDL and no OS header and never include the top; the
+# (cave, scenes), kept runs (runs) and top (app) include no SDL and no OS header; the ground and
+# the rules never include the top; the kept runs include neither the top nor the scenes; the
 # ground includes nothing of ours but itself and platform.h; the shared drawing code and the
 # browser layer stay free of SDL; only the browser layer includes Emscripten; the rules never
 # allocate. Comment lines are not code: they are left out of every check.
@@ -19,7 +20,7 @@ fail() {
   status=1
 }
 
-above="$root/src/game $root/src/cave $root/src/scenes $root/src/app"
+above="$root/src/game $root/src/cave $root/src/scenes $root/src/runs $root/src/app"
 # shellcheck disable=SC2086
 code_matching '#include *[<"]SDL' $above "$root/src/platform/journal" && fail "SDL included above the platform or in the journal"
 # shellcheck disable=SC2086
@@ -27,6 +28,8 @@ code_matching '#include *<(unistd|fcntl|dirent|limits|pwd|langinfo|sys/[a-z_/]+)
   && fail "an OS header included above the platform: the machine is reached through platform.h"
 code_matching '#include *"app/' "$root/src/game" "$root/src/cave" "$root/src/scenes" \
   && fail "the game's ground or rules include the program's top (src/app)"
+code_matching '#include *"(app|scenes)/' "$root/src/runs" \
+  && fail "the kept runs (src/runs) include the program's top (src/app) or the scenes (src/scenes)"
 code_matching '#include *"' "$root/src/game" | grep -vE '#include *"(game/[a-z_]+|platform/platform)\.h"' \
   && fail "the game's ground includes more of ours than itself and platform.h"
 # The drawing shared by every platform layer, and the browser layer, stay free of SDL.

@@ -7,8 +7,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include <cerrno>
+
 #include "game/game_state.h"
 #include "platform/platform.h"
+#include "platform/platform_journal.h"
+#include "platform/platform_launch.h"
+#include "platform/platform_runs_folder.h"
 
 FakePlatform fake;
 
@@ -208,4 +213,197 @@ int SndIsPlaying(int handle) {
     if (fake.noSoundOutput || handle <= 0) return -1;
     auto it = fake.playing.find(handle);
     return it == fake.playing.end() ? -1 : it->second;
+}
+
+// --- The runs folder, in memory ---
+
+static const char kFakeJournalTag[] = "fake journal ";
+
+std::string FakeJournal(const char* version, const char* language, std::size_t bytes) {
+    std::string journal = std::string(kFakeJournalTag) + version + " " + language + "\n";
+    if (journal.size() < bytes) journal.resize(bytes, '.');
+    return journal;
+}
+
+// The name of a file of the fake runs folder at `path`; false (errno ENOENT) for any other path.
+static bool RunFileName(const char* path, std::string* name) {
+    const std::string p = path;
+    const std::string folder = fake.runFolder + "/";
+    if (fake.runFolder.empty() || !fake.runFolderMade || p.compare(0, folder.size(), folder) != 0 ||
+        p.find('/', folder.size()) != std::string::npos || p.size() == folder.size()) {
+        errno = ENOENT;
+        return false;
+    }
+    *name = p.substr(folder.size());
+    return true;
+}
+
+int SysHoldSingleCopy() {
+    Record("SysHoldSingleCopy", {});
+    return fake.singleCopyResult;
+}
+
+int SysRunFolder(int make, char* path, int pathSize) {
+    std::snprintf(path, static_cast<size_t>(pathSize), "%s", fake.runFolder.c_str());
+    if (fake.runFolder.empty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    if (make != 0 && !fake.runFolderMade) {
+        Record("SysRunFolder", {make}, fake.runFolder);
+        fake.runFolderMade = true;
+    }
+    if (!fake.runFolderMade) errno = ENOENT;
+    return fake.runFolderMade ? 0 : -1;
+}
+
+int SysListRunFolder(const char* folder, RunFolderFilter take, RunFolderFile* files, int max, RunFolderTotals* totals) {
+    *totals = RunFolderTotals{0, 0, 0};
+    if (fake.runFolder.empty() || !fake.runFolderMade || fake.runFolder != folder) {
+        errno = ENOENT;
+        return -1;
+    }
+    int count = 0;
+    for (const auto& file : fake.runFiles) {
+        const auto bytes = static_cast<std::int64_t>(file.second.size());
+        totals->allBytes += bytes;
+        if (take(file.first.c_str()) == 0) continue;
+        ++totals->taken;
+        totals->takenBytes += bytes;
+        if (count == max || file.first.size() >= sizeof files[count].name) continue;
+        std::snprintf(files[count].name, sizeof files[count].name, "%s", file.first.c_str());
+        files[count].bytes = bytes;
+        ++count;
+    }
+    return count;
+}
+
+int SysReadRunFile(const char* path, char* bytes, int size) {
+    std::string name;
+    if (!RunFileName(path, &name)) return -1;
+    const auto file = fake.runFiles.find(name);
+    if (file == fake.runFiles.end()) {
+        errno = ENOENT;
+        return -1;
+    }
+    if (file->second.size() > static_cast<std::size_t>(size)) {
+        errno = EFBIG;
+        return -1;
+    }
+    std::memcpy(bytes, file->second.data(), file->second.size());
+    return static_cast<int>(file->second.size());
+}
+
+int SysWriteRunFile(const char* path, const char* bytes, int length) {
+    Record("SysWriteRunFile", {length}, path);
+    std::string name;
+    if (!RunFileName(path, &name)) return -1;
+    fake.runFiles[name] = std::string(bytes, static_cast<std::size_t>(length));
+    return 0;
+}
+
+int SysCreateRunFile(const char* path) {
+    Record("SysCreateRunFile", {}, path);
+    std::string name;
+    if (!RunFileName(path, &name)) return -1;
+    if (fake.runFiles.count(name) != 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    fake.runFiles[name] = std::string();
+    return 0;
+}
+
+int SysRemoveRunFile(const char* path) {
+    Record("SysRemoveRunFile", {}, path);
+    std::string name;
+    if (!RunFileName(path, &name)) return -1;
+    if (fake.stuckRunFiles.count(name) != 0) {
+        errno = EACCES;
+        return -1;
+    }
+    if (fake.runFiles.erase(name) == 0) {
+        errno = ENOENT;
+        return -1;
+    }
+    return 0;
+}
+
+int SysRenameRunFile(const char* from, const char* to) {
+    Record("SysRenameRunFile", {}, std::string(from) + " -> " + to);
+    std::string fromName, toName;
+    if (!RunFileName(from, &fromName) || !RunFileName(to, &toName)) return -1;
+    const auto file = fake.runFiles.find(fromName);
+    if (file == fake.runFiles.end()) {
+        errno = ENOENT;
+        return -1;
+    }
+    std::string bytes = file->second;
+    fake.runFiles.erase(file);
+    fake.runFiles[toName] = bytes;
+    return 0;
+}
+
+int SysReadJournalHeader(const char* path, char* version, int versionSize, char* language, int languageSize) {
+    std::string name;
+    if (!RunFileName(path, &name)) return -1;
+    const auto file = fake.runFiles.find(name);
+    const std::size_t tag = sizeof kFakeJournalTag - 1;
+    if (file == fake.runFiles.end() || file->second.compare(0, tag, kFakeJournalTag) != 0) return -1;
+    const std::size_t space = file->second.find(' ', tag);
+    const std::size_t newline = file->second.find('\n', tag);
+    if (space == std::string::npos || newline == std::string::npos || space > newline) return -1;
+    std::snprintf(version, static_cast<size_t>(versionSize), "%s", file->second.substr(tag, space - tag).c_str());
+    std::snprintf(language, static_cast<size_t>(languageSize), "%s",
+                  file->second.substr(space + 1, newline - space - 1).c_str());
+    return 0;
+}
+
+// --- The run's journal: only where it is written ---
+
+int SysJournalOpen(int mode, const char* path, const char* gameVersion, const char* language, char* error,
+                   int errorSize) {
+    Record("SysJournalOpen", {mode}, path);
+    std::string name;
+    if (fake.journalOpenResult != 0 || (mode == kJournalRecord && !RunFileName(path, &name))) {
+        std::snprintf(error, static_cast<size_t>(errorSize), "%s: cannot write the journal", path);
+        return -1;
+    }
+    if (mode == kJournalRecord) {
+        fake.runFiles[name] = fake.journalRecorded.empty() ? FakeJournal(gameVersion, language, 0) : fake.journalRecorded;
+    }
+    return 0;
+}
+
+void SysJournalLimit(std::int64_t bytes) {
+    Record("SysJournalLimit", {static_cast<int>(bytes)});
+}
+
+int SysJournalClose(char* message, int messageSize) {
+    Record("SysJournalClose", {});
+    std::snprintf(message, static_cast<size_t>(messageSize), "%s", fake.journalVerdict != 0 ? "the journal failed" : "");
+    return fake.journalVerdict;
+}
+
+// A new journal recorded into the folder under a name no file holds yet (EEXIST otherwise).
+int SysJournalRecordNew(const char* path, const char* gameVersion, const char* language, char* error, int errorSize);
+int SysJournalRecordNew(const char* path, const char* gameVersion, const char* language, char* error, int errorSize) {
+    std::string name;
+    if (RunFileName(path, &name) && fake.runFiles.count(name) != 0) {
+        Record("SysJournalRecordNew", {}, path);
+        errno = EEXIST;
+        std::snprintf(error, static_cast<size_t>(errorSize), "%s: taken", path);
+        return -1;
+    }
+    return SysJournalOpen(kJournalRecord, path, gameVersion, language, error, errorSize);
+}
+
+// The staging copies that writing the file `of` leaves when cut short: "<of>.haroka-XXXXXX.tmp".
+int SysIsStagingFile(const char* name, const char* of);
+int SysIsStagingFile(const char* name, const char* of) {
+    const std::string n = name, prefix = std::string(of) + ".haroka-", end = ".tmp";
+    return n.size() == prefix.size() + 6 + end.size() && n.compare(0, prefix.size(), prefix) == 0 &&
+                   n.compare(n.size() - end.size(), end.size(), end) == 0
+               ? 1
+               : 0;
 }

@@ -69,6 +69,21 @@ struct FakePlatform {
     int replaceFileResult = 0;
     std::string settingsFile;  // the text of the last SysSaveSettings
 
+    // The runs folder (platform_runs_folder.h): plain files by name in one folder at runFolder.
+    // An empty runFolder is no folder of the player's; runFolderMade false a folder not there
+    // yet (SysRunFolder with `make` makes it). Every change is recorded with its path.
+    std::string runFolder = "/home/player/.local/share/haroka/runs";
+    bool runFolderMade = true;
+    std::map<std::string, std::string> runFiles;  // name -> bytes
+    std::set<std::string> stuckRunFiles;          // names that cannot be removed (EACCES)
+    // The run's journal (platform_journal.h): SysJournalOpen recording into the folder writes
+    // journalRecorded there (a fake journal's bytes, FakeJournal); SysJournalClose says
+    // journalVerdict. SysHoldSingleCopy answers singleCopyResult (-1: another copy runs).
+    std::string journalRecorded;
+    int journalOpenResult = 0;
+    int journalVerdict = 0;
+    int singleCopyResult = 0;
+
     // Helpers for tests.
     int Count(const std::string& op) const;
     std::vector<FakeCall> CallsOf(const std::string& op) const;
@@ -78,6 +93,10 @@ struct FakePlatform {
 };
 
 extern FakePlatform fake;
+
+// The bytes of a journal of `bytes` bytes whose header (SysReadJournalHeader) holds `version`
+// and `language`.
+std::string FakeJournal(const char* version, const char* language, std::size_t bytes);
 
 // Fresh fake (and fresh game state); call at the start of every test.
 void FakeReset();

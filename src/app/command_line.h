@@ -1,17 +1,12 @@
 // command_line.h -- the game's command-line options
 #pragma once
 
+#include "platform/platform_journal.h"  // JournalMode
+
 enum WindowChoice {
     kWindowAsk = 0,         // the question box decides (no option given)
     kWindowWindowed = 1,    // --window
     kWindowFullScreen = 2,  // --fullscreen
-};
-
-enum JournalMode {
-    kJournalOff = 0,     // plain play
-    kJournalRecord = 1,  // --record FILE: play and write the journal
-    kJournalReplay = 2,  // --replay FILE: show a journal in the window
-    kJournalCheck = 3,   // --check FILE: replay without window or waits, compare every frame
 };
 
 struct CommandLine {
@@ -34,6 +29,6 @@ extern const char kUsageText[];
 // (no newline) in `error` otherwise. Options may come in any order, each at most once;
 // --window and --fullscreen exclude each other, as do the three journal options and --runs;
 // --records goes with plain play or --replay;
-// --lang names a language the game has. The journal's file may be a run name (runs.h), which
+// --lang names a language the game has. The journal's file may be a run name (runs/run_names.h), which
 // the program's top looks up.
 int ParseCommandLine(int argc, const char* const* argv, CommandLine* out, char* error, int errorSize);

@@ -4,13 +4,14 @@
 #include <cstdlib>
 
 #include "app/command_line.h"
-#include "app/kept_runs.h"
 #include "app/language.h"
 #include "app/run_game.h"
-#include "app/runs.h"
 #include "game/settings.h"
 #include "game/texts.h"
+#include "platform/platform_journal.h"
 #include "platform/platform_launch.h"
+#include "runs/kept_runs.h"
+#include "runs/run_names.h"
 
 enum {
     kExitUsage = 2,
@@ -58,49 +59,29 @@ static int RunAgain(const char* program, const char* replay) {
     return SysRunAgain(replay != nullptr ? withReplay : records);
 }
 
-int main(int argc, char** argv) {
-    CommandLine options;
-    char error[kCommandLineErrorBytes];
-    if (ParseCommandLine(argc, argv, &options, error, sizeof error) != 0) {
-        std::fprintf(stderr, "haroka: %s\n%s", error, kUsageText);
-        return kExitUsage;
-    }
-    if (options.help) {
-        std::fputs(kUsageText, stdout);
-        return 0;
-    }
-    if (options.version) {
-        std::printf("haroka %s\n", HAROKA_VERSION);
-        return 0;
-    }
-    if (options.runs) return PrintKeptRuns();
-    // The program's top reads the player's language settings; the game sees only the choice.
-    const LanguageEnvironment environment = {std::getenv("LANGUAGE"), std::getenv("LC_ALL"),
-                                             std::getenv("LC_MESSAGES"), std::getenv("LANG")};
-    // A replayed run plays with the settings of its journal instead.
-    const bool replaying = options.journal == kJournalReplay || options.journal == kJournalCheck;
-    if (!replaying) LoadPlayerSettings();
-    const int saved = game.settings.language;
-    game.language = ChooseLanguage(options.language, saved >= 0 && saved < kLanguageCount ? kLanguageCodes[saved] : nullptr,
-                                   environment);
-    if (options.window != kWindowAsk) SysPresetAnswer(options.window == kWindowFullScreen ? 1 : 0);
-    const char* languageCode = kLanguageCodes[static_cast<int>(game.language)];
-    if (options.journal == kJournalOff) {
-        // Every session is journaled into the player's runs folder, unless that cannot be done.
-        const bool kept = BeginKeptRun(HAROKA_VERSION, languageCode) == 0;
-        if (!kept) ReadKeptRuns();
-        FillRecords(&game.records);
-        OfferKeptRuns();
-        SettleFolders(HAROKA_DATA_FROM_PROGRAM);
-        const int result = RunGame(options.records != 0);
-        // A run chosen on the records screen: its journal is named before the folder changes.
-        const bool watch = game.records.watchRun != kNoRun &&
-                           KeptRunPath(game.records.watchRun, watchPath, sizeof watchPath) == 0;
-        if (kept) EndKeptRun();
-        if (watch) RunAgain(argv[0], watchPath);
-        return result;
-    }
+// The first road: plain play, every session journaled into the player's runs folder by itself.
+static int PlayKeptSession(const CommandLine& options, const char* program, const char* languageCode) {
+    // Every session is journaled into the player's runs folder, unless that cannot be done; a
+    // copy refused by the single-copy rule ends here, as a start that fails, the folder untouched.
+    const int begun = BeginKeptRun(HAROKA_VERSION, languageCode);
+    if (begun == kKeptRunAnotherCopy) return -1;
+    const bool kept = begun == kKeptRunRecording;
+    if (!kept) ReadKeptRuns();
+    FillRecords(&game.records);
+    OfferKeptRuns();
+    SettleFolders(HAROKA_DATA_FROM_PROGRAM);
+    const int result = RunGame(options.records != 0);
+    // A run chosen on the records screen: its journal is named before the folder changes.
+    const bool watch = game.records.watchRun != kNoRun &&
+                       KeptRunPath(game.records.watchRun, watchPath, sizeof watchPath) == 0;
+    if (kept) EndKeptRun();
+    if (watch) RunAgain(program, watchPath);
+    return result;
+}
 
+// The second road: a journal named on the command line, recorded (--record), shown (--replay)
+// or checked frame by frame (--check).
+static int PlayJournal(CommandLine options, const char* program, const char* languageCode) {
     // A run watched from the records screen, which comes back after it.
     if (options.records && options.journal == kJournalReplay && ReadKeptRuns() == 0) OfferKeptRuns();
     // A check shows nothing, so it asks nothing either.
@@ -147,6 +128,37 @@ int main(int argc, char** argv) {
     if (replayed && LeaveScratchFolder(kClearRecordFileName, &recordHash) == 1 && options.journal == kJournalCheck) {
         std::printf("clear record: %016llx\n", static_cast<unsigned long long>(recordHash));
     }
-    if (options.records && options.journal == kJournalReplay) RunAgain(argv[0], nullptr);
+    if (options.records && options.journal == kJournalReplay) RunAgain(program, nullptr);
     return verdict != 0 ? verdict : result;
+}
+
+int main(int argc, char** argv) {
+    CommandLine options;
+    char error[kCommandLineErrorBytes];
+    if (ParseCommandLine(argc, argv, &options, error, sizeof error) != 0) {
+        std::fprintf(stderr, "haroka: %s\n%s", error, kUsageText);
+        return kExitUsage;
+    }
+    if (options.help) {
+        std::fputs(kUsageText, stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("haroka %s\n", HAROKA_VERSION);
+        return 0;
+    }
+    if (options.runs) return PrintKeptRuns();
+    // The program's top reads the player's language settings; the game sees only the choice.
+    const LanguageEnvironment environment = {std::getenv("LANGUAGE"), std::getenv("LC_ALL"),
+                                             std::getenv("LC_MESSAGES"), std::getenv("LANG")};
+    // A replayed run plays with the settings of its journal instead.
+    const bool replaying = options.journal == kJournalReplay || options.journal == kJournalCheck;
+    if (!replaying) LoadPlayerSettings();
+    const int saved = game.settings.language;
+    game.language = ChooseLanguage(options.language, saved >= 0 && saved < kLanguageCount ? kLanguageCodes[saved] : nullptr,
+                                   environment);
+    if (options.window != kWindowAsk) SysPresetAnswer(options.window == kWindowFullScreen ? 1 : 0);
+    const char* languageCode = kLanguageCodes[static_cast<int>(game.language)];
+    if (options.journal == kJournalOff) return PlayKeptSession(options, argv[0], languageCode);
+    return PlayJournal(options, argv[0], languageCode);
 }

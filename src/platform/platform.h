@@ -1,8 +1,9 @@
 // platform.h -- the operations the game needs of the machine: system, input, graphics, sound
 //
-// Three implementations exist: the SDL layer (sdl/) for the desktop game, the browser layer
-// (web/), and the recording fake in tests/. Handles are positive ints; -1 and 0 are never valid,
-// and every operation ignores an invalid handle. All texts are Shift-JIS (code page 932).
+// Four implementations exist: the SDL layer (sdl/) for the desktop game, the browser layer
+// (web/), the recording fake in tests/, and the fuzz target's headless machine in tests/fuzz/.
+// Handles are positive ints; -1 and 0 are never valid, and every operation ignores an invalid
+// handle. All texts are Shift-JIS (code page 932).
 #pragma once
 
 enum {

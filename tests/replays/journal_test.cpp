@@ -12,7 +12,7 @@
 #include "platform/journal/journal_reader.h"
 #include "platform/journal/journal_session.h"
 #include "platform/journal/journal_writer.h"
-#include "platform/platform_launch.h"
+#include "platform/platform_journal.h"
 #include "scratch_dir.h"
 
 namespace {

@@ -103,6 +103,38 @@ class KeptRuns(unittest.TestCase):
         self.assertEqual((missing.returncode, missing.stderr),
                          (2, "haroka: no run is kept as 'best-good' (haroka --runs lists the kept runs)\n"))
 
+    def test_second_copy_changes_nothing_in_the_folder(self):
+        """A copy refused by the single-copy rule touches the runs folder not at all: with 21 kept
+        runs beside a running game, it gives none up and leaves the index as it was."""
+        os.makedirs(self.folder)
+        for i in range(21):
+            with open(os.path.join(self.folder, f"20250101-0000{i:02d}_give-up_t0017_hp0_s3_r612.hj"), "wb") as f:
+                f.write(b"x" * 1000)
+        env = headless_env(self.data_home)
+        first = subprocess.Popen([BINARY, "--window"], env=env, cwd=os.path.dirname(BINARY),
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        time.sleep(1.0)
+
+        def folder_now():
+            """Every file's bytes, but the running game's own journal, which grows as it plays."""
+            found = {}
+            for name in sorted(os.listdir(self.folder)):
+                with open(os.path.join(self.folder, name), "rb") as f:
+                    found[name] = f.read() if "_" in name or not name.endswith(".hj") else b"(recording)"
+            return found
+
+        try:
+            before = folder_now()
+            self.assertEqual(len([n for n in before if n.endswith(".hj")]), 21, sorted(before))
+            second = subprocess.run([BINARY, "--window"], env=env, cwd=os.path.dirname(BINARY), capture_output=True,
+                                    text=True, timeout=30)
+            self.assertEqual((second.returncode, second.stderr),
+                             (255, "haroka: another copy of the game is already running\n"))
+            self.assertEqual(folder_now(), before)
+        finally:
+            first.send_signal(signal.SIGTERM)
+            first.communicate(timeout=30)
+
     def test_second_copy_keeps_nothing_and_takes_nothing(self):
         """A copy started beside a running game stops at once: its journal goes, the running
         game's stays whole."""

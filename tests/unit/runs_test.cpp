@@ -7,10 +7,14 @@
 #include <vector>
 
 #include "app/run_game.h"
-#include "app/runs.h"
 #include "cave/cave.h"
 #include "fake_platform.h"
 #include "game/game_state.h"
+#include "runs/keeping_rule.h"
+#include "runs/run.h"
+#include "runs/run_calendar.h"
+#include "runs/run_index.h"
+#include "runs/run_names.h"
 #include "scenes/scenes.h"
 
 // Ends by their words in the failures' messages.

@@ -21,13 +21,9 @@
 #include "platform/journal/game_random.h"
 #include "platform/journal/journal_reader.h"
 #include "platform/journal/journal_writer.h"
-#include "platform/platform_launch.h"
+#include "platform/platform_journal.h"
 
 enum {
-    kModeOff = 0,
-    kModeRecord = 1,
-    kModeReplay = 2,
-    kModeCheck = 3,
     kScreenPixels = 640 * 480,
     kKeyEscape = 0x01,  // scan codes of the keys that leave a replay: Esc, F12, and X (the
     kKeyF12 = 0x58,     // shield key, which goes back on the game's own screens)
@@ -36,8 +32,8 @@ enum {
     kVersionBytes = kMaxGameVersionBytes + 1,
 };
 
-static int mode = kModeOff;               // the journal's use, from the command line
-static int active = kModeOff;             // the same once the platform has begun it
+static int mode = kJournalOff;               // the journal's use, from the command line
+static int active = kJournalOff;             // the same once the platform has begun it
 static const char* path = "";             // the journal's file, as given
 static char gameVersion[kVersionBytes];   // this game's version
 static char runLanguage[kLanguageCodeBytes + 1] = "ja";  // the language of the run being recorded
@@ -64,7 +60,7 @@ static std::int64_t recordLimit = 0;      // bytes a recorded journal may grow t
 static char message[kMessageBytes];       // the verdict's line
 
 static bool Replaying() {
-    return active == kModeReplay || active == kModeCheck;
+    return active == kJournalReplay || active == kJournalCheck;
 }
 
 // Notes the first problem: status 2 ends the replay; status 1 ends a check only.
@@ -76,7 +72,7 @@ __attribute__((format(printf, 2, 3))) static void Problem(int code, const char* 
         std::vsnprintf(message, sizeof message, format, args);
         va_end(args);
     }
-    if (code == 2 || active == kModeCheck) stopping = 1;
+    if (code == 2 || active == kJournalCheck) stopping = 1;
 }
 
 static const char* Describe(int kind) {
@@ -129,13 +125,13 @@ static const JournalEvent* Expect(int kind, const char* gameDoes) {
 }
 
 int JournalHeadless() {
-    return mode == kModeCheck ? 1 : 0;
+    return mode == kJournalCheck ? 1 : 0;
 }
 
 void JournalBegin(std::uint64_t liveSeed) {
     began = 1;
     active = mode;
-    if (mode == kModeRecord) {
+    if (mode == kJournalRecord) {
         JournalWriteStart(&writer, file, gameVersion, liveSeed, runLanguage, runSettings, runSettingsLength);
         writer.limit = recordLimit;
     }
@@ -144,7 +140,7 @@ void JournalBegin(std::uint64_t liveSeed) {
 
 int JournalRandom(int max) {
     const int value = GameRandomNext(max);
-    if (active == kModeRecord) {
+    if (active == kJournalRecord) {
         JournalWriteRandom(&writer);
     } else if (Replaying()) {
         if (randomLeft == 0) {
@@ -157,7 +153,7 @@ int JournalRandom(int max) {
 }
 
 int JournalKeys(unsigned char keys[256]) {
-    if (active == kModeRecord) JournalWriteKeys(&writer, keys);
+    if (active == kJournalRecord) JournalWriteKeys(&writer, keys);
     if (!Replaying()) return 0;
     const unsigned char escape = keys[kKeyEscape] | keys[kKeyX], f12 = keys[kKeyF12];
     const JournalEvent* e = Expect(kJournalKeys, "reads the keyboard");
@@ -165,7 +161,7 @@ int JournalKeys(unsigned char keys[256]) {
         for (int i = 0; i < e->count; ++i) replayKeys[e->keys[i]] ^= 1;
     }
     std::memcpy(keys, replayKeys, sizeof replayKeys);
-    if (active == kModeReplay && (escape != 0 || f12 != 0)) {
+    if (active == kJournalReplay && (escape != 0 || f12 != 0)) {
         keys[kKeyEscape] |= escape;
         keys[kKeyF12] |= f12;
         viewerLeft = 1;
@@ -174,21 +170,21 @@ int JournalKeys(unsigned char keys[256]) {
 }
 
 int JournalSoundPlaying(int live) {
-    if (active == kModeRecord) JournalWriteSound(&writer, live);
+    if (active == kJournalRecord) JournalWriteSound(&writer, live);
     if (!Replaying()) return live;
     const JournalEvent* e = Expect(kJournalSound, "asks whether a sound plays");
     return e != nullptr ? e->answer : live;
 }
 
 void JournalSoundCommand(int handle, int soundMode) {
-    if (active == kModeOff) return;
+    if (active == kJournalOff) return;
     soundDigest = DigestAdd(DigestAdd(soundDigest, static_cast<std::uint64_t>(static_cast<std::int64_t>(handle))),
                             static_cast<std::uint64_t>(static_cast<std::int64_t>(soundMode)));
     hasSounds = 1;
 }
 
 int JournalClosed(int live) {
-    if (active == kModeRecord && live != 0 && !closedWritten) {
+    if (active == kJournalRecord && live != 0 && !closedWritten) {
         JournalWriteClosed(&writer);
         closedWritten = 1;
     }
@@ -210,13 +206,13 @@ int JournalClosed(int live) {
 }
 
 int JournalFrame(const std::uint32_t* pixels) {
-    if (active == kModeOff) return 0;
+    if (active == kJournalOff) return 0;
     const std::uint64_t picture = HashPixels(pixels, kScreenPixels);
     const std::uint32_t digest = static_cast<std::uint32_t>(soundDigest ^ (soundDigest >> 32));
     const int sounds = hasSounds;
     soundDigest = kDigestStart;
     hasSounds = 0;
-    if (active == kModeRecord) {
+    if (active == kJournalRecord) {
         JournalWriteFrame(&writer, picture, sounds, digest);
         return 0;
     }
@@ -229,7 +225,7 @@ int JournalFrame(const std::uint32_t* pixels) {
         Problem(1, "frame %d differs: its sound commands (%s) are not the journal's (%s)", frame,
                 sounds ? "some" : "none", e->hasSounds ? "some" : "none");
     }
-    return active == kModeCheck ? 1 : 0;
+    return active == kJournalCheck ? 1 : 0;
 }
 
 int JournalClockMs() {
@@ -238,7 +234,7 @@ int JournalClockMs() {
 
 void JournalEnd() {
     if (!began) return;
-    if (active == kModeRecord) {
+    if (active == kJournalRecord) {
         const int failure = JournalWriteEnd(&writer);
         file = nullptr;
         if (failure != 0) {
@@ -249,7 +245,7 @@ void JournalEnd() {
     }
     if (!Replaying()) return;
     if (!stopping && !viewerLeft) Expect(kJournalEnd, "ends");
-    if (cutShort && status == 0 && active == kModeCheck) {
+    if (cutShort && status == 0 && active == kJournalCheck) {
         Problem(2, "frames 1 to %d match, but the journal stops there, before the game's end (a recording cut short)",
                 framesDone);
     }
@@ -273,7 +269,7 @@ static std::FILE* OpenToRead(char* error, int errorSize) {
 
 // Forgets any earlier journal: every run starts from the same state.
 static void Reset() {
-    active = kModeOff;
+    active = kJournalOff;
     file = nullptr;
     haveNext = randomLeft = hasSounds = began = closedWritten = 0;
     framesDone = stopping = cutShort = viewerLeft = clockMs = status = 0;
@@ -289,16 +285,16 @@ int SysJournalOpen(int journalMode, const char* journalPath, const char* version
                             std::islower(static_cast<unsigned char>(language[0])) &&
                             std::islower(static_cast<unsigned char>(language[1]));
     std::memcpy(runLanguage, twoLetters ? language : "ja", sizeof runLanguage);
-    mode = journalMode >= kModeRecord && journalMode <= kModeCheck ? journalMode : kModeOff;
+    mode = journalMode >= kJournalRecord && journalMode <= kJournalCheck ? journalMode : kJournalOff;
     path = journalPath != nullptr ? journalPath : "";
     std::snprintf(gameVersion, sizeof gameVersion, "%s", version != nullptr ? version : "");
-    if (mode == kModeOff) return 0;
-    if (mode == kModeRecord) {
+    if (mode == kJournalOff) return 0;
+    if (mode == kJournalRecord) {
         file = std::fopen(path, "wb");
         if (file != nullptr) return 0;
         std::snprintf(error, static_cast<std::size_t>(errorSize), "%s: cannot write the journal (%s)", path,
                       std::strerror(errno));
-        mode = kModeOff;
+        mode = kJournalOff;
         return -1;
     }
     file = OpenToRead(error, errorSize);
@@ -321,7 +317,7 @@ int SysJournalOpen(int journalMode, const char* journalPath, const char* version
     if (problem != nullptr) std::snprintf(error, static_cast<std::size_t>(errorSize), "%s: %s", path, problem);
     if (file != nullptr) std::fclose(file);
     file = nullptr;
-    mode = kModeOff;
+    mode = kJournalOff;
     return -1;
 }
 
@@ -332,7 +328,7 @@ void SysJournalSetSettings(const char* text, int length) {
 }
 
 const char* SysJournalSettings(int* length) {
-    const bool replayed = mode == kModeReplay || mode == kModeCheck;
+    const bool replayed = mode == kJournalReplay || mode == kJournalCheck;
     if (length != nullptr) *length = replayed ? reader.settingsLength : runSettingsLength;
     return replayed ? reader.settings : runSettings;
 }
@@ -342,15 +338,15 @@ void SysJournalLimit(std::int64_t bytes) {
 }
 
 const char* SysJournalLanguage() {
-    return mode == kModeReplay || mode == kModeCheck ? reader.language : runLanguage;
+    return mode == kJournalReplay || mode == kJournalCheck ? reader.language : runLanguage;
 }
 
 int SysJournalClose(char* out, int outSize) {
     const std::size_t size = static_cast<std::size_t>(outSize);
     out[0] = '\0';
-    const bool reading = mode == kModeReplay || mode == kModeCheck;
+    const bool reading = mode == kJournalReplay || mode == kJournalCheck;
     if (reading && file != nullptr) std::fclose(file);
-    if (mode == kModeRecord && !began) {
+    if (mode == kJournalRecord && !began) {
         // The game never started: no journal was begun.
         std::fclose(file);
         std::remove(path);
@@ -360,9 +356,9 @@ int SysJournalClose(char* out, int outSize) {
         const bool otherGame = reading && std::strcmp(reader.gameVersion, gameVersion) != 0;
         std::snprintf(out, size, "%s: %s%s%s%s", path, message, otherGame ? " (recorded by haroka " : "",
                       otherGame ? reader.gameVersion : "", otherGame ? ")" : "");
-    } else if (mode == kModeCheck && began) {
+    } else if (mode == kJournalCheck && began) {
         std::snprintf(out, size, "ok: %d frames", framesDone);
-    } else if (mode == kModeReplay && cutShort) {
+    } else if (mode == kJournalReplay && cutShort) {
         std::snprintf(out, size, "%s: the journal stops after frame %d, before the game's end", path, framesDone);
     }
     return status;

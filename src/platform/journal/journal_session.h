@@ -3,7 +3,7 @@
 // A platform layer answers the game's questions itself and passes each answer through here:
 // when recording, the answer is written down; when replaying or checking, the journal's answer
 // replaces it. Without a journal every call passes the answer on. The journal is chosen before
-// the game starts (SysJournalOpen in platform_launch.h).
+// the game starts (SysJournalOpen in platform_journal.h).
 //
 // Checking is headless: the platform opens no window, no sound device and no single-copy lock,
 // shows no frame and never waits; its clock is JournalClockMs.

@@ -1,5 +1,5 @@
 // run_folder.cpp -- the folder of the player's kept runs: where it is, what it holds, and the
-// few file operations the kept runs need (declared in platform_launch.h)
+// few file operations the kept runs need (declared in platform_runs_folder.h)
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "platform/journal/journal_reader.h"
-#include "platform/platform_launch.h"
+#include "platform/platform_runs_folder.h"
 #include "platform/posix/posix_files.h"
 
 static JournalReader headerReader;  // reads one journal's header at a time (4 KB read-ahead)
@@ -56,15 +56,18 @@ int SysRunFolder(int make, char* path, int pathSize) {
     return 0;
 }
 
-int SysListRunFolder(const char* folder, RunFolderFile* files, int max, std::int64_t* totalBytes) {
-    *totalBytes = 0;
+int SysListRunFolder(const char* folder, RunFolderFilter take, RunFolderFile* files, int max, RunFolderTotals* totals) {
+    *totals = RunFolderTotals{0, 0, 0};
     DIR* listing = opendir(folder);
     if (listing == nullptr) return -1;
     int count = 0;
     while (const dirent* entry = readdir(listing)) {
         struct stat info = {};
         if (fstatat(dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)) continue;
-        *totalBytes += info.st_size;
+        totals->allBytes += info.st_size;
+        if (take(entry->d_name) == 0) continue;
+        ++totals->taken;
+        totals->takenBytes += info.st_size;
         const size_t length = std::strlen(entry->d_name);
         if (count == max || length >= sizeof files[count].name) continue;
         std::memcpy(files[count].name, entry->d_name, length + 1);

@@ -5,7 +5,8 @@
 // window that never had the focus counts as active: without a window manager it may never get
 // it.) Alt+Enter switches between the window and full screen.
 //
-// Only one copy runs per user: SysInit binds an abstract-namespace Unix socket named after the
+// Only one copy runs per user: SysInit (or SysHoldSingleCopy, for the whole process, before a
+// kept session touches the runs folder) binds an abstract-namespace Unix socket named after the
 // user id and listens on it; the kernel releases it when the process ends, however it ends. It
 // is no file, so nothing can be planted or redirected in a folder, and a name held by another
 // user is not taken for a copy of ours. A later copy probes the name without ever waiting, and
@@ -53,9 +54,11 @@ static SDL_Window* window = nullptr;
 static bool closed = false;                // the window has been closed
 static bool hadFocus = false;              // the window has had the input focus
 static int instanceSocket = -1;            // the single-copy lock while open
+static bool lockForProcess = false;        // taken by SysHoldSingleCopy: SysEnd keeps it
 static char instanceName[64] = "";         // its name; empty for the game's own
 static int presetAnswer = -1;             // the question box's answer from the command line
 static int dataFolder = AT_FDCWD;         // the folder asset paths are relative to
+static bool settingsUnkept = false;       // a failed save of settings.ini was said (once until SysEnd)
 
 // The box's text is drawn in the box's own process, which takes its locale from the
 // environment: under a locale that is not UTF-8 it would show no Japanese.
@@ -232,12 +235,23 @@ static int OpenHeadless() {
     return 0;
 }
 
-int SysInit() {
-    if (JournalHeadless()) return OpenHeadless();
-    if (window != nullptr) return -1;  // already started
+int SysHoldSingleCopy() {
+    if (instanceSocket >= 0) return 0;
     const int lock = TakeInstanceLock();
     if (lock == kAnotherCopy) return StartFailed("another copy of the game is already running");
     instanceSocket = lock;
+    lockForProcess = lock >= 0;
+    return 0;
+}
+
+int SysInit() {
+    if (JournalHeadless()) return OpenHeadless();
+    if (window != nullptr) return -1;  // already started
+    if (instanceSocket < 0) {
+        const int lock = TakeInstanceLock();
+        if (lock == kAnotherCopy) return StartFailed("another copy of the game is already running");
+        instanceSocket = lock;
+    }
     closed = false;
     hadFocus = false;
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_EVENTS) != 0) {
@@ -286,10 +300,15 @@ int SysEnd() {
     SDL_Quit();
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
-    if (instanceSocket >= 0) close(instanceSocket);
-    instanceSocket = -1;
+    // A lock held for the process is kept until it ends: the kept runs are still written after
+    // the game.
+    if (!lockForProcess) {
+        if (instanceSocket >= 0) close(instanceSocket);
+        instanceSocket = -1;
+    }
     closed = false;
     hadFocus = false;
+    settingsUnkept = false;
     return 0;
 }
 
@@ -382,9 +401,10 @@ int SysSaveSettings(const char* text, int length) {
     if (text == nullptr || length < 0) return -1;
     if (InScratchFolder() || JournalHeadless()) return 0;
     if (SaveSettingsFile(text, length) == 0) return 0;
-    static bool told = false;
-    if (!told) std::fprintf(stderr, "haroka: the settings cannot be kept in settings.ini (%s)\n", std::strerror(errno));
-    told = true;
+    if (!settingsUnkept) {
+        std::fprintf(stderr, "haroka: the settings cannot be kept in settings.ini (%s)\n", std::strerror(errno));
+        settingsUnkept = true;
+    }
     return -1;
 }
 

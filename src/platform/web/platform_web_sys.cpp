@@ -137,6 +137,11 @@ void SysSetLogOutput(int) {
     // There is no log: the browser's console shows only what the runtime itself reports.
 }
 
+// One page is one copy: the browser has no single-copy lock.
+int SysHoldSingleCopy() {
+    return 0;
+}
+
 void SysPresetAnswer(int answer) {
     presetAnswer = answer < 0 ? -1 : (answer == 1 ? 1 : 0);
 }

@@ -1,5 +1,5 @@
-// kept_runs.h -- every session journaled into the player's runs folder by itself, and the kept
-// runs read back for --runs, --replay and --check
+// kept_runs.h -- the folder session: every session journaled into the player's runs folder by
+// itself, and the kept runs read back for --runs, --replay, --check and the records screen
 //
 // Nothing here stops or slows the game: a runs folder that cannot be used, a full disk or a
 // damaged index costs one line on standard error, and the game plays on (unrecorded when the
@@ -8,12 +8,18 @@
 
 #include "game/game_state.h"
 
-#include "app/runs.h"
+#include "runs/run.h"
 
-// Before the game: opens this session's journal in the runs folder, bounded to
-// kRunJournalBytes, and makes room for it by the keeping rule (the index rewritten when that
-// changed anything, or when it was torn or damaged). 0 while recording; -1 when the session
-// goes unrecorded.
+enum {
+    kKeptRunRecording = 0,     // BeginKeptRun: the session is journaled
+    kKeptRunUnrecorded = -1,   // the session plays unrecorded
+    kKeptRunAnotherCopy = -2,  // another copy runs: this one must not start
+};
+
+// Before the game: takes the single-copy lock, then opens this session's journal in the runs
+// folder, bounded to kRunJournalBytes, and makes room for it by the keeping rule (the index
+// rewritten when that changed anything, or when it was torn or damaged). kKeptRunRecording,
+// kKeptRunUnrecorded, or kKeptRunAnotherCopy with the folder untouched.
 int BeginKeptRun(const char* gameVersion, const char* language);
 
 // After the game of a session that BeginKeptRun recorded: closes the journal, names it after
@@ -26,7 +32,7 @@ void EndKeptRun();
 // when the runs folder cannot be read.
 int PrintKeptRuns();
 
-// The journal that a run name (IsRunName in runs.h) picks, into `path`. 0, or -1 with a
+// The journal that a run name (IsRunName in runs/run_names.h) picks, into `path`. 0, or -1 with a
 // one-line reason in `error`.
 int FindKeptRun(const char* name, char* path, int pathSize, char* error, int errorSize);
 

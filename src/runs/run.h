@@ -1,8 +1,7 @@
-// runs.h -- the player's kept runs on paper: how a run ended, the journal's name, the index
-// beside the journals, which runs are kept, and the names --replay and --check understand
+// run.h -- a kept run on paper: how it ended, its figures, and the one line that says them
 //
-// Nothing here touches the machine: the folder itself is the platform's (platform_launch.h),
-// and the session around it is kept_runs.h's.
+// Nothing in src/runs touches the machine: the folder itself is the platform's
+// (platform_runs_folder.h), and the session around it is kept_runs.h's.
 #pragma once
 
 #include <cstdint>
@@ -29,10 +28,13 @@ enum {
     kRunFileBytes = 96,           // a journal's name in the folder, its terminator included
     kRunVersionBytes = 33,        // the game's version text, its terminator included
     kRunLanguageBytes = 3,        // a two-letter language code, or "?"
-    kMaxRuns = 256,               // journals of the folder looked after at once
-    kRunIndexBytes = 64 * 1024,   // the largest index read; a larger one counts as damaged
+    kMaxRuns = 1024,              // journals of the folder looked after at once (the game keeps 25 at most)
+    kRunIndexBytes = 160 * 1024,  // the largest index read (kMaxRuns lines); a larger one counts as damaged
     kRunLineBytes = 512,          // one line of the --runs table or of a check's summary
     kUnknown = -1,                // a figure of an unfinished run
+    kSecondsPerMinute = 60,
+    kClockLimitMinutes = 60,      // the clock stops a run at 60:00
+    kMaxRow = 9999,               // the furthest row a name or an index may give
 };
 
 // The folder's bound, and what it gives to the journal being recorded and to the index.
@@ -41,9 +43,6 @@ constexpr std::int64_t kRunJournalBytes = 4000000;    // a journal stops growing
 constexpr std::int64_t kRunIndexRoom = 64 * 1024;     // the index and its copy while it is replaced
 // What the journals already kept may take, beside the one being recorded.
 constexpr std::int64_t kKeptJournalBytes = kRunsFolderBytes - kRunJournalBytes - kRunIndexRoom;
-
-// The index's name in the folder.
-inline constexpr char kRunIndexName[] = "index.txt";
 
 // One kept run: a session of the game and its journal.
 struct RunEntry {
@@ -69,57 +68,25 @@ int FindRunEnd(const char* word, int length);
 // as the session leaves it. A run lost stays in the record until the next run starts, so a
 // session left on the title after a game over counts as that game over.
 void DescribeRun(const GameState& state, RunEntry* run);
+// True for the four endings (RunEnd::Bad..Best).
+bool IsRunEnding(RunEnd end);
 
-// The journal's name: while it is recorded "YYYYMMDD-HHMMSS.hj" (UTC), and once the session
-// has ended "YYYYMMDD-HHMMSS_END_tMMSS_hpN_sN_rN.hj", so that the folder alone tells every run's
-// end and figures. 0, or -1 when it does not fit.
-int FormatRunFile(const RunEntry& run, bool ended, char* out, int size);
-// Reads a journal's name back: when, end and figures (an unfinished run for a name without
-// them); version and language are left unknown. False for a name that is no run's.
-bool ParseRunFile(const char* name, RunEntry* run);
+// True when the figures are in range: all known for an ended run, all kUnknown for an
+// unfinished one. ClearRunFigures makes them all kUnknown.
+bool RunFiguresValid(const RunEntry& run);
+void ClearRunFigures(RunEntry* run);
 
-// The index: a header line, one line a run (oldest first) with its fields separated by tabs,
-//   2026-12-14T19:20:43Z  good  04:12  85  2  4000  1.1.0  ja  20261214-192043_good_t0412_hp85_s2_r4000.hj
-// and an end line with the count of runs and the FNV-1a hash of every byte before it.
-// The length written, or -1 when it does not fit.
-int FormatRunIndex(const RunEntry* runs, int count, char* out, int size);
-// Reads an index: the count of runs, or -1 when it is torn or damaged in any way (then the
-// journals' names tell the runs instead).
-int ParseRunIndex(const char* text, int length, RunEntry* runs, int max);
+// Orders runs by the session's start, then by the journal's name.
+bool EarlierRun(const RunEntry& a, const RunEntry& b);
 
-// One file of the runs folder, as listed.
-struct RunListing {
-    const char* name;
-    std::int64_t bytes;
-};
+// A figure as the index and the tables write it: the number, or "-" when unknown; TIME as MM:SS.
+void FormatRunFigure(int value, char* out, int size);
+void FormatRunTime(int seconds, char* out, int size);
 
-// The runs of the folder: every listed journal, with the index's line for it when the index has
-// one, else what its name tells (needsHeader set); oldest first. *differs is set when the index
-// does not list exactly these journals. Returns the count (at most max).
-int MergeRuns(const RunEntry* indexed, int indexedCount, const RunListing* files, int fileCount, RunEntry* out,
-              int max, bool* differs);
-
-// The keeping rule. Of `runs` (oldest first) keeps the newest, the best of each ending (the
-// shortest TIME, ties to the higher HP, then to the earlier run) and the last kKeptLastRuns,
-// in that order of claim, each while the journals kept so far and it stay within `budget`
-// bytes: when they cannot all be held, the older of the last runs give way first, then the
-// lesser endings' best. keep[i] gets 1 for a run kept, 0 for one to remove.
-void KeepRuns(const RunEntry* runs, int count, std::int64_t budget, Flag* keep);
-
-// The best run of an ending (RunEnd::Bad..Best), or -1.
-int BestOfEnding(const RunEntry* runs, int count, RunEnd ending);
-// The best run of all: the higher ending first (best, good, normal, bad), the best of that
-// ending; without one, the run that went furthest into the cave (then the shorter TIME, the
-// higher HP). -1 when there is none.
-int BestRun(const RunEntry* runs, int count);
-
-// The names --replay and --check take beside a path: "last", "best" and "best-" with an
-// ending's word ("best-bad", "best-normal", "best-good", "best-best").
-bool IsRunName(const char* name);
-// The run such a name picks, or -1 (no such run, or no such name).
-int FindRunByName(const char* name, const RunEntry* runs, int count);
-// The names that pick runs[i], separated by commas ("-" for none).
-void NamesOfRun(const RunEntry* runs, int count, int i, char* out, int size);
+// The decimal number of exactly `length` digits at text, within min..max; -1 when it is not one.
+// ReadRunNumber also refuses leading zeros (but 0 itself).
+int ReadRunDigits(const char* text, int length, int min, int max);
+int ReadRunNumber(const char* text, int length, int min, int max);
 
 // A run's end and figures on one line: "give-up  TIME 00:17  HP 0  shields 3  row 612".
 void FormatRunSummary(const RunEntry& run, char* out, int size);
@@ -128,13 +95,6 @@ void FormatRunSummary(const RunEntry& run, char* out, int size);
 // that pick it, its journal's path last).
 void FormatRunsHeading(char* out, int size);
 void FormatRunLine(const RunEntry& run, const char* date, const char* names, const char* path, char* out, int size);
-
-// The calendar: seconds since 1970 as UTC date and time, and back.
-struct RunDate {
-    int year, month, day, hour, minute, second;
-};
-RunDate DateOfSeconds(std::int64_t seconds);
-std::int64_t SecondsOfDate(const RunDate& date);
 
 // A check's closing line on standard output: how the replayed session's last run ended, and its
 // figures, read from the game's record.

@@ -1,6 +1,6 @@
 // kept_runs.cpp -- the session journaled into the runs folder, the folder kept by the keeping
 // rule, and the kept runs listed and looked up by name
-#include "app/kept_runs.h"
+#include "runs/kept_runs.h"
 
 #include <cerrno>
 #include <cstdarg>
@@ -8,10 +8,15 @@
 #include <cstring>
 #include <ctime>
 
-#include "app/command_line.h"
-#include "app/runs.h"
 #include "game/game_state.h"
+#include "platform/platform_journal.h"
 #include "platform/platform_launch.h"
+#include "platform/platform_runs_folder.h"
+#include "runs/keeping_rule.h"
+#include "runs/run.h"
+#include "runs/run_calendar.h"
+#include "runs/run_index.h"
+#include "runs/run_names.h"
 
 enum {
     kNameAttempts = 60,  // starts tried, a second apart, for a name no other game holds
@@ -22,13 +27,15 @@ enum {
 
 // Everything is prepared before the game starts: nothing here is allocated.
 static char folder[kFolderBytes];             // the runs folder
-static RunFolderFile listed[kMaxRuns];        // its plain files
+static RunFolderFile listed[kMaxRuns];        // the game's own files of it: journals, index, staging
 static RunListing listing[kMaxRuns];          // the same for MergeRuns
 static RunEntry indexed[kMaxRuns];            // the index's runs
 static RunEntry runs[kMaxRuns];               // the folder's runs, oldest first
 static Flag keep[kMaxRuns];                   // the keeping rule's verdict
 static int runCount = 0;
 static std::int64_t foreignBytes = 0;         // files of the folder that are no journal and no index
+static int journalCount = 0;                  // the folder's journals, listed or not
+static bool unlisted = false;                 // more journals than the table holds: none is given up
 static bool indexDamaged = false;             // the index was torn or damaged: rebuilt from the journals
 static bool indexDiffers = false;             // the index does not list exactly the folder's journals
 static char indexText[kRunIndexBytes];        // the index as read or written
@@ -62,63 +69,93 @@ static bool IndexStaging(const char* name) {
            std::strcmp(name + length - 4, ".tmp") == 0;
 }
 
+// The game's own files in the runs folder: journals, the index and the index's staging copies.
+static int GameFile(const char* name) {
+    RunEntry named;
+    return ParseRunFile(name, &named) || std::strcmp(name, kRunIndexName) == 0 || IndexStaging(name) ? 1 : 0;
+}
+
+// True when the index's line for a journal says what the journal's own name says.
+static bool AgreesWithName(const RunEntry& indexed, const RunEntry& named) {
+    return indexed.when == named.when && indexed.end == named.end && indexed.seconds == named.seconds &&
+           indexed.hitPoints == named.hitPoints && indexed.shields == named.shields && indexed.row == named.row;
+}
+
 // Reads the folder: its journals, merged with the index's lines for them. `make` creates the
 // folder when missing (a game that records); without it a missing folder holds no runs. 0, or
 // -1 (errno) when the folder cannot be used.
 static int LoadRuns(bool make) {
     runCount = 0;
+    journalCount = 0;
     foreignBytes = 0;
+    unlisted = false;
     indexDamaged = indexDiffers = false;
     if (SysRunFolder(make ? 1 : 0, folder, sizeof folder) != 0) return !make && errno == ENOENT ? 0 : -1;
-    std::int64_t total = 0;
-    const int count = SysListRunFolder(folder, listed, kMaxRuns, &total);
+    // Only the game's own files are listed: no file of the player's crowds a journal out.
+    RunFolderTotals totals = {};
+    const int count = SysListRunFolder(folder, GameFile, listed, kMaxRuns, &totals);
     if (count < 0) return -1;
-    std::int64_t indexBytes = 0;
     int files = 0;
     for (int i = 0; i < count; ++i) {
         char path[kPathBytes];
         // The copy of an index whose replacement was cut short.
-        if (make && IndexStaging(listed[i].name) && InFolder(listed[i].name, path, sizeof path) &&
-            SysRemoveRunFile(path) == 0) {
-            total -= listed[i].bytes;
+        if (IndexStaging(listed[i].name)) {
+            if (make && InFolder(listed[i].name, path, sizeof path)) SysRemoveRunFile(path);
             continue;
         }
-        if (std::strcmp(listed[i].name, kRunIndexName) == 0) indexBytes = listed[i].bytes;
         listing[files++] = RunListing{listed[i].name, listed[i].bytes};
     }
+    journalCount = totals.taken - (count - files);
     char indexPath[kPathBytes];
     int indexCount = 0;
     if (InFolder(kRunIndexName, indexPath, sizeof indexPath)) {
         const int length = SysReadRunFile(indexPath, indexText, sizeof indexText);
         if (length >= 0) {
+            --journalCount;
             indexCount = ParseRunIndex(indexText, length, indexed, kMaxRuns);
         } else if (errno != ENOENT) {
             indexCount = -1;
         }
     }
+    // The journals that the table could not hold: the keeping rule cannot tell which of them
+    // are the bests, so it gives none up (a folder the game kept holds 25 at most).
+    unlisted = count < totals.taken;
     indexDamaged = indexCount < 0;
     runCount = MergeRuns(indexed, indexDamaged ? 0 : indexCount, listing, files, runs, kMaxRuns, &indexDiffers);
-    std::int64_t journalBytes = 0;
     for (int i = 0; i < runCount; ++i) {
         RunEntry& run = runs[i];
-        journalBytes += run.bytes;
+        // A journal's own name and header say what run it holds: an index that says otherwise
+        // is not believed, and is rebuilt from the journals.
+        RunEntry named;
+        if (run.needsHeader == 0 && ParseRunFile(run.file, &named) && !AgreesWithName(run, named)) {
+            named.bytes = run.bytes;
+            run = named;
+            run.needsHeader = 1;
+            indexDamaged = true;
+        }
         char path[kPathBytes];
-        if (run.needsHeader == 0 || !InFolder(run.file, path, sizeof path)) continue;
-        if (SysReadJournalHeader(path, run.version, sizeof run.version, run.language, sizeof run.language) != 0) {
-            std::snprintf(run.version, sizeof run.version, "?");
-            std::snprintf(run.language, sizeof run.language, "?");
+        char version[kRunVersionBytes], language[kRunLanguageBytes];
+        const bool read = InFolder(run.file, path, sizeof path) &&
+                          SysReadJournalHeader(path, version, sizeof version, language, sizeof language) == 0;
+        const bool sameHeader = read && std::strcmp(version, run.version) == 0 && std::strcmp(language, run.language) == 0;
+        if (read && run.needsHeader == 0 && !sameHeader) indexDamaged = true;
+        if (read || run.needsHeader != 0) {
+            std::snprintf(run.version, sizeof run.version, "%s", read ? version : "?");
+            std::snprintf(run.language, sizeof run.language, "%s", read ? language : "?");
         }
         run.needsHeader = 0;
     }
-    foreignBytes = total - journalBytes - indexBytes;
+    foreignBytes = totals.allBytes - totals.takenBytes;
     return 0;
 }
 
 // The keeping rule applied: the runs given up are removed from the folder and from the list.
-// Leaves room for a journal of kRunJournalBytes and the index beside the runs kept, and for
-// whatever else the folder holds. The count removed.
+// Leaves room for a journal of kRunJournalBytes and the index beside the runs kept. Files of the
+// player's in the folder are not the game's to make room for: the bound is the game's own files'.
+// The count removed.
 static int ApplyKeepingRule() {
-    KeepRuns(runs, runCount, kKeptJournalBytes - foreignBytes, keep);
+    if (unlisted) return 0;
+    KeepRuns(runs, runCount, kKeptJournalBytes, keep);
     int kept = 0;
     int removed = 0;
     for (int i = 0; i < runCount; ++i) {
@@ -137,6 +174,16 @@ static int ApplyKeepingRule() {
     return removed;
 }
 
+// Says, once, that files of the player's keep the folder over its bound.
+static void SayForeignFiles() {
+    std::int64_t kept = 0;
+    for (int i = 0; i < runCount; ++i) kept += runs[i].bytes;
+    if (foreignBytes > 0 && kept + kRunJournalBytes + kRunIndexRoom + foreignBytes > kRunsFolderBytes) {
+        Say("%s holds %lld KB of other files beside the runs; the runs kept are not removed for them", folder,
+            static_cast<long long>((foreignBytes + 1023) / 1024));
+    }
+}
+
 static void WriteIndex() {
     char path[kPathBytes];
     const int length = FormatRunIndex(runs, runCount, indexText, sizeof indexText);
@@ -147,13 +194,16 @@ static void WriteIndex() {
 
 int BeginKeptRun(const char* gameVersion, const char* language) {
     said = false;
+    // Nothing in the folder changes before this copy holds the single-copy lock: a copy that
+    // another one refuses would otherwise give runs up, or rewrite the index under it.
+    if (SysHoldSingleCopy() != 0) return kKeptRunAnotherCopy;
     if (LoadRuns(true) != 0) {
         if (folder[0] == '\0') {
             Say("the runs are not kept: no folder of yours for them (neither XDG_DATA_HOME nor HOME names one)");
         } else {
             Say("the runs are not kept: %s: %s", folder, std::strerror(errno));
         }
-        return -1;
+        return kKeptRunUnrecorded;
     }
     // This session's journal, named by its start: a second later than any other run's, and a
     // name no other game has claimed (two started in the same second).
@@ -170,7 +220,7 @@ int BeginKeptRun(const char* gameVersion, const char* language) {
         if (FormatRunFile(session, false, session.file, sizeof session.file) != 0 ||
             !InFolder(session.file, journalPath, sizeof journalPath)) {
             Say("the runs are not kept: the runs folder's name is too long");
-            return -1;
+            return kKeptRunUnrecorded;
         }
         claimed = SysCreateRunFile(journalPath);
         if (claimed != 0 && errno != EEXIST) break;
@@ -179,19 +229,21 @@ int BeginKeptRun(const char* gameVersion, const char* language) {
     char message[kMessageBytes];
     if (claimed != 0) {
         Say("the runs are not kept: %s: %s", journalPath, std::strerror(errno));
-        return -1;
+        return kKeptRunUnrecorded;
     }
     SysJournalLimit(kRunJournalBytes);
     if (SysJournalOpen(kJournalRecord, journalPath, gameVersion, language, message, sizeof message) != 0) {
         SysJournalLimit(0);
         SysRemoveRunFile(journalPath);
         Say("the runs are not kept: %s", message);
-        return -1;
+        return kKeptRunUnrecorded;
     }
     const bool damaged = indexDamaged;
     if (ApplyKeepingRule() > 0 || indexDiffers || damaged) WriteIndex();
     if (damaged) Say("%s/%s was damaged: rebuilt from the journals", folder, kRunIndexName);
-    return 0;
+    SayForeignFiles();
+    if (unlisted) Say("%s holds %d journals, more than the %d looked after: none is removed", folder, journalCount, kMaxRuns);
+    return kKeptRunRecording;
 }
 
 void EndKeptRun() {
@@ -221,6 +273,9 @@ void EndKeptRun() {
             const int failure = errno;
             if (claimed) SysRemoveRunFile(endedPath);
             Say("%s: cannot name the journal after its run (%s)", journalPath, std::strerror(failure));
+            // Its name still says unfinished, and the index says what the name says.
+            session.end = RunEnd::Unfinished;
+            ClearRunFigures(&session);
         }
     }
     if (LoadRuns(false) != 0) {
@@ -269,10 +324,12 @@ int PrintKeptRuns() {
         std::fprintf(stderr, "haroka: %s: cannot read the runs folder (%s)\n", folder, std::strerror(errno));
         return 2;
     }
-    std::int64_t bytes = foreignBytes;
+    // The bound is the game's own files'; other files of the folder are not counted against it.
+    std::int64_t bytes = 0;
     for (int i = 0; i < runCount; ++i) bytes += runs[i].bytes;
-    std::printf("Runs kept in %s: %d, %lld KB of at most %lld KB\n", folder, runCount,
+    std::printf("Runs kept in %s: %d, %lld KB of at most %lld KB\n", folder, journalCount,
                 static_cast<long long>((bytes + 1023) / 1024), static_cast<long long>(kRunsFolderBytes / 1000));
+    if (runCount < journalCount) std::printf("(only %d of them are looked after and listed here)\n", runCount);
     if (indexDamaged) std::printf("(the index is damaged: these are read from the journals' names)\n");
     if (runCount == 0) return 0;
     char line[kRunLineBytes + kPathBytes];
