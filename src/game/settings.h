@@ -30,7 +30,8 @@ const char* KeyName(int code);
 // The name of a pad button ("A", "B", "LB"), or nullptr.
 const char* ButtonName(int button);
 
-// Keys that no action may take: Esc and F12 end the game, F1 opens the settings, M mutes.
+// Keys that no action may take: Esc and F12 end the game, F1 opens the settings, F2 the records,
+// M mutes.
 bool KeyReserved(int code);
 
 // A pad button that an action may take (the D-pad and Start are the game's own).
