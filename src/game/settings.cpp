@@ -39,7 +39,30 @@ const char* const kButtonNames[kPadButtonCount] = {"A", "B", "X", "Y", "Back", "
                                                    "Start", "LS", "RS", "LB", "RB"};
 
 enum {
-    kLineBytes = 128,  // a longer line is a bad line
+    kLineBytes = 128,   // a longer line is a bad line
+    kToldProblems = 5,  // problems told one by one; the rest are counted in one line
+};
+
+// The problems of a file as they are told: the first few each in its line, then how many more.
+struct Teller {
+    SettingsReport report;
+    void* context;
+    int problems;  // found so far
+
+    void Tell(int line, const char* problem) {
+        ++problems;
+        if (report != nullptr && problems <= kToldProblems) report(context, line, problem);
+    }
+
+    // Says how many were not told; the number of problems.
+    int Finish() const {
+        if (report != nullptr && problems > kToldProblems) {
+            char line[64];
+            std::snprintf(line, sizeof line, "%d more problems not told", problems - kToldProblems);
+            report(context, 0, line);
+        }
+        return problems;
+    }
 };
 
 // Text compared without regard to ASCII case, over a counted span.
@@ -223,20 +246,17 @@ const char* ReadLine(Settings* s, const char* line, int length) {
 
 // Gives the default back to every action after the first that shares a key or a button with
 // an earlier one; if a default shares too, every action's keys (or buttons) go back.
-int ResolveShared(Settings* s, SettingsReport report, void* context) {
+void ResolveShared(Settings* s, Teller* teller) {
     const Settings defaults = DefaultSettings();
-    int problems = 0;
     for (int a = 1; a < kActionCount; ++a) {
         if (ActionOfKey(*s, s->keys[a], a) < a && ActionOfKey(*s, s->keys[a], a) >= 0) {
-            if (report != nullptr) report(context, 0, "two actions on one key: the later takes its default");
+            teller->Tell(0, "two actions on one key: the later takes its default");
             s->keys[a] = defaults.keys[a];
-            ++problems;
         }
         const int other = s->buttons[a] == kNoButton ? -1 : ActionOfButton(*s, s->buttons[a], a);
         if (other >= 0 && other < a) {
-            if (report != nullptr) report(context, 0, "two actions on one button: the later takes its default");
+            teller->Tell(0, "two actions on one button: the later takes its default");
             s->buttons[a] = defaults.buttons[a];
-            ++problems;
         }
     }
     for (int a = 0; a < kActionCount; ++a) {
@@ -245,7 +265,6 @@ int ResolveShared(Settings* s, SettingsReport report, void* context) {
             std::memcpy(s->buttons, defaults.buttons, sizeof s->buttons);
         }
     }
-    return problems;
 }
 
 }  // namespace
@@ -276,19 +295,20 @@ int ReadSettings(const char* text, int length, Settings* out, SettingsReport rep
     *out = DefaultSettings();
     if (text == nullptr || length <= 0) return 0;
     if (length > kMaxSettingsBytes) length = kMaxSettingsBytes;
-    int problems = 0, lineNumber = 0;
-    for (int start = 0; start < length;) {
+    Teller teller{report, context, 0};
+    int lineNumber = 0, start = 0;
+    // A byte-order mark, as some editors begin a UTF-8 file, is no part of the first line.
+    if (length >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) start = 3;
+    while (start < length) {
         int end = start;
         while (end < length && text[end] != '\n') ++end;
         ++lineNumber;
         const char* problem = ReadLine(out, text + start, end - start);
-        if (problem != nullptr) {
-            ++problems;
-            if (report != nullptr) report(context, lineNumber, problem);
-        }
+        if (problem != nullptr) teller.Tell(lineNumber, problem);
         start = end + 1;
     }
-    return problems + ResolveShared(out, report, context);
+    ResolveShared(out, &teller);
+    return teller.Finish();
 }
 
 int FormatSettings(const Settings& s, char* out, int size) {
