@@ -257,6 +257,7 @@ TEST_F(SettingsScreenTest, BindsAKeyRefusesTakenAndReservedOnesAndGoesBackOnlyOn
 }
 
 TEST_F(SettingsScreenTest, VolumesMuteFlashesScalingAndDefaults) {
+    game.settings.language = static_cast<std::int32_t>(Language::English);  // chosen on an earlier visit
     Press(kKeyF1);
     for (int i = 0; i < 11; ++i) Press(kKeyDown);  // effects volume
     Press(kKeyLeft);
@@ -292,9 +293,45 @@ TEST_F(SettingsScreenTest, VolumesMuteFlashesScalingAndDefaults) {
     Press(kKeyDown);  // defaults
     Press(kKeyZ);
     Settings expected = DefaultSettings();
-    expected.language = game.settings.language;
+    expected.language = static_cast<std::int32_t>(Language::English);  // every setting but the language
     EXPECT_EQ(std::memcmp(&game.settings, &expected, sizeof expected), 0);
     EXPECT_TRUE(Shows(Texts().settingsRestored));
+}
+
+TEST_F(SettingsScreenTest, ZStepsAVolumeRoundFromTenToNought) {
+    Press(kKeyF1);
+    for (int i = 0; i < 10; ++i) Press(kKeyDown);  // music volume
+    const struct {
+        int before, after;
+    } steps[] = {{10, 0}, {0, 1}, {9, 10}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.before);
+        game.settings.musicVolume = step.before;
+        Frame({kKeyZ});
+        EXPECT_EQ(game.settings.musicVolume, step.after);
+        bool heard = false;
+        for (const FakeCall& c : fake.CallsOf("SndSetVolume")) heard |= c.args == std::vector<int>{kMusic, 10 * step.after};
+        EXPECT_TRUE(heard);
+        Frame({});
+    }
+}
+
+TEST_F(SettingsScreenTest, APadButtonThatAnotherActionHasIsRefused) {
+    Press(kKeyF1);
+    for (int i = 0; i < 5; ++i) Press(kKeyDown);  // the button of "faster"
+    Press(kKeyZ);
+    Frame({});
+    EXPECT_TRUE(Shows(Texts().settingsPressButton));
+    Press(kPadButtonKeys + kPadSouth);  // the attack's
+    EXPECT_TRUE(Shows(Texts().settingsTaken));
+    EXPECT_EQ(game.settings.buttons[kActionUp], kNoButton);
+    EXPECT_EQ(fake.Count("SysSaveSettings"), 0);
+
+    Press(kKeyZ);
+    Frame({});
+    Press(kPadButtonKeys + kPadNorth);
+    EXPECT_EQ(game.settings.buttons[kActionUp], kPadNorth);
+    EXPECT_NE(fake.settingsFile.find("button_up = Y\n"), std::string::npos);
 }
 
 }  // namespace
