@@ -1,4 +1,5 @@
-// run_game.cpp -- start-up, the frame loop with its 17 ms pacing, and the scene dispatcher
+// run_game.cpp -- start-up, the frame loop with its 17 ms pacing, and the scene dispatcher: the
+// one place where scenes change
 #include "app/run_game.h"
 
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "game/texts.h"
 #include "platform/platform.h"
 #include "scenes/scenes.h"
+#include "scenes/settings_effect.h"
 
 static const int kInstructionX[5] = {96, 96, 96, 96, 240};
 static const int kInstructionY[5] = {160, 190, 220, 250, 444};
@@ -18,34 +20,63 @@ void DrawInstructions() {
     }
 }
 
-int UpdateScene() {
-    switch (game.sceneId) {
-    case SceneId::Prologue:
-        return UpdatePrologue();
-    case SceneId::Ready:
-    case SceneId::Playing:
-    case SceneId::GameOver:
-        return UpdateStage();
-    case SceneId::Escape:
-        return UpdateEscape();
-    case SceneId::Ending:
-        return UpdateEnding();
-    case SceneId::Credits:
-        return UpdateCredits();
-    case SceneId::Settings:
-        return UpdateSettings();
-    case SceneId::Records:
-        return UpdateRecords();
-    default:
-        return 0;
+namespace {
+
+// What Esc does in a scene.
+enum class EscKey {
+    Quits,        // the program ends at once
+    GoesBack,     // the scene's own: back to the title (the settings and records screens)
+};
+
+// A scene the dispatcher runs: its update, what Esc does there, and whether it takes every key
+// for itself for a while (then M does not mute).
+struct Scene {
+    SceneId id;
+    SceneStep (*update)();
+    EscKey esc;
+    bool (*takesEveryKey)();  // nullptr: never
+};
+
+const Scene kScenes[] = {
+    {SceneId::Prologue, UpdatePrologue, EscKey::Quits, nullptr},
+    {SceneId::Ready, UpdateStage, EscKey::Quits, nullptr},
+    {SceneId::Playing, UpdateStage, EscKey::Quits, nullptr},
+    {SceneId::GameOver, UpdateStage, EscKey::Quits, nullptr},
+    {SceneId::Escape, UpdateEscape, EscKey::Quits, nullptr},
+    {SceneId::Ending, UpdateEnding, EscKey::Quits, nullptr},
+    {SceneId::Credits, UpdateCredits, EscKey::Quits, nullptr},
+    {SceneId::Settings, UpdateSettings, EscKey::GoesBack, SettingsTakeEveryKey},
+    {SceneId::Records, UpdateRecords, EscKey::GoesBack, nullptr},
+};
+
+// The scene that `id` names, or nullptr.
+const Scene* SceneOf(SceneId id) {
+    for (const Scene& scene : kScenes) {
+        if (scene.id == id) return &scene;
     }
+    return nullptr;
+}
+
+// The update of the scene in game.sceneId; Stay when no scene has that id.
+SceneStep RunScene() {
+    const Scene* scene = SceneOf(game.sceneId);
+    return scene != nullptr ? scene->update() : SceneStep::Stay;
+}
+
+}  // namespace
+
+int UpdateScene() {
+    SceneStep step = RunScene();
+    if (step == SceneStep::RunNow) step = RunScene();  // a scene handed the frame on: one more, no further
+    return step == SceneStep::End ? -1 : 0;
 }
 
 int StepFrame() {
-    // Esc goes back from the settings and records screens instead.
-    const bool ownScreen = game.sceneId == SceneId::Settings || game.sceneId == SceneId::Records;
-    if (game.keys[kKeyF12] != 0 || (game.keys[kKeyEsc] != 0 && !ownScreen)) return -1;
-    if (KeyNewlyPressed(kKeyM) && !ChoosingBinding()) ToggleMute();
+    const Scene* scene = SceneOf(game.sceneId);
+    const bool escGoesBack = scene != nullptr && scene->esc == EscKey::GoesBack;
+    if (game.keys[kKeyF12] != 0 || (game.keys[kKeyEsc] != 0 && !escGoesBack)) return -1;
+    const bool keysTaken = scene != nullptr && scene->takesEveryKey != nullptr && scene->takesEveryKey();
+    if (KeyNewlyPressed(kKeyM) && !keysTaken) ToggleMute();
     if (UpdateScene() == -1) return -1;
     std::memcpy(game.prevKeys, game.keys, sizeof game.prevKeys);
     return 0;

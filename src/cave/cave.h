@@ -10,7 +10,10 @@ void ResetRowWindow();
 // One frame of play: attacks, the contact with the nearest row, the window refresh, the exit.
 void UpdateEncounters();
 
-// Draws the rings, occupants, blasts, shield speed lines and hit flash.
+// Draws the rings, occupants, blasts, shield speed lines and hit flash, and steps them as it
+// draws: the foes' hurt frames, the blasts (ending spent ones), the star icon's frame and the hit
+// flash's frames advance, and the speed lines draw random numbers. Drawing it twice in a frame
+// changes the game: it runs once a frame, in the stage's update.
 void DrawCorridor();
 
 // Draws the status panel: star, shields, battery, clock, hit points.

@@ -183,6 +183,7 @@ struct SettingsScreen {
     Flag leaving;               // back to the title once Esc is up
     std::int32_t notice;        // the short message shown (kNotice*), 0 none
     std::int32_t noticeFrames;  // frames it stays
+    Flag mutedShown;            // settings.muted as the screen last saw it: a change is told
 };
 
 // The kept runs as the records screen lists them: the best run of each ending, then the latest

@@ -38,10 +38,31 @@ const NamedKey kKeyNames[] = {
 const char* const kButtonNames[kPadButtonCount] = {"A", "B", "X", "Y", "Back", "Guide",
                                                    "Start", "LS", "RS", "LB", "RB"};
 
-const char* const kActionNames[kActionCount] = {"up", "down", "attack", "shield", "give_up"};
-
 enum {
-    kLineBytes = 128,  // a longer line is a bad line
+    kLineBytes = 128,   // a longer line is a bad line
+    kToldProblems = 5,  // problems told one by one; the rest are counted in one line
+};
+
+// The problems of a file as they are told: the first few each in its line, then how many more.
+struct Teller {
+    SettingsReport report;
+    void* context;
+    int problems;  // found so far
+
+    void Tell(int line, const char* problem) {
+        ++problems;
+        if (report != nullptr && problems <= kToldProblems) report(context, line, problem);
+    }
+
+    // Says how many were not told; the number of problems.
+    int Finish() const {
+        if (report != nullptr && problems > kToldProblems) {
+            char line[64];
+            std::snprintf(line, sizeof line, "%d more problems not told", problems - kToldProblems);
+            report(context, 0, line);
+        }
+        return problems;
+    }
 };
 
 // Text compared without regard to ASCII case, over a counted span.
@@ -83,69 +104,117 @@ int NumberFrom(const char* text, int length, int max) {
     return value <= max ? value : -1;
 }
 
-int SwitchFrom(const char* text, int length) {
-    if (SameWord(text, length, "on")) return 1;
-    if (SameWord(text, length, "off")) return 0;
-    return -1;
-}
+// How a setting is written in the file and read back.
+enum class Kind {
+    Key,       // a key's name (kKeyNames)
+    Button,    // a pad button's name, or none
+    Volume,    // 0..kMaxVolume
+    Choice,    // one of two words, 0 or 1
+    Language,  // auto, or a language's code
+};
 
-// Sets the setting `name` from `value`: 1 when both are good, 0 for an unknown name, -1 for a
-// value that the setting cannot take.
-int SetOne(Settings* s, const char* name, int nameLength, const char* value, int valueLength) {
-    for (int a = 0; a < kActionCount; ++a) {
-        char keyName[32], buttonName[32];
-        std::snprintf(keyName, sizeof keyName, "key_%s", kActionNames[a]);
-        std::snprintf(buttonName, sizeof buttonName, "button_%s", kActionNames[a]);
-        if (SameWord(name, nameLength, keyName)) {
-            const int key = KeyFromName(value, valueLength);
-            if (key < 0) return -1;
-            s->keys[a] = static_cast<std::uint8_t>(key);
-            return 1;
-        }
-        if (SameWord(name, nameLength, buttonName)) {
-            const int button = ButtonFromName(value, valueLength);
-            if (button < 0) return -1;
-            s->buttons[a] = static_cast<std::uint8_t>(button);
-            return 1;
-        }
+// One line of the file. Adding a setting is adding its field to Settings and its row here: the
+// reader, the writer and the defaults all go by this table.
+struct Setting {
+    const char* name;               // as the file says it
+    Kind kind;
+    int action;                     // Key, Button: the action whose key or button it is
+    std::int32_t Settings::*number;  // Volume, Language: the field
+    Flag Settings::*flag;           // Choice: the field
+    const char* words[2];           // Choice: the words for 0 and 1
+    int byDefault;                  // the value with no file (Key: the action's game key)
+    Flag valuesNoteBefore;          // the comment saying what the values may be comes first
+};
+
+constexpr Flag kNote = 1;
+
+const Setting kSettings[] = {
+    {"key_up", Kind::Key, kActionUp, nullptr, nullptr, {}, kActionGameKeys[kActionUp], 0},
+    {"key_down", Kind::Key, kActionDown, nullptr, nullptr, {}, kActionGameKeys[kActionDown], 0},
+    {"key_attack", Kind::Key, kActionAttack, nullptr, nullptr, {}, kActionGameKeys[kActionAttack], 0},
+    {"key_shield", Kind::Key, kActionShield, nullptr, nullptr, {}, kActionGameKeys[kActionShield], 0},
+    {"key_give_up", Kind::Key, kActionGiveUp, nullptr, nullptr, {}, kActionGameKeys[kActionGiveUp], 0},
+    {"button_up", Kind::Button, kActionUp, nullptr, nullptr, {}, kNoButton, 0},
+    {"button_down", Kind::Button, kActionDown, nullptr, nullptr, {}, kNoButton, 0},
+    {"button_attack", Kind::Button, kActionAttack, nullptr, nullptr, {}, kPadSouth, 0},
+    {"button_shield", Kind::Button, kActionShield, nullptr, nullptr, {}, kPadEast, 0},
+    {"button_give_up", Kind::Button, kActionGiveUp, nullptr, nullptr, {}, kPadBack, 0},
+    {"music_volume", Kind::Volume, 0, &Settings::musicVolume, nullptr, {}, kMaxVolume, kNote},
+    {"effects_volume", Kind::Volume, 0, &Settings::effectsVolume, nullptr, {}, kMaxVolume, 0},
+    {"mute", Kind::Choice, 0, nullptr, &Settings::muted, {"off", "on"}, 0, 0},
+    {"calmer_flashes", Kind::Choice, 0, nullptr, &Settings::calmerFlashes, {"off", "on"}, 0, 0},
+    {"scaling", Kind::Choice, 0, nullptr, &Settings::wholePixels, {"sharp", "whole"}, 0, 0},
+    {"language", Kind::Language, 0, &Settings::language, nullptr, {}, kSavedLanguageAuto, 0},
+};
+
+// Sets `setting` from `value`: true when the setting can take it.
+bool SetOne(const Setting& setting, Settings* s, const char* value, int length) {
+    switch (setting.kind) {
+    case Kind::Key: {
+        const int key = KeyFromName(value, length);
+        if (key < 0) return false;
+        s->keys[setting.action] = static_cast<std::uint8_t>(key);
+        return true;
     }
-    int number = -1;
-    if (SameWord(name, nameLength, "music_volume") || SameWord(name, nameLength, "effects_volume")) {
-        number = NumberFrom(value, valueLength, kMaxVolume);
-        if (number < 0) return -1;
-        (name[0] == 'm' || name[0] == 'M' ? s->musicVolume : s->effectsVolume) = number;
-        return 1;
+    case Kind::Button: {
+        const int button = ButtonFromName(value, length);
+        if (button < 0) return false;
+        s->buttons[setting.action] = static_cast<std::uint8_t>(button);
+        return true;
     }
-    if (SameWord(name, nameLength, "mute") || SameWord(name, nameLength, "calmer_flashes")) {
-        number = SwitchFrom(value, valueLength);
-        if (number < 0) return -1;
-        (name[0] == 'm' || name[0] == 'M' ? s->muted : s->calmerFlashes) = static_cast<Flag>(number);
-        return 1;
+    case Kind::Volume: {
+        const int number = NumberFrom(value, length, kMaxVolume);
+        if (number < 0) return false;
+        s->*setting.number = number;
+        return true;
     }
-    if (SameWord(name, nameLength, "scaling")) {
-        if (SameWord(value, valueLength, "sharp")) {
-            s->wholePixels = 0;
-        } else if (SameWord(value, valueLength, "whole")) {
-            s->wholePixels = 1;
-        } else {
-            return -1;
-        }
-        return 1;
-    }
-    if (SameWord(name, nameLength, "language")) {
-        if (SameWord(value, valueLength, "auto")) {
-            s->language = kSavedLanguageAuto;
-            return 1;
-        }
-        for (int l = 0; l < kLanguageCount; ++l) {
-            if (SameWord(value, valueLength, kLanguageCodes[l])) {
-                s->language = l;
-                return 1;
+    case Kind::Choice:
+        for (int v = 0; v < 2; ++v) {
+            if (SameWord(value, length, setting.words[v])) {
+                s->*setting.flag = static_cast<Flag>(v);
+                return true;
             }
         }
-        return -1;
+        return false;
+    case Kind::Language:
+        if (SameWord(value, length, "auto")) {
+            s->*setting.number = kSavedLanguageAuto;
+            return true;
+        }
+        for (int l = 0; l < kLanguageCount; ++l) {
+            if (SameWord(value, length, kLanguageCodes[l])) {
+                s->*setting.number = l;
+                return true;
+            }
+        }
+        return false;
     }
-    return 0;
+    return false;
+}
+
+// The value of `setting` as the file holds it, into `out`.
+void FormatOne(const Setting& setting, const Settings& s, char* out, int size) {
+    const char* word = nullptr;
+    switch (setting.kind) {
+    case Kind::Key:
+        word = KeyName(s.keys[setting.action]);
+        break;
+    case Kind::Button:
+        word = s.buttons[setting.action] == kNoButton ? nullptr : ButtonName(s.buttons[setting.action]);
+        break;
+    case Kind::Volume:
+        std::snprintf(out, static_cast<size_t>(size), "%d", static_cast<int>(s.*setting.number));
+        return;
+    case Kind::Choice:
+        word = setting.words[s.*setting.flag ? 1 : 0];
+        break;
+    case Kind::Language: {
+        const int language = s.*setting.number;
+        word = language >= 0 && language < kLanguageCount ? kLanguageCodes[language] : "auto";
+        break;
+    }
+    }
+    std::snprintf(out, static_cast<size_t>(size), "%s", word != nullptr ? word : "none");
 }
 
 void Trim(const char** text, int* length) {
@@ -168,28 +237,26 @@ const char* ReadLine(Settings* s, const char* line, int length) {
     int valueLength = length - nameLength - 1;
     Trim(&name, &nameLength);
     Trim(&value, &valueLength);
-    const int result = SetOne(s, name, nameLength, value, valueLength);
-    if (result == 0) return "unknown setting";
-    if (result < 0) return "value out of range";
-    return nullptr;
+    for (const Setting& setting : kSettings) {
+        if (!SameWord(name, nameLength, setting.name)) continue;
+        return SetOne(setting, s, value, valueLength) ? nullptr : "value out of range";
+    }
+    return "unknown setting";
 }
 
 // Gives the default back to every action after the first that shares a key or a button with
 // an earlier one; if a default shares too, every action's keys (or buttons) go back.
-int ResolveShared(Settings* s, SettingsReport report, void* context) {
+void ResolveShared(Settings* s, Teller* teller) {
     const Settings defaults = DefaultSettings();
-    int problems = 0;
     for (int a = 1; a < kActionCount; ++a) {
         if (ActionOfKey(*s, s->keys[a], a) < a && ActionOfKey(*s, s->keys[a], a) >= 0) {
-            if (report != nullptr) report(context, 0, "two actions on one key: the later takes its default");
+            teller->Tell(0, "two actions on one key: the later takes its default");
             s->keys[a] = defaults.keys[a];
-            ++problems;
         }
         const int other = s->buttons[a] == kNoButton ? -1 : ActionOfButton(*s, s->buttons[a], a);
         if (other >= 0 && other < a) {
-            if (report != nullptr) report(context, 0, "two actions on one button: the later takes its default");
+            teller->Tell(0, "two actions on one button: the later takes its default");
             s->buttons[a] = defaults.buttons[a];
-            ++problems;
         }
     }
     for (int a = 0; a < kActionCount; ++a) {
@@ -198,22 +265,29 @@ int ResolveShared(Settings* s, SettingsReport report, void* context) {
             std::memcpy(s->buttons, defaults.buttons, sizeof s->buttons);
         }
     }
-    return problems;
 }
 
 }  // namespace
 
 Settings DefaultSettings() {
     Settings s{};
-    for (int a = 0; a < kActionCount; ++a) s.keys[a] = kActionGameKeys[a];
-    s.buttons[kActionUp] = kNoButton;
-    s.buttons[kActionDown] = kNoButton;
-    s.buttons[kActionAttack] = kPadSouth;
-    s.buttons[kActionShield] = kPadEast;
-    s.buttons[kActionGiveUp] = kPadBack;
-    s.musicVolume = kMaxVolume;
-    s.effectsVolume = kMaxVolume;
-    s.language = kSavedLanguageAuto;
+    for (const Setting& setting : kSettings) {
+        switch (setting.kind) {
+        case Kind::Key:
+            s.keys[setting.action] = static_cast<std::uint8_t>(setting.byDefault);
+            break;
+        case Kind::Button:
+            s.buttons[setting.action] = static_cast<std::uint8_t>(setting.byDefault);
+            break;
+        case Kind::Volume:
+        case Kind::Language:
+            s.*setting.number = setting.byDefault;
+            break;
+        case Kind::Choice:
+            s.*setting.flag = static_cast<Flag>(setting.byDefault);
+            break;
+        }
+    }
     return s;
 }
 
@@ -221,19 +295,20 @@ int ReadSettings(const char* text, int length, Settings* out, SettingsReport rep
     *out = DefaultSettings();
     if (text == nullptr || length <= 0) return 0;
     if (length > kMaxSettingsBytes) length = kMaxSettingsBytes;
-    int problems = 0, lineNumber = 0;
-    for (int start = 0; start < length;) {
+    Teller teller{report, context, 0};
+    int lineNumber = 0, start = 0;
+    // A byte-order mark, as some editors begin a UTF-8 file, is no part of the first line.
+    if (length >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) start = 3;
+    while (start < length) {
         int end = start;
         while (end < length && text[end] != '\n') ++end;
         ++lineNumber;
         const char* problem = ReadLine(out, text + start, end - start);
-        if (problem != nullptr) {
-            ++problems;
-            if (report != nullptr) report(context, lineNumber, problem);
-        }
+        if (problem != nullptr) teller.Tell(lineNumber, problem);
         start = end + 1;
     }
-    return problems + ResolveShared(out, report, context);
+    ResolveShared(out, &teller);
+    return teller.Finish();
 }
 
 int FormatSettings(const Settings& s, char* out, int size) {
@@ -244,27 +319,17 @@ int FormatSettings(const Settings& s, char* out, int size) {
                           "# Keys by name (A..Z, 0..9, F3..F11, Space, Enter, Up, Down, Left, Right,\n"
                           "# LeftShift, Keypad0, ...); Esc, F12, F1, F2 and M are the game's own.\n"
                           "# Pad buttons: A, B, X, Y, Back, LS, RS, LB, RB, or none.\n");
-    for (int a = 0; a < kActionCount && n < size; ++a) {
-        const char* key = KeyName(s.keys[a]);
-        n += std::snprintf(out + n, static_cast<size_t>(size - n), "key_%s = %s\n", kActionNames[a],
-                           key != nullptr ? key : "none");
-    }
-    for (int a = 0; a < kActionCount && n < size; ++a) {
-        const char* button = s.buttons[a] == kNoButton ? "none" : ButtonName(s.buttons[a]);
-        n += std::snprintf(out + n, static_cast<size_t>(size - n), "button_%s = %s\n", kActionNames[a],
-                           button != nullptr ? button : "none");
-    }
-    if (n < size) n += std::snprintf(out + n, static_cast<size_t>(size - n), "# Volumes 0..10; on or off; scaling sharp or whole; language auto");
-    for (int l = 0; l < kLanguageCount && n < size; ++l) {
-        n += std::snprintf(out + n, static_cast<size_t>(size - n), " %s", kLanguageCodes[l]);
-    }
-    if (n < size) {
-        const bool chosen = s.language >= 0 && s.language < kLanguageCount;
-        n += std::snprintf(out + n, static_cast<size_t>(size - n),
-                           ".\nmusic_volume = %d\neffects_volume = %d\nmute = %s\ncalmer_flashes = %s\n"
-                           "scaling = %s\nlanguage = %s\n",
-                           s.musicVolume, s.effectsVolume, s.muted ? "on" : "off", s.calmerFlashes ? "on" : "off",
-                           s.wholePixels ? "whole" : "sharp", chosen ? kLanguageCodes[s.language] : "auto");
+    for (const Setting& setting : kSettings) {
+        if (setting.valuesNoteBefore && n < size) {
+            n += std::snprintf(out + n, static_cast<size_t>(size - n), "# Volumes 0..10; on or off; scaling sharp or whole; language auto");
+            for (int l = 0; l < kLanguageCount && n < size; ++l) {
+                n += std::snprintf(out + n, static_cast<size_t>(size - n), " %s", kLanguageCodes[l]);
+            }
+            if (n < size) n += std::snprintf(out + n, static_cast<size_t>(size - n), ".\n");
+        }
+        char value[32];
+        FormatOne(setting, s, value, sizeof value);
+        if (n < size) n += std::snprintf(out + n, static_cast<size_t>(size - n), "%s = %s\n", setting.name, value);
     }
     return n < size ? n : size - 1;
 }

@@ -13,10 +13,12 @@
 // The settings with no file: the game as it has always been.
 Settings DefaultSettings();
 
-// Reads settings text into *out, starting from the defaults. Every good line is kept; a bad
-// line, an unknown name, a value out of range, or a key or button that two actions share is
-// reported through `report` (1-based line, what is wrong; line 0 for a problem of the whole
-// file) and its setting keeps the default. Returns the number of problems.
+// Reads settings text into *out, starting from the defaults; a byte-order mark before the first
+// line is skipped. Every good line is kept; a bad line, an unknown name, a value out of range, or
+// a key or button that two actions share is reported through `report` (1-based line, what is
+// wrong; line 0 for a problem of the whole file) and its setting keeps the default. The first
+// five problems are reported each in its own report, the rest in one last report of how many
+// more there were. Returns the number of problems.
 typedef void (*SettingsReport)(void* context, int line, const char* problem);
 int ReadSettings(const char* text, int length, Settings* out, SettingsReport report, void* context);
 
@@ -30,7 +32,8 @@ const char* KeyName(int code);
 // The name of a pad button ("A", "B", "LB"), or nullptr.
 const char* ButtonName(int button);
 
-// Keys that no action may take: Esc and F12 end the game, F1 opens the settings, M mutes.
+// Keys that no action may take: Esc and F12 end the game, F1 opens the settings, F2 the records,
+// M mutes.
 bool KeyReserved(int code);
 
 // A pad button that an action may take (the D-pad and Start are the game's own).

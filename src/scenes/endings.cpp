@@ -20,17 +20,17 @@ static void StopAllMusic() {
 }
 
 // The gate of both last scenes: Z ignored for 21 frames, then a fresh press ends the program.
-// Returns -1 to end the program, 0 to draw the frame.
-static int PassGate() {
+// Returns End to end the program, Stay to draw the frame.
+static SceneStep PassGate() {
     if (game.sceneFrame > kFadeInFrames) {
         game.inputEnabled = 1;
         game.sceneFrame = kFadeInFrames;
-        if (KeyNewlyPressed(kKeyZ)) return -1;
+        if (KeyNewlyPressed(kKeyZ)) return SceneStep::End;
     } else if (game.inputEnabled != 0 && KeyNewlyPressed(kKeyZ)) {
-        return -1;
+        return SceneStep::End;
     }
     ++game.sceneFrame;
-    return 0;
+    return SceneStep::Stay;
 }
 
 // Ending entry work: the narration that the shields left choose, then the damage sound.
@@ -44,9 +44,9 @@ static void EnterEnding() {
     game.inputEnabled = 0;
 }
 
-int UpdateEnding() {
+SceneStep UpdateEnding() {
     if (game.sceneEntered == 0) EnterEnding();
-    if (PassGate() == -1) return -1;
+    if (PassGate() == SceneStep::End) return SceneStep::End;
 
     GfxDrawBox(0, 0, kScreenWidth, kScreenHeight, game.colorBlack, kFilled);
     if (game.endingX % kLineEvery == 0) {
@@ -56,17 +56,17 @@ int UpdateEnding() {
     GfxDrawText(game.endingX, kTickerY, game.colorWhite, "%s", game.endingText);
 
     if (game.endingX > kTickerEndX) --game.endingX;
-    return 0;
+    return SceneStep::Stay;
 }
 
-int UpdateCredits() {
+SceneStep UpdateCredits() {
     if (game.sceneEntered == 0) {
         StopAllMusic();
         SysWaitMs(kEntryWaitMs);
         game.sceneEntered = 1;
         game.inputEnabled = 0;
     }
-    if (PassGate() == -1) return -1;
+    if (PassGate() == SceneStep::End) return SceneStep::End;
 
     const int ink = game.colorBlack;
     const GameTexts& texts = Texts();
@@ -77,5 +77,5 @@ int UpdateCredits() {
     GfxDrawText(548, 140, ink, texts.shields, game.run.stars);
     GfxDrawText(512, 180, ink, texts.clock, game.run.clockMinutes, game.run.clockSeconds);
     GfxDrawText(512, 220, ink, texts.creditsHitPoints, game.run.hitPoints);
-    return 0;
+    return SceneStep::Stay;
 }

@@ -28,7 +28,7 @@ static void EnterEscape() {
     game.inputEnabled = 0;
 }
 
-int UpdateEscape() {
+SceneStep UpdateEscape() {
     if (game.sceneEntered == 0) EnterEscape();
 
     int frame = game.sceneFrame;
@@ -60,5 +60,5 @@ int UpdateEscape() {
     }
 
     if (game.escapeX > kTickerEndX) --game.escapeX;
-    return 0;
+    return SceneStep::Stay;
 }

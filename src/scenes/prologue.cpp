@@ -21,15 +21,16 @@ static void EnterPrologue() {
     game.sceneEntered = 1;
 }
 
-int UpdatePrologue() {
+SceneStep UpdatePrologue() {
     if (game.sceneEntered == 0) EnterPrologue();
     if (game.inputEnabled == 1 && game.sceneFrame == 0 && KeyNewlyPressed(kKeyF1)) {
-        OpenSettings();
-        return UpdateSettings();
+        game.sceneId = SceneId::Settings;
+        game.sceneEntered = 0;
+        return SceneStep::RunNow;
     }
     if (game.inputEnabled == 1 && game.sceneFrame == 0 && KeyNewlyPressed(kKeyF2)) {
         OpenRecords(true);
-        return UpdateRecords();
+        return SceneStep::RunNow;
     }
 
     if (game.inputEnabled == 0) {
@@ -42,7 +43,7 @@ int UpdatePrologue() {
     if (game.sceneFrame > kFadeFrames) {
         SndStop(game.bgmPrologue);
         HandOverThroughBlack(SceneId::Ready, 0);
-        return 0;
+        return SceneStep::Stay;
     }
 
     const int brightness = 255 - kFadeStep * game.sceneFrame;
@@ -51,5 +52,5 @@ int UpdatePrologue() {
     GfxDrawText(game.prologueX, kTickerY, game.colorWhite, "%s", game.prologueText);  // the text is data, never a format
 
     if (game.prologueX > kTickerEndX) --game.prologueX;
-    return 0;
+    return SceneStep::Stay;
 }

@@ -71,13 +71,6 @@ void KeepInView(int item) {
     if (item == NextItem(kNoItem, 1)) screen.firstRow = 0;  // the first line shows its heading too
 }
 
-void ReturnToTitle() {
-    RecordsScreen& screen = Screen();
-    screen.leaving = 0;
-    game.sceneId = SceneId::Prologue;
-    game.sceneEntered = screen.titleEntered;
-}
-
 void DrawLine(const RecordLine& line, int y) {
     const GameTexts& t = Texts();
     const int white = game.colorWhite;
@@ -133,7 +126,7 @@ void OpenRecords(bool fromTitle) {
     game.records.visited = 1;
 }
 
-int UpdateRecords() {
+SceneStep UpdateRecords() {
     RecordsScreen& screen = Screen();
     if (game.sceneEntered == 0) {
         screen.item = NextItem(kNoItem, 1);  // kNoItem when no run is kept
@@ -145,10 +138,7 @@ int UpdateRecords() {
         game.sceneEntered = 1;
     }
     if (screen.leaving) {
-        if (game.keys[kKeyEsc] == 0) {
-            ReturnToTitle();
-            return UpdatePrologue();
-        }
+        if (BackToTitleOnceEscIsUp(screen.leaving, screen.titleEntered)) return SceneStep::RunNow;
     } else if (screen.waitingForRelease) {
         screen.quietFrames = AnyKeyDown() ? 0 : screen.quietFrames + 1;
         if (screen.quietFrames >= kQuietFrames) screen.waitingForRelease = 0;
@@ -162,9 +152,9 @@ int UpdateRecords() {
             // The program's top shows the run once this session has ended.
             screen.watchRun = LineOf(screen.item).run;
             StopIfPlaying(game.bgmPrologue);
-            return -1;
+            return SceneStep::End;
         }
     }
     DrawRecords();
-    return 0;
+    return SceneStep::Stay;
 }

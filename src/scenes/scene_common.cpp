@@ -19,6 +19,14 @@ void HandOverThroughBlack(SceneId next, int inputEnabled) {
     game.inputEnabled = inputEnabled;
 }
 
+bool BackToTitleOnceEscIsUp(Flag& leaving, Flag titleGoesOn) {
+    if (game.keys[kKeyEsc] != 0) return false;
+    leaving = 0;
+    game.sceneId = SceneId::Prologue;
+    game.sceneEntered = titleGoesOn;
+    return true;
+}
+
 bool AnyKeyDown() {
     for (const std::uint8_t key : game.keys) {
         if (key != 0) return true;

@@ -10,6 +10,16 @@ void StopIfPlaying(int sound);
 // painted black, a 50 ms pause, and input set as the next scene expects it.
 void HandOverThroughBlack(SceneId next, int inputEnabled);
 
+// The title as a screen leaves it: going on where it was, or starting afresh (its entry work).
+constexpr Flag kTitleStartsAfresh = 0;
+constexpr Flag kTitleGoesOn = 1;
+
+// The settings and records screens' way back: once Esc is up (so that the Esc that left is not
+// taken by the title), `leaving` is cleared and the title is the scene, going on where it was
+// when `titleGoesOn` (its music still playing) or starting afresh. True when the title is now the
+// scene, for the screen to hand the frame to it (SceneStep::RunNow).
+bool BackToTitleOnceEscIsUp(Flag& leaving, Flag titleGoesOn);
+
 // True while any key is down this frame.
 bool AnyKeyDown();
 

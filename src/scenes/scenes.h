@@ -1,29 +1,29 @@
 // scenes.h -- the scene updates and the clear record writer
 #pragma once
 
-// Scene updates: each returns 0 to go on, -1 to end the program.
-int UpdatePrologue();  // title picture, prologue ticker, Z fades into the run
-int UpdateStage();     // Ready, Playing and GameOver: the run itself
-int UpdateEscape();    // the way out: clear record, escape ticker, ending choice
-int UpdateEnding();    // bad, normal or good ending ticker
-int UpdateCredits();   // best ending picture with the run's results
-int UpdateSettings();  // the settings screen; Esc or X back to the title
-int UpdateRecords();   // the records screen; Z ends the session to watch a run (records.watchRun)
+// What a scene's update asks of the dispatcher (UpdateScene), the one place where scenes change.
+enum class SceneStep {
+    Stay,    // the frame is done; the scene in game.sceneId runs next frame
+    End,     // the program ends
+    RunNow,  // the scene now in game.sceneId runs this same frame (once: a second RunNow waits)
+};
 
-// The settings screen, from the title.
-void OpenSettings();
+// Scene updates.
+SceneStep UpdatePrologue();  // title picture, prologue ticker, Z fades into the run, F1 / F2 open the screens
+SceneStep UpdateStage();     // Ready, Playing and GameOver: the run itself
+SceneStep UpdateEscape();    // the way out: clear record, escape ticker, ending choice
+SceneStep UpdateEnding();    // bad, normal or good ending ticker
+SceneStep UpdateCredits();   // best ending picture with the run's results
+SceneStep UpdateSettings();  // the settings screen; Esc or X back to the title
+SceneStep UpdateRecords();   // the records screen; Z ends the session to watch a run (records.watchRun)
 
-// The records screen, from the title (`fromTitle`: back to it as it was) or at start-up.
+// The records screen, from the title (`fromTitle`: back to it as it was) or at start-up: its
+// scene set to run next, the update not run.
 void OpenRecords(bool fromTitle);
 
-// True while the settings screen waits for the key or button of an action.
-bool ChoosingBinding();
-
-// Mute on or off (the M key, anywhere), kept in the settings file.
-void ToggleMute();
-
-// Puts game.settings into effect: the keys and buttons bound, the volumes, the scaling.
-void ApplySettings();
+// True while the settings screen waits for the key or button of an action: every key, M too,
+// is then the screen's.
+bool SettingsTakeEveryKey();
 
 // Resets the run state, generates the cave and sets up the row window and blasts.
 void StartRun();

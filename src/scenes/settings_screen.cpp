@@ -1,5 +1,4 @@
-// settings_screen.cpp -- the settings screen, opened from the title with F1, and the settings
-// put into effect: the keys bound, the volumes and mute, the scaling
+// settings_screen.cpp -- the settings screen, opened from the title with F1
 #include <cstdio>
 
 #include "game/game_state.h"
@@ -8,6 +7,7 @@
 #include "platform/platform.h"
 #include "scenes/scene_common.h"
 #include "scenes/scenes.h"
+#include "scenes/settings_effect.h"
 
 namespace {
 
@@ -33,7 +33,6 @@ enum {
     kHelpY = 418,
     kNoticeY = 444,
     kHighlight = 48,        // blend amount of the chosen line's bar
-    kVolumePercentStep = 100 / kMaxVolume,
 };
 
 enum Notice {
@@ -52,28 +51,6 @@ SettingsScreen& Screen() {
 void ShowNotice(int notice) {
     Screen().notice = notice;
     Screen().noticeFrames = kNoticeFrames;
-}
-
-void Save() {
-    char text[kMaxSettingsBytes];
-    const int length = FormatSettings(game.settings, text, sizeof text);
-    SysSaveSettings(text, length);
-}
-
-void BindActions() {
-    unsigned char gameKeys[kActionCount];
-    for (int a = 0; a < kActionCount; ++a) gameKeys[a] = kActionGameKeys[a];
-    InpBindKeys(gameKeys, game.settings.keys, game.settings.buttons, kActionCount);
-}
-
-void ApplyVolumes() {
-    const Settings& s = game.settings;
-    const int music = s.muted ? 0 : s.musicVolume * kVolumePercentStep;
-    const int effects = s.muted ? 0 : s.effectsVolume * kVolumePercentStep;
-    const int pieces[] = {game.bgmCave, game.bgmPrologue, game.bgmEscape, game.bgmShield};
-    const int effectSounds[] = {game.sndShot, game.sndDamage, game.sndItem};
-    for (const int handle : pieces) SndSetVolume(handle, music);
-    for (const int handle : effectSounds) SndSetVolume(handle, effects);
 }
 
 // The first key newly pressed this frame, or -1.
@@ -99,7 +76,7 @@ void TakeKey(int action, int code) {
         ShowNotice(kNoticeTaken);
     } else {
         game.settings.keys[action] = static_cast<std::uint8_t>(code);
-        Save();
+        SaveSettings();
     }
     StopChoosing();
 }
@@ -111,7 +88,7 @@ void TakeButton(int action, int button) {
         ShowNotice(kNoticeTaken);
     } else {
         game.settings.buttons[action] = static_cast<std::uint8_t>(button);
-        Save();
+        SaveSettings();
     }
     StopChoosing();
 }
@@ -161,6 +138,7 @@ void ChangeItem(int step) {
     }
     case kItemMute:
         ToggleMute();
+        ShowNotice(game.settings.muted ? kNoticeMuted : kNoticeUnmuted);
         return;
     case kItemCalmer:
         s.calmerFlashes = s.calmerFlashes ? 0 : 1;
@@ -185,14 +163,7 @@ void ChangeItem(int step) {
         Screen().leaving = 1;
         return;
     }
-    Save();
-}
-
-void ReturnToTitle() {
-    Screen().leaving = 0;
-    game.sceneId = SceneId::Prologue;
-    game.sceneEntered = 1;  // the title goes on where it was, its music still playing
-    BuildNarration(game.prologueText, Texts().prologue);
+    SaveSettings();
 }
 
 void UpdateMenu() {
@@ -287,18 +258,21 @@ void DrawSettings() {
 
 }  // namespace
 
-int UpdateSettings() {
+SceneStep UpdateSettings() {
     SettingsScreen& screen = Screen();
     if (game.sceneEntered == 0) {
         screen = SettingsScreen{};
         screen.waitingForRelease = 1;  // F1 (or the pad's north button) is still down
+        screen.mutedShown = game.settings.muted;
         game.sceneEntered = 1;
     }
+    // M pressed since the last frame (the frame step mutes anywhere) is told here.
+    if (game.settings.muted != screen.mutedShown) ShowNotice(game.settings.muted ? kNoticeMuted : kNoticeUnmuted);
     if (screen.noticeFrames > 0) --screen.noticeFrames;
     if (screen.leaving) {
-        if (game.keys[kKeyEsc] == 0) {
-            ReturnToTitle();
-            return UpdatePrologue();
+        if (BackToTitleOnceEscIsUp(screen.leaving, kTitleGoesOn)) {
+            BuildNarration(game.prologueText, Texts().prologue);  // in the language chosen here
+            return SceneStep::RunNow;
         }
     } else if (screen.waitingForRelease) {
         if (!AnyKeyDown()) screen.waitingForRelease = 0;
@@ -307,28 +281,11 @@ int UpdateSettings() {
     } else {
         UpdateMenu();
     }
+    screen.mutedShown = game.settings.muted;
     DrawSettings();
-    return 0;
+    return SceneStep::Stay;
 }
 
-void OpenSettings() {
-    game.sceneId = SceneId::Settings;
-    game.sceneEntered = 0;
-}
-
-bool ChoosingBinding() {
-    return game.sceneId == SceneId::Settings && game.settingsScreen.choosing;
-}
-
-void ToggleMute() {
-    game.settings.muted = game.settings.muted ? 0 : 1;
-    ApplyVolumes();
-    if (game.sceneId == SceneId::Settings) ShowNotice(game.settings.muted ? kNoticeMuted : kNoticeUnmuted);
-    Save();
-}
-
-void ApplySettings() {
-    BindActions();
-    ApplyVolumes();
-    GfxSetScaling(game.settings.wholePixels);
+bool SettingsTakeEveryKey() {
+    return game.settingsScreen.choosing;
 }

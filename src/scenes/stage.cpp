@@ -151,7 +151,7 @@ void StartRun() {
     ResetRowWindow();
 }
 
-int UpdateStage() {
+SceneStep UpdateStage() {
     if (game.sceneEntered == 0) {
         SndPlay(game.bgmCave, PlayLoop, kFromStart);
         StartRun();
@@ -165,7 +165,7 @@ int UpdateStage() {
     if (game.sceneId == SceneId::Playing) UpdateEncounters();
     DrawCorridor();
     DrawHud();
-    if (game.sceneId == SceneId::Ready && ShowReady()) return 0;
+    if (game.sceneId == SceneId::Ready && ShowReady()) return SceneStep::Stay;
     if (game.sceneId == SceneId::GameOver) ShowGameOver();
-    return 0;
+    return SceneStep::Stay;
 }

@@ -30,6 +30,7 @@ case "$(basename "$journal" .hj)" in
   give-up | edges) end=give-up ;;
   light-out) end=quit ;;  # the shield brought the light back before Esc
   settings-calmer-flashes) end=quit ;;  # Esc in the middle of the run
+  settings-from-file) end=light-out ;;  # Esc in the dark, played by the settings of its journal
   *) end="" ;;
 esac
 ran="$(sed -n 's/^run: \([^ ]*\).*/\1/p' <<< "$output")"

@@ -7,6 +7,7 @@ exactly as a player would drive it; the scripted player of the end-to-end tests 
 the exit, and a run it loses on the way stays in the journal (the title, then a new run). A run
 that fails (no window, the game ends early, a journal over 256 KB) is played again. Runs are
 played in Japanese, the game's language when none is set, but those named in ENGLISH_RUNS.
+The runs named in SETTINGS_FILES start with that settings file in place.
 Beside each journal NAME.hj goes NAME.record: the clear record the run wrote (if any), which the
 check compares too.
 """
@@ -24,10 +25,15 @@ MAX_JOURNAL_BYTES = 512 * 1024
 
 
 class Run:
-    def __init__(self, display, journal, language_args=()):
+    def __init__(self, display, journal, language_args=(), settings=None):
         self.display = display
         self.journal = journal
         self.workdir = harness.make_workdir()
+        if settings is not None:  # the player's settings file, in place before the game starts
+            folder = os.path.join(self.workdir, "config", "haroka")
+            os.makedirs(folder)
+            with open(os.path.join(folder, "settings.ini"), "w") as f:
+                f.write(settings)
         self.game = harness.Game(display, self.workdir, args=["--window", "--record", journal] + list(language_args))
         if self.game.find_window() is None:
             raise RuntimeError("the game window did not appear")
@@ -232,6 +238,24 @@ def settings_calmer_flashes(run):
     run.finish()
 
 
+def settings_from_file(run):
+    """Started with the player's settings file in place (SETTINGS_FILES): a run started with
+    Space, the attack's key there; Up held and never an attack for a few seconds, so that
+    contacts darken the corridor by half; then attacks on Space, M half-way (the sound back at
+    its volumes); then Esc during play, in the dark that the missed attacks left."""
+    run.game.key("space")
+    time.sleep(1.2)
+    run.game.key_down("Up")
+    time.sleep(4.0)
+    space_attacks = ["keydown", "space", "sleep", "0.034", "keyup", "space", "sleep", "0.033"] * 5
+    for i in range(20):
+        if i == 10:
+            run.game.key("m")
+        harness.run(["xdotool"] + space_attacks, env=run.display.env, timeout=30, check=False)
+    run.game.key_up("Up")
+    run.finish()
+
+
 RUNS = {
     "best-ending": ending(spend_shields=False, seconds=1.0),
     "english-best-ending": ending(spend_shields=False, seconds=1.0),
@@ -241,6 +265,13 @@ RUNS = {
     "light-out": light_out,
     "edges": edges,
     "settings-calmer-flashes": settings_calmer_flashes,
+    "settings-from-file": settings_from_file,
+}
+
+# The settings file in place before the game starts, for the runs named here; the journal keeps
+# the settings it was recorded with, and a check must play by those, not the checker's own.
+SETTINGS_FILES = {
+    "settings-from-file": "key_attack = Space\nmusic_volume = 4\neffects_volume = 7\nmute = on\ncalmer_flashes = on\n",
 }
 
 
@@ -254,7 +285,7 @@ def record(name, out_dir):
         display = harness.Display()
         run = None
         try:
-            run = Run(display, journal, ["--lang", "en"] if name in ENGLISH_RUNS else [])
+            run = Run(display, journal, ["--lang", "en"] if name in ENGLISH_RUNS else [], SETTINGS_FILES.get(name))
             RUNS[name](run)
             size = os.path.getsize(journal)
             if size > MAX_JOURNAL_BYTES:

@@ -149,6 +149,77 @@ TEST_F(RunGameTest, FrameOrderKeyCopyAndPacing) {
     EXPECT_EQ(fake.clockMs, 34);
 }
 
+// The frame in which a screen opens or closes, stepped as the frame loop steps it.
+TEST(DispatcherTest, AHandOverRunsTheNextSceneThatFrameAndNoMore) {
+    enum { kTickerY = 440 };
+    struct Case {
+        const char* what;
+        SceneId from;
+        Flag leaving;  // the screen was left (X) the frame before
+        int key;       // newly pressed this frame, 0 none
+        SceneId after;
+        Flag afterEntered;
+        const char* heading;  // the screen heading drawn this frame, nullptr none
+        bool titleDrawn;      // the title's ticker drawn this frame
+    };
+    const GameTexts& t = Texts();
+    const Case cases[] = {
+        {"F1 on the title opens the settings", SceneId::Prologue, 0, kKeyF1, SceneId::Settings, 1, t.settingsTitle, false},
+        {"F2 on the title opens the records", SceneId::Prologue, 0, kKeyF2, SceneId::Records, 1, t.recordsTitle, false},
+        {"the settings left", SceneId::Settings, 1, 0, SceneId::Prologue, 1, nullptr, true},
+        {"the records left", SceneId::Records, 1, 0, SceneId::Prologue, 1, nullptr, true},
+        // The title, handed the frame, hands it on at once: the settings wait for the next frame,
+        // and this one shows nothing (the dispatcher runs no third scene in a frame).
+        {"the settings left and F1 at once", SceneId::Settings, 1, kKeyF1, SceneId::Settings, 0, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeReset();
+        game.sceneId = c.from;
+        game.sceneEntered = 1;
+        game.inputEnabled = 1;
+        game.settingsScreen.leaving = c.leaving;
+        game.records.leaving = c.leaving;
+        game.records.titleEntered = 1;
+        if (c.key != 0) game.keys[c.key] = 1;
+        ASSERT_EQ(StepFrame(), 0);
+        EXPECT_EQ(game.sceneId, c.after);
+        EXPECT_EQ(game.sceneEntered, c.afterEntered);
+        bool heading = false, ticker = false;
+        for (const FakeCall& call : fake.CallsOf("GfxDrawText")) {
+            heading |= c.heading != nullptr && call.text == c.heading;
+            ticker |= call.args.at(1) == kTickerY;
+        }
+        EXPECT_EQ(heading, c.heading != nullptr);
+        EXPECT_EQ(ticker, c.titleDrawn);
+        if (c.titleDrawn) {
+            EXPECT_EQ(fake.Count("GfxSetBrightness"), 1) << "the title's picture alone, not a screen's backdrop";
+        }
+    }
+}
+
+TEST(DispatcherTest, EscEndsTheGameButOnTheScreensWhoseEscGoesBack) {
+    const struct {
+        SceneId scene;
+        int result;
+    } cases[] = {
+        {SceneId::Prologue, -1}, {SceneId::Ready, -1},    {SceneId::Playing, -1},  {SceneId::GameOver, -1},
+        {SceneId::Escape, -1},   {SceneId::Ending, -1},   {SceneId::Credits, -1},  {SceneId::Settings, 0},
+        {SceneId::Records, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.scene));
+        FakeReset();
+        game.sceneId = c.scene;
+        game.sceneEntered = 1;
+        game.keys[kKeyEsc] = 1;
+        EXPECT_EQ(StepFrame(), c.result);
+        EXPECT_EQ(fake.calls.empty(), c.result == -1) << "the game ends before the scene runs";
+        game.keys[kKeyF12] = 1;
+        EXPECT_EQ(StepFrame(), -1) << "F12 ends it everywhere";
+    }
+}
+
 TEST(UpdateSceneTest, UnknownSceneIdDoesNothing) {
     FakeReset();
     game.sceneId = static_cast<SceneId>(9);

@@ -48,14 +48,15 @@ protected:
     }
 };
 
-typedef int (*SceneUpdate)();
+typedef SceneStep (*SceneUpdate)();
 
-// One frame as the main loop runs it; returns the update's result. The calls of that frame
+// One frame as the main loop runs it; returns the update's result as the dispatcher gives it
+// (-1 to end, 0 to go on). The calls of that frame
 // alone are left in fake.calls.
 int Frame(SceneUpdate update, bool zDown) {
     fake.Clear();
     game.keys[kKeyZ] = zDown ? 1 : 0;
-    const int result = update();
+    const int result = update() == SceneStep::End ? -1 : 0;
     std::memcpy(game.prevKeys, game.keys, sizeof game.prevKeys);
     return result;
 }
@@ -170,7 +171,7 @@ TEST_F(EndingsTest, CreditsShowTheResultsInBlack) {
     game.run.hitPoints = 57;
     Frame(UpdateCredits, false);
     fake.Clear();
-    ASSERT_EQ(UpdateCredits(), 0);
+    ASSERT_EQ(UpdateCredits(), SceneStep::Stay);
     struct Expected {
         const char* op;
         std::vector<int> args;

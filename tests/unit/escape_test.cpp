@@ -44,7 +44,7 @@ protected:
 void Frame(bool zDown) {
     fake.Clear();
     game.keys[kKeyZ] = zDown ? 1 : 0;
-    EXPECT_EQ(UpdateEscape(), 0);
+    EXPECT_EQ(UpdateEscape(), SceneStep::Stay);
     std::memcpy(game.prevKeys, game.keys, sizeof game.prevKeys);
 }
 

@@ -38,7 +38,7 @@ protected:
 void Frame(bool zDown) {
     fake.Clear();
     game.keys[kKeyZ] = zDown ? 1 : 0;
-    EXPECT_EQ(UpdatePrologue(), 0);
+    EXPECT_EQ(UpdatePrologue(), SceneStep::Stay);
     std::memcpy(game.prevKeys, game.keys, sizeof game.prevKeys);
 }
 

@@ -75,6 +75,27 @@ TEST_F(RecordsTest, ListsTheRunsAndWatchesTheChosenOne) {
     EXPECT_EQ(game.records.watchRun, 7);
 }
 
+TEST_F(RecordsTest, TheChosenLineStaysInViewAsTheListScrolls) {
+    // No ending reached, seventeen and more latest runs: 22 rows show, the 17th run's is the 23rd.
+    for (const int runs : {16, 17, 20}) {
+        SCOPED_TRACE(runs);
+        SetUp();
+        for (int i = 0; i < runs; ++i) game.records.latest[i] = RecordLine{i, 5, 30, 100, 3, 2026, 12, i + 1};
+        game.records.latestCount = runs;
+        Open();
+        for (int i = 0; i < runs + 1; ++i) {
+            const int row = 6 + (i < runs ? i : runs - 1);  // the latest list's rows begin under its heading
+            EXPECT_EQ(game.records.firstRow, row < 22 ? 0 : row - 21) << "run " << i;
+            EXPECT_EQ(TextsShown(">"), 1) << "run " << i;
+            EXPECT_EQ(TextsShown(Texts().recordsBest), row < 22 ? 1 : 0) << "run " << i;
+            Press(kKeyDown);
+        }
+        for (int i = 0; i < runs; ++i) Press(kKeyUp);
+        EXPECT_EQ(game.records.firstRow, 0) << "the first run's line shows its heading too";
+        EXPECT_EQ(TextsShown(Texts().recordsBest), 1);
+    }
+}
+
 TEST_F(RecordsTest, NoRunsYetAndEscBackToTheTitleOnceItIsUp) {
     Open();
     EXPECT_EQ(TextsShown(Texts().recordsNone), 1);

@@ -24,10 +24,16 @@ void Collect(void* context, int line, const char* problem) {
     static_cast<Problems*>(context)->emplace_back(line, problem);
 }
 
-Settings Read(const std::string& text, Problems* problems) {
+// The file read; every problem is reported unless `count` is given, which then gets the number
+// of problems (reported or not).
+Settings Read(const std::string& text, Problems* problems, int* count = nullptr) {
     Settings s{};
-    const int count = ReadSettings(text.data(), static_cast<int>(text.size()), &s, Collect, problems);
-    EXPECT_EQ(count, static_cast<int>(problems->size()));
+    const int found = ReadSettings(text.data(), static_cast<int>(text.size()), &s, Collect, problems);
+    if (count != nullptr) {
+        *count = found;
+    } else {
+        EXPECT_EQ(found, static_cast<int>(problems->size()));
+    }
     return s;
 }
 
@@ -83,6 +89,24 @@ TEST(SettingsFile, GoodLinesKeptAndEveryProblemReportedWithTheDefaultInItsPlace)
          }},
         {"a line too long", "mute = on" + std::string(200, ' ') + "x\n", {{1, "line too long"}},
          [](const Settings& s) { EXPECT_EQ(s.muted, 0); }},
+        {"a byte-order mark before the first line, as some editors write", "\xEF\xBB\xBFmute = on\nkey_up = W\n", {},
+         [](const Settings& s) {
+             EXPECT_EQ(s.muted, 1);
+             EXPECT_EQ(s.keys[kActionUp], kW);
+         }},
+        {"F2 and F12 are the game's own, the Guide button too",
+         "key_attack = F2\nkey_give_up = F12\nbutton_up = Guide\n",
+         {{1, "value out of range"}, {2, "value out of range"}, {3, "value out of range"}},
+         [](const Settings& s) {
+             EXPECT_EQ(std::memcmp(s.keys, DefaultSettings().keys, sizeof s.keys), 0);
+             EXPECT_EQ(s.buttons[kActionUp], kNoButton);
+         }},
+        {"a clash gives the later its default and leaves a good key beside it", "key_up = W\nkey_shield = Z\n",
+         {{0, "two actions on one key: the later takes its default"}},
+         [](const Settings& s) {
+             EXPECT_EQ(s.keys[kActionUp], kW);
+             EXPECT_EQ(s.keys[kActionShield], kKeyX);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -92,6 +116,32 @@ TEST(SettingsFile, GoodLinesKeptAndEveryProblemReportedWithTheDefaultInItsPlace)
         c.expect(s);
     }
     (void)defaults;
+}
+
+TEST(SettingsFile, KeysByNameAreTheirScanCodes) {
+    // Names round-trip whatever codes they stand for; only reading them shows the code.
+    const std::pair<const char*, int> keys[] = {{"Left", kKeyLeft}, {"Right", kKeyRight}, {"Space", kSpace},
+                                                {"W", kW},          {"Enter", 0x1C},     {"0", 0x0B},
+                                                {"F11", 0x57},      {"KeypadEnter", 0x9C}, {"RightCtrl", 0x9D}};
+    for (const auto& [name, code] : keys) {
+        SCOPED_TRACE(name);
+        Problems problems;
+        EXPECT_EQ(Read(std::string("key_attack = ") + name + "\n", &problems).keys[kActionAttack], code);
+        EXPECT_TRUE(problems.empty());
+        EXPECT_STREQ(KeyName(code), name);
+    }
+}
+
+TEST(SettingsFile, AFileOfBadLinesIsToldInAFewLines) {
+    std::string text;
+    while (text.size() < kMaxSettingsBytes) text += "x\n";  // 1,024 bad lines
+    Problems problems;
+    int count = 0;
+    Read(text, &problems, &count);
+    EXPECT_EQ(count, 1024);
+    ASSERT_EQ(problems.size(), 6u);
+    for (int line = 1; line <= 5; ++line) EXPECT_EQ(problems[line - 1], std::make_pair(line, std::string("not a 'name = value' line")));
+    EXPECT_EQ(problems.back(), std::make_pair(0, std::string("1019 more problems not told")));
 }
 
 TEST(SettingsFile, WrittenFileReadsBackTheSameAndOverlongFilesAreCut) {
@@ -207,6 +257,7 @@ TEST_F(SettingsScreenTest, BindsAKeyRefusesTakenAndReservedOnesAndGoesBackOnlyOn
 }
 
 TEST_F(SettingsScreenTest, VolumesMuteFlashesScalingAndDefaults) {
+    game.settings.language = static_cast<std::int32_t>(Language::English);  // chosen on an earlier visit
     Press(kKeyF1);
     for (int i = 0; i < 11; ++i) Press(kKeyDown);  // effects volume
     Press(kKeyLeft);
@@ -242,9 +293,45 @@ TEST_F(SettingsScreenTest, VolumesMuteFlashesScalingAndDefaults) {
     Press(kKeyDown);  // defaults
     Press(kKeyZ);
     Settings expected = DefaultSettings();
-    expected.language = game.settings.language;
+    expected.language = static_cast<std::int32_t>(Language::English);  // every setting but the language
     EXPECT_EQ(std::memcmp(&game.settings, &expected, sizeof expected), 0);
     EXPECT_TRUE(Shows(Texts().settingsRestored));
+}
+
+TEST_F(SettingsScreenTest, ZStepsAVolumeRoundFromTenToNought) {
+    Press(kKeyF1);
+    for (int i = 0; i < 10; ++i) Press(kKeyDown);  // music volume
+    const struct {
+        int before, after;
+    } steps[] = {{10, 0}, {0, 1}, {9, 10}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.before);
+        game.settings.musicVolume = step.before;
+        Frame({kKeyZ});
+        EXPECT_EQ(game.settings.musicVolume, step.after);
+        bool heard = false;
+        for (const FakeCall& c : fake.CallsOf("SndSetVolume")) heard |= c.args == std::vector<int>{kMusic, 10 * step.after};
+        EXPECT_TRUE(heard);
+        Frame({});
+    }
+}
+
+TEST_F(SettingsScreenTest, APadButtonThatAnotherActionHasIsRefused) {
+    Press(kKeyF1);
+    for (int i = 0; i < 5; ++i) Press(kKeyDown);  // the button of "faster"
+    Press(kKeyZ);
+    Frame({});
+    EXPECT_TRUE(Shows(Texts().settingsPressButton));
+    Press(kPadButtonKeys + kPadSouth);  // the attack's
+    EXPECT_TRUE(Shows(Texts().settingsTaken));
+    EXPECT_EQ(game.settings.buttons[kActionUp], kNoButton);
+    EXPECT_EQ(fake.Count("SysSaveSettings"), 0);
+
+    Press(kKeyZ);
+    Frame({});
+    Press(kPadButtonKeys + kPadNorth);
+    EXPECT_EQ(game.settings.buttons[kActionUp], kPadNorth);
+    EXPECT_NE(fake.settingsFile.find("button_up = Y\n"), std::string::npos);
 }
 
 }  // namespace

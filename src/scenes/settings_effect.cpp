@@ -1,0 +1,46 @@
+// settings_effect.cpp -- the player's settings put into effect: keys bound, volumes, mute, scaling
+#include "scenes/settings_effect.h"
+
+#include "game/game_state.h"
+#include "game/settings.h"
+#include "platform/platform.h"
+
+namespace {
+
+enum { kVolumePercentStep = 100 / kMaxVolume };
+
+}  // namespace
+
+void SaveSettings() {
+    char text[kMaxSettingsBytes];
+    const int length = FormatSettings(game.settings, text, sizeof text);
+    SysSaveSettings(text, length);
+}
+
+void BindActions() {
+    unsigned char gameKeys[kActionCount];
+    for (int a = 0; a < kActionCount; ++a) gameKeys[a] = kActionGameKeys[a];
+    InpBindKeys(gameKeys, game.settings.keys, game.settings.buttons, kActionCount);
+}
+
+void ApplyVolumes() {
+    const Settings& s = game.settings;
+    const int music = s.muted ? 0 : s.musicVolume * kVolumePercentStep;
+    const int effects = s.muted ? 0 : s.effectsVolume * kVolumePercentStep;
+    const int pieces[] = {game.bgmCave, game.bgmPrologue, game.bgmEscape, game.bgmShield};
+    const int effectSounds[] = {game.sndShot, game.sndDamage, game.sndItem};
+    for (const int handle : pieces) SndSetVolume(handle, music);
+    for (const int handle : effectSounds) SndSetVolume(handle, effects);
+}
+
+void ToggleMute() {
+    game.settings.muted = game.settings.muted ? 0 : 1;
+    ApplyVolumes();
+    SaveSettings();
+}
+
+void ApplySettings() {
+    BindActions();
+    ApplyVolumes();
+    GfxSetScaling(game.settings.wholePixels);
+}

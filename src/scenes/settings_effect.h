@@ -1,0 +1,17 @@
+// settings_effect.h -- the player's settings put into effect: keys bound, volumes, mute, scaling
+#pragma once
+
+// Puts game.settings into effect: the keys and buttons bound, the volumes, the scaling.
+void ApplySettings();
+
+// Binds the keys and buttons of game.settings to the game's keys of the actions.
+void BindActions();
+
+// Sets every piece of music and every effect to its volume (none while muted).
+void ApplyVolumes();
+
+// Mute on or off (the M key, anywhere), put into effect and kept in the settings file.
+void ToggleMute();
+
+// Keeps game.settings in the settings file.
+void SaveSettings();
