@@ -82,13 +82,13 @@ class E2E(unittest.TestCase):
     def test_second_copy_and_no_display(self):
         first = self.launch()
         first.start()
+        # The lock is taken before anything is asked or any file touched: the second copy ends
+        # at once, without its question box.
         second = self.launch()
-        second.answer_box("Return")
-        self.assertEqual(second.wait(), STATUS_FAILED)
+        self.assertEqual(second.wait(timeout=5), STATUS_FAILED)
         self.assertEqual(second.errors(), "haroka: another copy of the game is already running\n")
+        self.assertIsNone(second.window)
         self.assertIsNotNone(first.window)
-        # The second copy's box took the focus, so the first stands still until it has it back.
-        harness.run(["xdotool", "windowfocus", "--sync", str(first.window)], env=self.display.env, check=False, timeout=5)
         first.key("Escape")
         self.assertEqual(first.wait(), 0)
 
