@@ -1,0 +1,344 @@
+// replay_frontend.cpp -- a small libretro frontend of the tests' own: loads the core, plays a
+// journal's keys into it frame by frame and compares every frame the core shows
+//
+//   replay_frontend CORE check JOURNAL     the journal as the core's content, checked as --check
+//                                          checks it: every frame shown equals the journal's,
+//                                          the core's verdict is ok, its clear record the one
+//                                          beside the journal (NAME.record)
+//   replay_frontend CORE states JOURNAL    no content: the journal's keys played into a fresh
+//                                          game, states saved at several frames and loaded later
+//                                          play on exactly as the run did; states cut short,
+//                                          damaged or of another version are refused and the
+//                                          game plays on; one state loaded a thousand times
+// Exit status 0 when all holds, 1 with a line on standard error otherwise.
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <libretro-common/libretro.h>
+
+#include "platform/journal/frame_hash.h"
+#include "platform/journal/journal_reader.h"
+#include "platform/libretro/libretro_keys.h"
+
+namespace {
+
+enum { kWidth = 640, kHeight = 480 };
+
+// The core's entry points.
+struct Core {
+    void* library;
+    void (*setEnvironment)(retro_environment_t);
+    void (*setVideo)(retro_video_refresh_t);
+    void (*setAudioSample)(retro_audio_sample_t);
+    void (*setAudioBatch)(retro_audio_sample_batch_t);
+    void (*setInputPoll)(retro_input_poll_t);
+    void (*setInputState)(retro_input_state_t);
+    void (*init)();
+    void (*deinit)();
+    bool (*loadGame)(const retro_game_info*);
+    void (*unloadGame)();
+    void (*run)();
+    std::size_t (*serializeSize)();
+    bool (*serialize)(void*, std::size_t);
+    bool (*unserialize)(const void*, std::size_t);
+    void (*avInfo)(retro_system_av_info*);
+};
+
+// What the frontend saw of the core.
+std::string logged;                // every log line
+bool shutDown = false;             // the core asked to end
+bool shown = false;                // a frame was shown this run
+std::uint64_t shownHash = 0;       // its hash
+std::size_t samplesThisRun = 0;    // stereo frames of sound this run
+unsigned char pressed[256];        // keys down, by scan code
+std::string saveFolder;
+
+void Log(retro_log_level, const char* format, ...) {
+    char line[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    logged += line;
+    std::fputs(line, stderr);
+}
+
+bool Environment(unsigned command, void* data) {
+    switch (command) {
+        case RETRO_ENVIRONMENT_SET_PIXEL_FORMAT:
+            return *static_cast<retro_pixel_format*>(data) == RETRO_PIXEL_FORMAT_XRGB8888;
+        case RETRO_ENVIRONMENT_GET_LOG_INTERFACE:
+            static_cast<retro_log_callback*>(data)->log = Log;
+            return true;
+        case RETRO_ENVIRONMENT_GET_SAVE_DIRECTORY:
+            *static_cast<const char**>(data) = saveFolder.c_str();
+            return true;
+        case RETRO_ENVIRONMENT_SHUTDOWN:
+            shutDown = true;
+            return true;
+        case RETRO_ENVIRONMENT_SET_SUPPORT_NO_GAME:
+        case RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS:
+        case RETRO_ENVIRONMENT_SET_MESSAGE:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void Video(const void* data, unsigned width, unsigned height, std::size_t pitch) {
+    if (data == nullptr) return;
+    if (width != kWidth || height != kHeight || pitch != kWidth * 4) {
+        std::fprintf(stderr, "a frame of %ux%u, pitch %zu\n", width, height, pitch);
+        std::exit(1);
+    }
+    shown = true;
+    shownHash = HashPixels(static_cast<const std::uint32_t*>(data), kWidth * kHeight);
+}
+
+void AudioSample(std::int16_t, std::int16_t) {}
+
+std::size_t AudioBatch(const std::int16_t*, std::size_t frames) {
+    samplesThisRun += frames;
+    return frames;
+}
+
+void InputPoll() {}
+
+std::int16_t InputState(unsigned port, unsigned device, unsigned, unsigned id) {
+    if (port != 0 || device != RETRO_DEVICE_KEYBOARD) return 0;
+    for (const CoreKeyMapping& k : kCoreKeyMap) {
+        if (k.retroKey == id) return pressed[k.dik];
+    }
+    return 0;
+}
+
+template <typename F>
+void Bind(void* library, const char* name, F* out) {
+    *out = reinterpret_cast<F>(dlsym(library, name));
+    if (*out == nullptr) {
+        std::fprintf(stderr, "the core lacks %s\n", name);
+        std::exit(1);
+    }
+}
+
+Core OpenCore(const char* path) {
+    Core c = {};
+    c.library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    if (c.library == nullptr) {
+        std::fprintf(stderr, "cannot load the core: %s\n", dlerror());
+        std::exit(1);
+    }
+    Bind(c.library, "retro_set_environment", &c.setEnvironment);
+    Bind(c.library, "retro_set_video_refresh", &c.setVideo);
+    Bind(c.library, "retro_set_audio_sample", &c.setAudioSample);
+    Bind(c.library, "retro_set_audio_sample_batch", &c.setAudioBatch);
+    Bind(c.library, "retro_set_input_poll", &c.setInputPoll);
+    Bind(c.library, "retro_set_input_state", &c.setInputState);
+    Bind(c.library, "retro_init", &c.init);
+    Bind(c.library, "retro_deinit", &c.deinit);
+    Bind(c.library, "retro_load_game", &c.loadGame);
+    Bind(c.library, "retro_unload_game", &c.unloadGame);
+    Bind(c.library, "retro_run", &c.run);
+    Bind(c.library, "retro_serialize_size", &c.serializeSize);
+    Bind(c.library, "retro_serialize", &c.serialize);
+    Bind(c.library, "retro_unserialize", &c.unserialize);
+    Bind(c.library, "retro_get_system_av_info", &c.avInfo);
+    c.setEnvironment(Environment);
+    c.setVideo(Video);
+    c.setAudioSample(AudioSample);
+    c.setAudioBatch(AudioBatch);
+    c.setInputPoll(InputPoll);
+    c.setInputState(InputState);
+    c.init();
+    return c;
+}
+
+// One frame of the journal: the keys down while it runs, and the frame it shows (if any).
+struct JournalFrame {
+    std::vector<unsigned char> keys;  // 256 entries
+    bool shows;
+    std::uint64_t picture;
+};
+
+// The journal's frames after the start-up screen (which the core shows while it loads).
+std::vector<JournalFrame> ReadFrames(const char* path) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        std::fprintf(stderr, "cannot open %s\n", path);
+        std::exit(1);
+    }
+    static JournalReader reader;
+    JournalReadFile(&reader, file);
+    std::vector<JournalFrame> frames;
+    if (JournalReadHeader(&reader) != 0) {
+        std::fprintf(stderr, "%s: %s\n", path, reader.error);
+        std::exit(1);
+    }
+    std::vector<unsigned char> keys(256, 0);
+    bool startUp = true;
+    for (;;) {
+        JournalEvent e;
+        if (JournalReadEvent(&reader, &e) != 0) {
+            std::fprintf(stderr, "%s: %s\n", path, reader.error);
+            std::exit(1);
+        }
+        if (e.kind == kJournalKeys) {
+            for (int i = 0; i < e.count; ++i) keys[e.keys[i]] ^= 1;
+        } else if (e.kind == kJournalFrame) {
+            if (!startUp) frames.push_back(JournalFrame{keys, true, e.picture});
+            startUp = false;
+        } else if (e.kind == kJournalEnd || e.kind == kJournalCutShort || e.kind == kJournalClosed) {
+            frames.push_back(JournalFrame{keys, false, 0});  // the run in which the game ends
+            break;
+        }
+    }
+    std::fclose(file);
+    return frames;
+}
+
+void RunFrame(const Core& core, const JournalFrame& frame) {
+    std::memcpy(pressed, frame.keys.data(), sizeof pressed);
+    shown = false;
+    samplesThisRun = 0;
+    core.run();
+}
+
+std::uint64_t Fnv(const std::string& path, bool* exists) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    *exists = f != nullptr;
+    std::uint64_t h = 14695981039346656037ull;
+    for (int c; f != nullptr && (c = std::fgetc(f)) != EOF;) h = (h ^ static_cast<unsigned>(c)) * 1099511628211ull;
+    if (f != nullptr) std::fclose(f);
+    return h;
+}
+
+int Fail(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+    std::fputc('\n', stderr);
+    return 1;
+}
+
+int Check(const Core& core, const char* journal) {
+    const std::vector<JournalFrame> frames = ReadFrames(journal);
+    retro_game_info content = {journal, nullptr, 0, nullptr};
+    if (!core.loadGame(&content)) return Fail("the core refused %s", journal);
+    retro_system_av_info av = {};
+    core.avInfo(&av);
+    if (av.geometry.base_width != kWidth || av.geometry.base_height != kHeight || av.timing.fps < 58.8 ||
+        av.timing.fps > 58.9 || av.timing.sample_rate != 44100.0) {
+        return Fail("av info: %ux%u at %f fps, %f Hz", av.geometry.base_width, av.geometry.base_height, av.timing.fps,
+                    av.timing.sample_rate);
+    }
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        RunFrame(core, frames[i]);
+        if (frames[i].shows && (!shown || shownHash != frames[i].picture)) {
+            return Fail("frame %zu: the core showed %016llx where the journal holds %016llx", i + 2,
+                        static_cast<unsigned long long>(shownHash), static_cast<unsigned long long>(frames[i].picture));
+        }
+        if (samplesThisRun < 749 || samplesThisRun > 750) return Fail("frame %zu: %zu samples", i + 2, samplesThisRun);
+    }
+    if (!shutDown) return Fail("the core did not end with the journal");
+    if (logged.find("haroka: check: ok:") == std::string::npos) return Fail("the core's check failed");
+    if (logged.find("keys the frontend pressed otherwise: 0") == std::string::npos) return Fail("keys differed");
+    std::string record = journal;
+    record = record.substr(0, record.size() - 3) + ".record";
+    bool exists = false;
+    const std::uint64_t want = Fnv(record, &exists);
+    char line[64];
+    std::snprintf(line, sizeof line, "haroka: clear record: %016llx", static_cast<unsigned long long>(want));
+    const bool wrote = logged.find("haroka: clear record:") != std::string::npos;
+    if (exists != wrote || (exists && logged.find(line) == std::string::npos)) {
+        return Fail("the clear record differs from %s", record.c_str());
+    }
+    core.unloadGame();
+    std::printf("ok: %zu frames through the core\n", frames.size() + 1);
+    return 0;
+}
+
+int States(const Core& core, const char* journal) {
+    const std::vector<JournalFrame> frames = ReadFrames(journal);
+    if (!core.loadGame(nullptr)) return Fail("the core would not start without content");
+    const std::size_t size = core.serializeSize();
+    // The run as it goes, with a state saved at several frames of it.
+    const std::size_t saveAt[] = {1, frames.size() / 4, frames.size() / 2, frames.size() * 3 / 4};
+    std::vector<std::vector<unsigned char>> states;
+    std::vector<std::uint64_t> hashes;
+    for (std::size_t i = 0; i + 1 < frames.size(); ++i) {
+        for (std::size_t at : saveAt) {
+            if (at == i) {
+                states.emplace_back(size);
+                if (!core.serialize(states.back().data(), size)) return Fail("no state at frame %zu", i);
+            }
+        }
+        RunFrame(core, frames[i]);
+        hashes.push_back(shown ? shownHash : 0);
+        if (shutDown) break;
+    }
+    const std::size_t played = hashes.size();
+    // Each state loaded later plays on as the run did from its frame.
+    for (std::size_t s = 0; s < states.size(); ++s) {
+        if (!core.unserialize(states[s].data(), size)) return Fail("state %zu refused", s);
+        for (std::size_t i = saveAt[s]; i < played; ++i) {
+            RunFrame(core, frames[i]);
+            if ((shown ? shownHash : 0) != hashes[i]) return Fail("after state %zu, frame %zu differs", s, i);
+        }
+    }
+    // Broken states are refused, and the game plays on from where it was.
+    if (!core.unserialize(states[1].data(), size)) return Fail("state 1 refused");
+    std::vector<unsigned char> broken = states[1];
+    const std::size_t cuts[] = {0, 40, size / 2, size - 1};
+    for (std::size_t cut : cuts) {
+        if (core.unserialize(broken.data(), cut)) return Fail("a state cut to %zu bytes was taken", cut);
+    }
+    broken[8] ^= 1;  // the version
+    if (core.unserialize(broken.data(), size)) return Fail("a state of another version was taken");
+    broken = states[1];
+    broken[size / 2] ^= 0x40;  // the record's bytes
+    if (core.unserialize(broken.data(), size)) return Fail("a damaged state was taken");
+    broken = states[1];
+    broken[12] ^= 4;  // the record's size: another build's
+    if (core.unserialize(broken.data(), size)) return Fail("another build's state was taken");
+    for (std::size_t i = saveAt[1]; i < saveAt[1] + 200 && i < played; ++i) {
+        RunFrame(core, frames[i]);
+        if ((shown ? shownHash : 0) != hashes[i]) return Fail("after a refused state, frame %zu differs", i);
+    }
+    // One state loaded a thousand times in a row, then played on.
+    for (int n = 0; n < 1000; ++n) {
+        if (!core.unserialize(states[2].data(), size)) return Fail("load %d refused", n);
+    }
+    for (std::size_t i = saveAt[2]; i < saveAt[2] + 200 && i < played; ++i) {
+        RunFrame(core, frames[i]);
+        if ((shown ? shownHash : 0) != hashes[i]) return Fail("after a thousand loads, frame %zu differs", i);
+    }
+    core.unloadGame();
+    std::printf("ok: %zu frames, %zu states of %zu bytes\n", played, states.size(), size);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) return Fail("usage: replay_frontend CORE check|states JOURNAL");
+    char folder[] = "/tmp/haroka-frontend-XXXXXX";
+    if (mkdtemp(folder) == nullptr) return Fail("no scratch folder");
+    saveFolder = folder;
+    const Core core = OpenCore(argv[1]);
+    const std::string mode = argv[2];
+    const int status = mode == "check" ? Check(core, argv[3]) : mode == "states" ? States(core, argv[3]) : 2;
+    core.deinit();
+    std::string clean = "rm -rf '" + saveFolder + "'";
+    if (std::system(clean.c_str()) != 0) return Fail("the scratch folder stays");
+    return status;
+}
