@@ -226,6 +226,7 @@ static void EndGame() {
         if (CoreCheckedRecord(&hash)) {
             CoreLog(RETRO_LOG_INFO, "haroka: clear record: %016llx", static_cast<unsigned long long>(hash));
         }
+        CoreLog(RETRO_LOG_INFO, "haroka: sound answers the mixer gave otherwise: %d", CoreSoundAnswersOtherwise());
         CoreLog(keyDifferences == 0 ? RETRO_LOG_INFO : RETRO_LOG_ERROR, "haroka: keys the frontend pressed otherwise: %d",
                 keyDifferences);
     }

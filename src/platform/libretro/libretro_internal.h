@@ -54,6 +54,9 @@ const std::uint32_t* CoreFrame();
 void CoreSoundOpen();
 void CoreSoundClose();
 // Mixes `frames` stereo frames of every sounding voice into `out` (2 * frames samples).
+// While a journal is checked: how many "is this sound playing" answers of the journal the
+// mixer would have answered otherwise.
+int CoreSoundAnswersOtherwise();
 void CoreSoundMix(std::int16_t* out, int frames);
 
 // One voice's place, for a saved state.
@@ -67,7 +70,8 @@ enum { kCoreSounds = 32, kCoreVoices = 3 };
 struct CoreMixerState {
     CoreVoice voices[kCoreSounds][kCoreVoices];
     std::int32_t next[kCoreSounds];    // the voice the next play takes
-    std::int32_t volume[kCoreSounds];  // 0..128
+    std::int32_t volume[kCoreSounds];  // 0..32: 0..128 mixed with headroom
+    float limiterGain;                 // the limiter's gain, 0 < gain <= 1
 };
 void CoreSoundSave(CoreMixerState* out);
 // Puts a saved mixer back; false, nothing changed, when it does not fit the loaded sounds.

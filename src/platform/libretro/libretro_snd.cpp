@@ -6,13 +6,15 @@
 // retro_run mixes the frame's share of samples; a voice sounds from its play until the mixer
 // has mixed its last sample, or loops back to its start, so that "is this sound playing" is
 // answered from the mixer's own position and a state saved between two frames holds it whole.
-// A volume scales a voice as the desktop's mixer does, by 0..128.
+// A volume scales a voice as the desktop's mixer does, by 0..128, with the desktop's headroom,
+// and the mix goes out through the same limiter (common/limiter.h).
 #include <mpg123.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "platform/common/limiter.h"
 #include "platform/journal/journal_session.h"
 #include "platform/libretro/libretro_internal.h"
 #include "platform/platform.h"
@@ -37,6 +39,8 @@ static CoreMixerState mixer;
 static bool outputOpen = false;
 enum { kMixFrames = 4096 };
 static int mixed[kMixFrames];  // one frame's sum of every voice
+static int answersOtherwise = 0;  // "is it playing" answers of a checked journal not the mixer's
+static Limiter limiter = LimiterFor(kOutputRate);  // the mix's last stage
 
 static unsigned ReadLe16(const unsigned char* p) { return p[0] | p[1] << 8; }
 static std::uint32_t ReadLe32(const unsigned char* p) {
@@ -117,7 +121,10 @@ static Sound* FindSound(int handle) {
 void CoreSoundOpen() {
     for (Sound& s : sounds) s = Sound{};
     mixer = CoreMixerState{};
-    for (std::int32_t& v : mixer.volume) v = kFullVolume;
+    for (std::int32_t& v : mixer.volume) v = kFullVolume / kMixHeadroom;  // full volume, with headroom
+    limiter = LimiterFor(kOutputRate);
+    answersOtherwise = 0;
+    mixer.limiterGain = limiter.gain;
     outputOpen = true;
 }
 
@@ -176,7 +183,8 @@ int SndStop(int handle) {
 int SndSetVolume(int handle, int percent) {
     if (FindSound(handle) == nullptr) return -1;
     const int level = percent < 0 ? 0 : percent > 100 ? 100 : percent;
-    mixer.volume[handle - 1] = (kFullVolume * level + 50) / 100;
+    // Mixed with headroom: the limiter brings the mix back to this volume after it.
+    mixer.volume[handle - 1] = (kFullVolume * level + 50 * kMixHeadroom) / (100 * kMixHeadroom);
     return 0;
 }
 
@@ -187,7 +195,13 @@ int SndIsPlaying(int handle) {
         live = 0;
         for (int v = 0; v < s->voices; ++v) live |= mixer.voices[handle - 1][v].playing;
     }
-    return JournalSoundPlaying(live);
+    const int answer = JournalSoundPlaying(live);
+    if (answer != live) ++answersOtherwise;
+    return answer;
+}
+
+int CoreSoundAnswersOtherwise() {
+    return answersOtherwise;
 }
 
 void CoreSoundMix(std::int16_t* out, int frames) {
@@ -217,6 +231,9 @@ void CoreSoundMix(std::int16_t* out, int frames) {
         const int m = mixed[i] < -32768 ? -32768 : mixed[i] > 32767 ? 32767 : mixed[i];
         out[2 * i] = out[2 * i + 1] = static_cast<std::int16_t>(m);
     }
+    limiter.gain = mixer.limiterGain;
+    LimiterRun(&limiter, out, frames, 2);
+    mixer.limiterGain = limiter.gain;
 }
 
 void CoreSoundSave(CoreMixerState* out) {
@@ -224,9 +241,10 @@ void CoreSoundSave(CoreMixerState* out) {
 }
 
 bool CoreSoundRestore(const CoreMixerState& saved) {
+    if (!(saved.limiterGain > 0.0f && saved.limiterGain <= 1.0f)) return false;
     for (int slot = 0; slot < kCoreSounds; ++slot) {
         const Sound& s = sounds[slot];
-        if (saved.volume[slot] < 0 || saved.volume[slot] > kFullVolume) return false;
+        if (saved.volume[slot] < 0 || saved.volume[slot] > kFullVolume / kMixHeadroom) return false;
         if (saved.next[slot] < 0 || saved.next[slot] >= (s.voices > 0 ? s.voices : 1)) return false;
         for (int v = 0; v < kMaxVoices; ++v) {
             const CoreVoice& voice = saved.voices[slot][v];
