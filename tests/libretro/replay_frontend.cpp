@@ -10,6 +10,10 @@
 //                                          play on exactly as the run did; states cut short,
 //                                          damaged or of another version are refused and the
 //                                          game plays on; one state loaded a thousand times
+//   replay_frontend - picture JOURNAL PNG N
+//                                          the picture (a frontend's screenshot of the core's
+//                                          frame) equals the journal's frame N, pixel for pixel,
+//                                          with no key pressed before it
 // Exit status 0 when all holds, 1 with a line on standard error otherwise.
 #include <dlfcn.h>
 #include <sys/stat.h>
@@ -24,6 +28,12 @@
 #include <vector>
 
 #include <libretro-common/libretro.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_LINEAR
+#define STBI_NO_HDR
+#include <stb_image.h>
 
 #include "platform/journal/frame_hash.h"
 #include "platform/journal/journal_reader.h"
@@ -327,10 +337,42 @@ int States(const Core& core, const char* journal) {
     return 0;
 }
 
+int Picture(const char* journal, const char* png, int n) {
+    const std::vector<JournalFrame> frames = ReadFrames(journal);
+    // Frame 1 is the start-up screen, frames[0] the journal's frame 2.
+    if (n < 2 || static_cast<std::size_t>(n - 2) >= frames.size() || !frames[n - 2].shows) {
+        return Fail("%s has no frame %d", journal, n);
+    }
+    for (int i = 0; i <= n - 2; ++i) {
+        for (unsigned char down : frames[i].keys) {
+            if (down != 0) return Fail("a key is down in frame %d, before frame %d", i + 2, n);
+        }
+    }
+    int w = 0, h = 0, channels = 0;
+    unsigned char* rgb = stbi_load(png, &w, &h, &channels, 3);
+    if (rgb == nullptr || w != kWidth || h != kHeight) return Fail("%s is no %dx%d picture", png, kWidth, kHeight);
+    std::vector<std::uint32_t> pixels(kWidth * kHeight);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = static_cast<std::uint32_t>(rgb[3 * i]) << 16 | static_cast<std::uint32_t>(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
+    }
+    stbi_image_free(rgb);
+    const std::uint64_t got = HashPixels(pixels.data(), pixels.size());
+    if (got != frames[n - 2].picture) {
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            if (frames[i].shows && frames[i].picture == got) return Fail("the picture is frame %zu, not %d", i + 2, n);
+        }
+        return Fail("the picture hashes to %016llx, frame %d to %016llx", static_cast<unsigned long long>(got), n,
+                    static_cast<unsigned long long>(frames[n - 2].picture));
+    }
+    std::printf("ok: the picture is frame %d of %s\n", n, journal);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) return Fail("usage: replay_frontend CORE check|states JOURNAL");
+    if (argc == 6 && std::string(argv[2]) == "picture") return Picture(argv[3], argv[4], std::atoi(argv[5]));
+    if (argc != 4) return Fail("usage: replay_frontend CORE check|states JOURNAL, or - picture JOURNAL PNG N");
     char folder[] = "/tmp/haroka-frontend-XXXXXX";
     if (mkdtemp(folder) == nullptr) return Fail("no scratch folder");
     saveFolder = folder;
