@@ -15,7 +15,7 @@ if [ "${1:-}" = "test" ]; then
              clang libclang-rt-14-dev util-linux retroarch libretro-core-info)
 fi
 if [ "${1:-}" = "package" ]; then
-  packages+=(dpkg-dev)
+  packages+=(dpkg-dev)  # dpkg-shlibdeps and dpkg-architecture for both packages
 fi
 
 missing=()

@@ -133,27 +133,31 @@ static Language ChosenLanguage() {
 // --- Folders ---
 
 // The game's pictures and sounds: in the frontend's system directory (haroka/), beside the core
-// (the build tree), or the installed game's data folder.
+// (the build tree), where the haroka package puts them as seen from the core's installed place
+// (/usr/lib/<arch>/libretro), or in that package's folder wherever the core is.
 static void FindFolders() {
     char data[kCorePathBytes] = "";
     char save[kCorePathBytes] = "";
     struct stat info = {};
     const auto hasPictures = [&info](const char* folder) {
         char pictures[kCorePathBytes];
-        return std::snprintf(pictures, sizeof pictures, "%s/img", folder) < kCorePathBytes &&
+        return folder[0] != '\0' && std::snprintf(pictures, sizeof pictures, "%s/img", folder) < kCorePathBytes &&
                stat(pictures, &info) == 0 && S_ISDIR(info.st_mode);
     };
     const char* system = nullptr;
     if (coreEnvironment(RETRO_ENVIRONMENT_GET_SYSTEM_DIRECTORY, &system) && system != nullptr) {
         std::snprintf(data, sizeof data, "%s/haroka", system);
     }
+    char coreFolder[kCorePathBytes] = "";
     Dl_info self = {};
-    if (!hasPictures(data) && dladdr(reinterpret_cast<void*>(&FindFolders), &self) != 0 && self.dli_fname != nullptr) {
-        std::snprintf(data, sizeof data, "%s", self.dli_fname);
-        char* slash = std::strrchr(data, '/');
+    if (dladdr(reinterpret_cast<void*>(&FindFolders), &self) != 0 && self.dli_fname != nullptr) {
+        std::snprintf(coreFolder, sizeof coreFolder, "%s", self.dli_fname);
+        char* slash = std::strrchr(coreFolder, '/');
         if (slash != nullptr) *slash = '\0';
     }
-    if (!hasPictures(data)) std::snprintf(data, sizeof data, "%s", HAROKA_LIBRETRO_DATA);
+    if (!hasPictures(data)) std::snprintf(data, sizeof data, "%s", coreFolder);
+    if (!hasPictures(data)) std::snprintf(data, sizeof data, "%s/%s", coreFolder, HAROKA_DATA_FROM_CORE);
+    if (!hasPictures(data)) std::snprintf(data, sizeof data, "%s", HAROKA_INSTALLED_DATA);
     if (!hasPictures(data)) CoreMessage("haroka: no pictures found (put img/ and snd/ in the system folder's haroka/)");
     const char* saves = nullptr;
     if (coreEnvironment(RETRO_ENVIRONMENT_GET_SAVE_DIRECTORY, &saves) && saves != nullptr) {
