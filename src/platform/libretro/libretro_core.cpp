@@ -51,6 +51,7 @@ static std::int64_t frames = 0;     // frames run since the game started
 static int keyDifferences = 0;      // checked frames whose keys the frontend pressed otherwise
 static std::int16_t audio[2 * kMaxFrameSamples];
 static char message[kMessageBytes];
+static char settingsText[kMaxSettingsBytes];  // the player's settings file as read at start
 
 void CoreLog(retro_log_level level, const char* format, ...) {
     char line[kMessageBytes];
@@ -259,8 +260,7 @@ RETRO_API bool retro_load_game(const retro_game_info* content) {
         const char* settings = SysJournalSettings(&length);
         ReadSettings(settings, length, &game.settings, nullptr, nullptr);
     } else {
-        static char text[kMaxSettingsBytes];
-        ReadSettings(text, SysLoadSettings(text, sizeof text), &game.settings, nullptr, nullptr);
+        ReadSettings(settingsText, SysLoadSettings(settingsText, sizeof settingsText), &game.settings, nullptr, nullptr);
         game.language = ChosenLanguage();
         ApplyOptions();
     }
