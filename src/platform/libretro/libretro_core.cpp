@@ -336,7 +336,7 @@ struct StateHeader {
     std::uint32_t version;       // kStateVersion
     std::uint32_t recordBytes;   // sizeof(GameState) of the build that saved it
     std::uint32_t coreBytes;     // sizeof(CoreState)
-    std::uint32_t reserved;
+    std::uint32_t reserved;      // 0: the header's one field outside the checksum and the sizes
     std::uint64_t checksum;      // of everything after the header
 };
 
@@ -390,7 +390,7 @@ RETRO_API bool retro_unserialize(const void* data, size_t size) {
     std::memcpy(&header, in, sizeof header);
     const unsigned char* body = in + sizeof header;
     if (std::memcmp(header.tag, kStateTag, sizeof header.tag) != 0 || header.version != kStateVersion ||
-        header.recordBytes != sizeof(GameState) || header.coreBytes != sizeof(CoreState) ||
+        header.recordBytes != sizeof(GameState) || header.coreBytes != sizeof(CoreState) || header.reserved != 0 ||
         header.checksum != Checksum(body, sizeof(GameState) + sizeof(CoreState))) {
         return false;
     }
