@@ -54,12 +54,9 @@ static bool InFolder(const char* name, char* path, int size) {
     return written > 0 && written < size;
 }
 
-// A name that ReplaceFileSafely gives the index's copy while it is replaced ("index.txt.*.tmp").
+// A name that the index's copy has while it is replaced: the game's own, never a player's.
 static bool IndexStaging(const char* name) {
-    const size_t prefix = std::strlen(kRunIndexName);
-    const size_t length = std::strlen(name);
-    return length > prefix + 5 && std::strncmp(name, kRunIndexName, prefix) == 0 && name[prefix] == '.' &&
-           std::strcmp(name + length - 4, ".tmp") == 0;
+    return SysIsStagingFile(name, kRunIndexName) != 0;
 }
 
 // Reads the folder: its journals, merged with the index's lines for them. `make` creates the

@@ -6,6 +6,14 @@
 // failed write keeps the earlier file whole. 0 once the bytes are in place, -1 otherwise.
 int ReplaceFileSafely(const char* name, const char* bytes, int length);
 
+// The same for a file of the game's own (the runs folder's index): never written through a
+// link, a link of its name replaced by the file; what is no plain file there is refused.
+int ReplaceOwnFileSafely(const char* name, const char* bytes, int length);
+
+// True when `name` is the name of a staging file that replacing the file `of` (a name without
+// folders) makes beside it, and leaves behind when the write is cut short.
+bool IsStagingName(const char* name, const char* of);
+
 // True while a replayed run runs in its scratch folder (EnterScratchFolder in platform_launch.h):
 // what it writes is no file of the player's.
 bool InScratchFolder();

@@ -99,7 +99,11 @@ int SysReadRunFile(const char* path, char* bytes, int size) {
 }
 
 int SysWriteRunFile(const char* path, const char* bytes, int length) {
-    return ReplaceFileSafely(path, bytes, length);
+    return ReplaceOwnFileSafely(path, bytes, length);
+}
+
+int SysIsStagingFile(const char* name, const char* of) {
+    return name != nullptr && of != nullptr && IsStagingName(name, of) ? 1 : 0;
 }
 
 int SysCreateRunFile(const char* path) {
