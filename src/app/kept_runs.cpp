@@ -163,28 +163,23 @@ int BeginKeptRun(const char* gameVersion, const char* language) {
     std::snprintf(session.version, sizeof session.version, "%s", gameVersion);
     std::snprintf(session.language, sizeof session.language, "%s", language);
     int claimed = -1;
+    char message[kMessageBytes];
     for (int attempt = 0; attempt < kNameAttempts && claimed != 0; ++attempt, ++session.when) {
         if (FormatRunFile(session, false, session.file, sizeof session.file) != 0 ||
             !InFolder(session.file, journalPath, sizeof journalPath)) {
             Say("the runs are not kept: the runs folder's name is too long");
             return -1;
         }
-        claimed = SysCreateRunFile(journalPath);
+        // The journal is claimed by creating it, and the run written into the very file created.
+        claimed = SysJournalRecordNew(journalPath, gameVersion, language, message, sizeof message);
         if (claimed != 0 && errno != EEXIST) break;
     }
     --session.when;
-    char message[kMessageBytes];
     if (claimed != 0) {
         Say("the runs are not kept: %s: %s", journalPath, std::strerror(errno));
         return -1;
     }
     SysJournalLimit(kRunJournalBytes);
-    if (SysJournalOpen(kJournalRecord, journalPath, gameVersion, language, message, sizeof message) != 0) {
-        SysJournalLimit(0);
-        SysRemoveRunFile(journalPath);
-        Say("the runs are not kept: %s", message);
-        return -1;
-    }
     const bool damaged = indexDamaged;
     if (ApplyKeepingRule() > 0 || indexDiffers || damaged) WriteIndex();
     if (damaged) Say("%s/%s was damaged: rebuilt from the journals", folder, kRunIndexName);
