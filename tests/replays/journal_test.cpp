@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/journal/fnv1a.h"
 #include "platform/journal/frame_hash.h"
 #include "platform/journal/game_random.h"
 #include "platform/journal/journal_reader.h"
@@ -283,6 +284,26 @@ TEST(Journal, HashAndRandomNumbersArePinned) {
     for (int i = 0; i < 5000; ++i) ++seen[GameRandomNext(4)];
     for (int v = 0; v < 5; ++v) EXPECT_GT(seen[v], 850) << v;
     EXPECT_EQ(GameRandomNext(0), 0);
+}
+
+// The FNV-1a of the clear record a check prints, and of the runs' index, is the standard one:
+// the published values, and the same hash whether the bytes come at once or in parts.
+TEST(Journal, FnvHashesAreTheStandardOnes) {
+    const struct {
+        const char* bytes;
+        std::uint64_t wide;
+        std::uint32_t narrow;
+    } cases[] = {
+        {"", 0xcbf29ce484222325ull, 0x811c9dc5u},
+        {"a", 0xaf63dc4c8601ec8cull, 0xe40c292cu},
+        {"foobar", 0x85944171f73967e8ull, 0xbf9cf968u},
+    };
+    for (const auto& c : cases) {
+        const std::size_t length = std::strlen(c.bytes);
+        EXPECT_EQ(Fnv1a64(kFnv64Start, c.bytes, length), c.wide) << c.bytes;
+        EXPECT_EQ(Fnv1a32(c.bytes, length), c.narrow) << c.bytes;
+    }
+    EXPECT_EQ(Fnv1a64(Fnv1a64(kFnv64Start, "foo", 3), "bar", 3), 0x85944171f73967e8ull);
 }
 
 // One small game as the platform layer sees it: a start-up frame, then frames that draw random

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/journal/fnv1a.h"
 #include "platform/platform_launch.h"
 #include "platform/posix/posix_files.h"
 
@@ -124,12 +125,10 @@ int EnterScratchFolder(const char* dataFromProgram, char* error, int errorSize) 
 
 // 64-bit FNV-1a of an open file's bytes.
 static std::uint64_t HashFile(int fd) {
-    std::uint64_t hash = 14695981039346656037ull;
+    std::uint64_t hash = kFnv64Start;
     unsigned char buffer[4096];
     ssize_t got;
-    while ((got = read(fd, buffer, sizeof buffer)) > 0) {
-        for (ssize_t i = 0; i < got; ++i) hash = (hash ^ buffer[i]) * 1099511628211ull;
-    }
+    while ((got = read(fd, buffer, sizeof buffer)) > 0) hash = Fnv1a64(hash, buffer, static_cast<size_t>(got));
     return hash;
 }
 
