@@ -21,6 +21,7 @@
 #include "platform/journal/game_random.h"
 #include "platform/journal/journal_reader.h"
 #include "platform/journal/journal_writer.h"
+#include "platform/platform.h"
 #include "platform/platform_launch.h"
 
 enum {
@@ -29,9 +30,6 @@ enum {
     kModeReplay = 2,
     kModeCheck = 3,
     kScreenPixels = 640 * 480,
-    kKeyEscape = 0x01,  // scan codes of the keys that leave a replay: Esc, F12, and X (the
-    kKeyF12 = 0x58,     // shield key, which goes back on the game's own screens)
-    kKeyX = 0x2D,
     kMessageBytes = 512,
     kVersionBytes = kMaxGameVersionBytes + 1,
 };
@@ -164,14 +162,16 @@ int JournalRandom(int max) {
 int JournalKeys(unsigned char keys[256]) {
     if (active == kModeRecord) JournalWriteKeys(&writer, keys);
     if (!Replaying()) return 0;
-    const unsigned char escape = keys[kKeyEscape] | keys[kKeyX], f12 = keys[kKeyF12];
+    // The keys that leave a replay: Esc, F12, and X (the shield key, which goes back on the
+    // game's own screens).
+    const unsigned char escape = keys[kKeyEsc] | keys[kKeyX], f12 = keys[kKeyF12];
     const JournalEvent* e = Expect(kJournalKeys, "reads the keyboard");
     if (e != nullptr) {
         for (int i = 0; i < e->count; ++i) replayKeys[e->keys[i]] ^= 1;
     }
     std::memcpy(keys, replayKeys, sizeof replayKeys);
     if (active == kModeReplay && (escape != 0 || f12 != 0)) {
-        keys[kKeyEscape] |= escape;
+        keys[kKeyEsc] |= escape;
         keys[kKeyF12] |= f12;
         viewerLeft = 1;
     }
