@@ -311,6 +311,8 @@ static std::FILE* OpenToRecord(bool onlyNew, char* error, int errorSize) {
     if (problem == nullptr) problem = std::strerror(failure);
     std::snprintf(error, static_cast<std::size_t>(errorSize), "%s: cannot write the journal (%s)", path, problem);
     if (fd >= 0) close(fd);
+    if (created) unlink(path);
+    created = 0;
     errno = failure;
     return nullptr;
 }
