@@ -33,10 +33,11 @@ PHONE = (412, 915, 2.625)
 
 
 class Site:
-    """Serves a folder on 127.0.0.1 on a free port, in a thread, as scripts/web.sh does."""
+    """Serves a folder on 127.0.0.1 on a free port, in a thread, as scripts/web.sh does (with
+    cors, readable by the pages of any site)."""
 
-    def __init__(self, folder):
-        self.server = site_server.serve(folder, 0)
+    def __init__(self, folder, cors=False):
+        self.server = site_server.serve(folder, 0, cors)
         self.url = "http://127.0.0.1:%d/" % self.server.server_address[1]
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
 

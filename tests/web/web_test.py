@@ -15,6 +15,7 @@ import sys
 import tempfile
 import time
 import unittest
+import urllib.parse
 
 import browser
 import journal
@@ -39,6 +40,24 @@ TICKER = (0, 440, 640, 460)  # the title's story ticker along the bottom
 QUESTION = {"ja": ["ウィンドウ切り替え", "フルスクリーンで表示しますか？", "はい", "いいえ"],
             "en": ["Screen mode", "Play in full screen?", "Yes", "No"]}
 SOUNDING = "HarokaAudio.voices.some((vs, slot) => vs.some((v, voice) => HarokaAudio.playing(slot, voice)))"
+
+# The game's data folder in the page, and its entries in the browser's store (its database is
+# named after the folder): read as path -> "file" or "folder" (or "damaged"), and written as
+# [path, entry] pairs.
+DATA_HOME = "/home/web_user/.local/share/haroka"
+STORE_OPEN = ("new Promise((ok, fail) => { const r = indexedDB.open(%s); r.onsuccess = () => ok(r.result);"
+              " r.onerror = () => fail(r.error); })" % json.dumps(DATA_HOME))
+STORE_READ = (STORE_OPEN + ".then((db) => new Promise((ok) => { const kinds = {};"
+              " const cursor = db.transaction('FILE_DATA').objectStore('FILE_DATA').openCursor();"
+              " cursor.onsuccess = () => { const c = cursor.result; if (!c) { db.close(); return ok(kinds); }"
+              " const mode = c.value.mode & 0o170000; kinds[c.key] = !(c.value.timestamp instanceof Date) ? 'damaged'"
+              " : mode === 0o040000 ? 'folder' : mode === 0o100000 ? 'file' : 'damaged'; c.continue(); }; }))")
+STORE_WRITE = (STORE_OPEN + ".then((db) => new Promise((ok) => { const t = db.transaction('FILE_DATA', 'readwrite');"
+               " for (const [path, entry] of [%s]) t.objectStore('FILE_DATA').put(entry, path);"
+               " t.oncomplete = () => { db.close(); ok(true); }; }))")
+
+# True once the page has written its folder out to the store, false after 10 s without.
+KEPT_IN_TIME = "Promise.race([HarokaRuns.keep().then(() => true), new Promise((r) => setTimeout(() => r(false), 10000))])"
 
 
 def black(rgb, box):
@@ -313,6 +332,67 @@ class WebTest(unittest.TestCase):
                        % base64.b64encode(f.read()).decode())
         self.watched_frames_match(b, self.frames["give-up.hj"], "give-up.hj opened")
         self.assertEqual([], [m for m in b.console if "exception" in m or "haroka:" in m])
+
+    def play_a_give_up(self, b):
+        """A short session ended by giving up, kept in the browser's storage once the game ends."""
+        b.wait_for("HarokaPage.stats.count > 20")
+        b.press("KeyZ")
+        time.sleep(2.0)
+        b.press("Tab")
+        time.sleep(1.0)
+        b.press("Escape")
+        b.wait_for("HarokaPage.exitStatus !== null")
+        self.assertTrue(b.evaluate(KEPT_IN_TIME))
+
+    def test_a_damaged_store_is_skipped_and_what_was_whole_kept(self):
+        """Entries of the browser's store damaged as only another program could write them, but
+        which the store takes: each is skipped with a line on the console, the game starts with
+        the runs that were whole, and writing the folder out again loses none of them."""
+        b = self.answer_no()
+        self.play_a_give_up(b)
+        whole = b.evaluate(STORE_READ)
+        self.assertIn(DATA_HOME + "/runs/index.txt", whole)
+        note = "new Uint8Array([110, 111, 116, 101])"
+        damage = [
+            ("timestamps of another type", {DATA_HOME + "/number.txt": "{timestamp: 1700000000000, mode: 0o100644, contents: %s}" % note,
+                                            DATA_HOME + "/string.txt": "{timestamp: 'yesterday', mode: 0o100644, contents: %s}" % note}),
+            ("the runs folder as a file", {DATA_HOME + "/runs": "{timestamp: new Date(), mode: 0o100644, contents: %s}" % note}),
+        ]
+        for what, entries in damage:
+            with self.subTest(damage=what):
+                b.evaluate(STORE_WRITE % ", ".join("[%s, %s]" % (json.dumps(k), v) for k, v in entries.items()))
+                b.console.clear()
+                b.open(self.site.url + "?window")
+                b.wait_for("HarokaPage.stats.count > 20")
+                for path in entries:
+                    self.assertTrue([m for m in b.console if path in m and "damaged" in m], (path, b.console[-10:]))
+                listed = {DATA_HOME + "/runs/" + r["file"] for r in b.evaluate("HarokaRuns.runs")}
+                self.assertLessEqual({k for k in whole if k.endswith(".hj")}, listed, b.console[-10:])
+                self.assertTrue(b.evaluate(KEPT_IN_TIME), "the folder was not written out")
+                kept = b.evaluate(STORE_READ)
+                self.assertEqual({}, {k: v for k, v in whole.items() if k not in kept})
+                self.assertEqual([], [m for m in b.console if "exception" in m])
+                # The runs folder is a folder again in the store.
+                self.assertEqual("folder", kept[DATA_HOME + "/runs"])
+
+    def test_replays_only_from_the_pages_own_site(self):
+        """?replay= plays a journal of the page's own site; one of another site (even one that
+        lets every page read it) or a data: address is refused, as a journal that is not there."""
+        other = browser.Site(self.folder, cors=True)
+        try:
+            with open(os.path.join(self.folder, "give-up.hj"), "rb") as f:
+                data = "data:application/octet-stream;base64," + base64.b64encode(f.read()).decode()
+            for url in (other.url + "give-up.hj", data):
+                with self.subTest(url=url[:40]):
+                    if self.browser is not None:
+                        self.browser.close()
+                    self.browser = b = browser.Browser()
+                    b.open(self.site.url + "?window&fast&replay=" + urllib.parse.quote(url, safe=""))
+                    b.wait_for("HarokaPage.exitStatus !== null")
+                    self.assertEqual([2, False], b.evaluate("[HarokaPage.exitStatus, FS.analyzePath('/replay.hj').exists]"))
+                    self.assertTrue([m for m in b.console if "not of this site" in m], b.console[-5:])
+        finally:
+            other.close()
 
     def test_page_and_game_in_the_browsers_language(self):
         cases = [
