@@ -149,7 +149,7 @@ class Browser:
             " const rgb = new Uint8Array(c.width * c.height * 3);"
             " for (let i = 0, j = 0; i < d.length; i += 4) { rgb[j++] = d[i]; rgb[j++] = d[i + 1]; rgb[j++] = d[i + 2]; }"
             " let s = ''; for (let i = 0; i < rgb.length; i += 8192) s += String.fromCharCode.apply(null, rgb.subarray(i, i + 8192));"
-            " return {count: HarokaPage.stats.count, data: btoa(s)}; })()")
+            " return {count: Haroka.screen.stats.count, data: btoa(s)}; })()")
         return shot["count"], base64.b64decode(shot["data"])
 
     def phone(self, landscape=False):
