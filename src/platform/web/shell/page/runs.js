@@ -27,7 +27,11 @@ Haroka.runs = {
   runs: [],     // [{file, line}], newest first
   timer: 0,
 
-  // Before the game starts (from preInit, as its files download): the folder as the browser kept it.
+  // Before the game starts (from preInit, as its files download): the folder as the browser kept
+  // it, read entry by entry from the store (IDBFS's: a path -> {timestamp, mode, contents}). The
+  // store takes entries that IDBFS could never have written (a time that is a number or a text,
+  // a folder stored as a file); each is skipped, with a line on the console, and what was whole
+  // is read as it was: a file under a damaged folder gets its folder back.
   restore() {
     try {
       FS.mkdirTree(kDataHome);
@@ -37,11 +41,104 @@ Haroka.runs = {
       return;
     }
     this.mounted = true;
+    this.guardWritingOut();
     addRunDependency('runs');
-    FS.syncfs(true, (error) => {
+    let finished = false;
+    const finish = (error) => {
+      if (finished) return;
+      finished = true;
       if (error) console.warn('haroka: the kept runs cannot be read from the browser (' + error + ')');
       removeRunDependency('runs');
+    };
+    IDBFS.getDB(kDataHome, (error, db) => {
+      if (error) return finish(error);
+      try {
+        const entries = new Map();
+        const cursor = db.transaction([IDBFS.DB_STORE_NAME], 'readonly').objectStore(IDBFS.DB_STORE_NAME).openCursor();
+        cursor.onsuccess = () => {
+          if (cursor.result) {
+            entries.set(cursor.result.key, cursor.result.value);
+            cursor.result.continue();
+            return;
+          }
+          this.restoreEntries(entries);
+          finish(null);
+        };
+        cursor.onerror = (event) => {
+          event.preventDefault();
+          finish(cursor.error);
+        };
+      } catch (e) {
+        finish(e);
+      }
     });
+  },
+
+  damaged: new Set(),  // the store's paths skipped as damaged
+
+  restoreEntries(entries) {
+    const parents = new Set();  // paths under which another entry lies: folders
+    for (const path of entries.keys()) {
+      if (typeof path !== 'string') continue;
+      for (let slash = path.lastIndexOf('/'); slash > 0; slash = path.lastIndexOf('/', slash - 1)) {
+        parents.add(path.slice(0, slash));
+      }
+    }
+    for (const path of Array.from(entries.keys()).sort()) {
+      const entry = entries.get(path);
+      let fault = this.damage(path, entry, parents.has(path));
+      if (!fault) {
+        try {
+          if (FS.isDir(entry.mode)) {
+            FS.mkdirTree(path);
+          } else {
+            FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+            FS.writeFile(path, entry.contents, {canOwn: true});
+          }
+          FS.chmod(path, entry.mode);
+          FS.utime(path, entry.timestamp.getTime(), entry.timestamp.getTime());
+        } catch (error) {
+          fault = error.message;
+        }
+      }
+      if (fault) {
+        this.damaged.add(path);
+        console.warn('haroka: ' + path + ': damaged in the browser\'s storage (' + fault + '), skipped');
+      }
+    }
+  },
+
+  // What is wrong with an entry of the store, or null when it is whole.
+  damage(path, entry, holdsOthers) {
+    if (typeof path !== 'string' || !path.startsWith(kDataHome + '/')) return 'outside the game\'s folder';
+    if (typeof entry !== 'object' || entry === null) return 'not an entry';
+    if (!(entry.timestamp instanceof Date) || isNaN(entry.timestamp.getTime())) return 'its time is not a date';
+    if (typeof entry.mode !== 'number') return 'no kind';
+    if (FS.isDir(entry.mode)) return null;
+    if (!FS.isFile(entry.mode)) return 'neither a file nor a folder';
+    if (holdsOthers) return 'a file that other entries lie in';
+    return ArrayBuffer.isView(entry.contents) ? null : 'a file without contents';
+  },
+
+  // IDBFS writes the folder out by comparing each path's time in the folder with the store's;
+  // a time in the store that is not a date would stop it halfway. A damaged entry of the store is
+  // left as it is, unless the folder now has that path, which then replaces it.
+  guardWritingOut() {
+    const reconcile = IDBFS.reconcile;
+    IDBFS.reconcile = (src, dst, callback) => {
+      if (dst.type === 'remote') {
+        for (const path of Object.keys(dst.entries)) {
+          if (!this.damaged.has(path) && dst.entries[path].timestamp instanceof Date) continue;
+          if (src.entries[path]) {
+            dst.entries[path] = {timestamp: new Date(NaN)};  // never the folder's time: written
+            this.damaged.delete(path);
+          } else {
+            delete dst.entries[path];
+          }
+        }
+      }
+      return reconcile(src, dst, callback);
+    };
   },
 
   // Writes what changed in the folder to the browser's storage; resolves once written.
