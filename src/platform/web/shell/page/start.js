@@ -1,7 +1,7 @@
 // start.js -- the runtime's settings (Module) and the page's part in the game's start and end
 //
 // ?window plays in the page without the question box (--window); ?replay=URL shows the run
-// recorded in that journal (--replay) instead of a new one, and &fast with it shows the run as
+// recorded in that journal of the page's own site (--replay) instead of a new one, and &fast with it shows the run as
 // fast as the browser draws it, one frame per turn, instead of at the game's pace; ?watch=PATH
 // shows a journal of the game's data folder (a kept run, runs.js) and &records opens the
 // records screen (after the run watched, if any). The runtime (game.js) is loaded after the
@@ -13,6 +13,17 @@ const kQuery = new URLSearchParams(location.search);
 const kReplayUrl = kQuery.get('replay');
 const kWatched = Haroka.runs.watched(kQuery.get('watch'));
 const kReplayPath = '/replay.hj';
+
+// The address of a journal to replay when it is of the page's own site, else null: a link must
+// not make the page show another site's run, or one written into a data: address, as its own.
+function ownJournal(address) {
+  try {
+    const url = new URL(address, location.href);
+    return url.origin === location.origin && /^https?:$/.test(url.protocol) ? url.href : null;
+  } catch (e) {
+    return null;
+  }
+}
 
 Haroka.start = {
   frames: 0,
@@ -87,7 +98,9 @@ globalThis.Module = {
     if (navigator.languages && navigator.languages.length > 0) ENV.LANGUAGE = navigator.languages.join(':');
   }].concat(kReplayUrl ? [() => {
     addRunDependency('replay');
-    fetch(kReplayUrl)
+    const own = ownJournal(kReplayUrl);
+    // Nor through a redirection to another site (same-origin).
+    (own ? fetch(own, {mode: 'same-origin'}) : Promise.reject(new Error('not of this site')))
       .then((reply) => reply.ok ? reply.arrayBuffer() : Promise.reject(new Error(reply.statusText)))
       .then((bytes) => FS.writeFile(kReplayPath, new Uint8Array(bytes)))
       .catch((error) => console.error('haroka: ' + kReplayUrl + ': ' + error.message))
