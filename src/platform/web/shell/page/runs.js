@@ -61,8 +61,11 @@ Haroka.runs = {
             cursor.result.continue();
             return;
           }
-          this.restoreEntries(entries);
-          finish(null);
+          try {
+            this.restoreEntries(entries);
+          } finally {
+            finish(null);  // the game starts whatever the store held
+          }
         };
         cursor.onerror = (event) => {
           event.preventDefault();
