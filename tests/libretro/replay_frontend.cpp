@@ -41,7 +41,7 @@
 
 namespace {
 
-enum { kWidth = 640, kHeight = 480 };
+enum { kWidth = 640, kHeight = 480, kKeyM = 0x32 };
 
 // The core's entry points.
 struct Core {
@@ -69,6 +69,9 @@ bool shutDown = false;             // the core asked to end
 bool shown = false;                // a frame was shown this run
 std::uint64_t shownHash = 0;       // its hash
 std::size_t samplesThisRun = 0;    // stereo frames of sound this run
+int soundingRuns = 0;              // runs whose sound was not all silence
+bool journalMuted = false;         // the journal's run was played with the sound muted
+bool mutePressed = false;          // and M (which mutes and unmutes) was pressed in it
 unsigned char pressed[256];        // keys down, by scan code
 std::string saveFolder;
 
@@ -116,7 +119,10 @@ void Video(const void* data, unsigned width, unsigned height, std::size_t pitch)
 
 void AudioSample(std::int16_t, std::int16_t) {}
 
-std::size_t AudioBatch(const std::int16_t*, std::size_t frames) {
+std::size_t AudioBatch(const std::int16_t* samples, std::size_t frames) {
+    bool sounding = false;
+    for (std::size_t i = 0; i < 2 * frames; ++i) sounding |= samples[i] != 0;
+    soundingRuns += sounding ? 1 : 0;
     samplesThisRun += frames;
     return frames;
 }
@@ -193,6 +199,7 @@ std::vector<JournalFrame> ReadFrames(const char* path) {
         std::fprintf(stderr, "%s: %s\n", path, reader.error);
         std::exit(1);
     }
+    journalMuted = std::strstr(reader.settings, "\nmute = on") != nullptr;
     std::vector<unsigned char> keys(256, 0);
     bool startUp = true;
     for (;;) {
@@ -203,6 +210,7 @@ std::vector<JournalFrame> ReadFrames(const char* path) {
         }
         if (e.kind == kJournalKeys) {
             for (int i = 0; i < e.count; ++i) keys[e.keys[i]] ^= 1;
+            mutePressed |= keys[kKeyM] != 0;
         } else if (e.kind == kJournalFrame) {
             if (!startUp) frames.push_back(JournalFrame{keys, true, e.picture});
             startUp = false;
@@ -260,6 +268,11 @@ int Check(const Core& core, const char* journal) {
         if (samplesThisRun < 749 || samplesThisRun > 750) return Fail("frame %zu: %zu samples", i + 2, samplesThisRun);
     }
     if (!shutDown) return Fail("the core did not end with the journal");
+    // The title's music is heard from its first frames, unless the run was muted throughout.
+    if (!mutePressed && journalMuted != (soundingRuns == 0)) {
+        return Fail("%d of %zu frames sounded in a run played %s", soundingRuns, frames.size(),
+                    journalMuted ? "muted" : "with sound");
+    }
     if (logged.find("haroka: check: ok:") == std::string::npos) return Fail("the core's check failed");
     if (logged.find("keys the frontend pressed otherwise: 0") == std::string::npos) return Fail("keys differed");
     std::string record = journal;
@@ -273,7 +286,7 @@ int Check(const Core& core, const char* journal) {
         return Fail("the clear record differs from %s", record.c_str());
     }
     core.unloadGame();
-    std::printf("ok: %zu frames through the core\n", frames.size() + 1);
+    std::printf("ok: %zu frames through the core, %d of them sounding\n", frames.size() + 1, soundingRuns);
     return 0;
 }
 
