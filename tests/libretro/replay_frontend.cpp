@@ -10,6 +10,9 @@
 //                                          play on exactly as the run did; states cut short,
 //                                          damaged or of another version are refused and the
 //                                          game plays on; one state loaded a thousand times
+//   replay_frontend CORE pad               no content: each RetroPad button and the left stick
+//                                          plays as the game's key it stands for on the
+//                                          desktop's pad, from a state saved on the title
 //   replay_frontend - picture JOURNAL PNG N
 //                                          the picture (a frontend's screenshot of the core's
 //                                          frame) equals the journal's frame N, pixel for pixel,
@@ -73,6 +76,8 @@ int soundingRuns = 0;              // runs whose sound was not all silence
 bool journalMuted = false;         // the journal's run was played with the sound muted
 bool mutePressed = false;          // and M (which mutes and unmutes) was pressed in it
 unsigned char pressed[256];        // keys down, by scan code
+unsigned padPressed = 0;           // the RetroPad button held (1 + RETRO_DEVICE_ID_JOYPAD_*), 0 none
+int stickY = 0;                    // the left stick's up-down axis
 std::string saveFolder;
 
 void Log(retro_log_level, const char* format, ...) {
@@ -129,8 +134,13 @@ std::size_t AudioBatch(const std::int16_t* samples, std::size_t frames) {
 
 void InputPoll() {}
 
-std::int16_t InputState(unsigned port, unsigned device, unsigned, unsigned id) {
-    if (port != 0 || device != RETRO_DEVICE_KEYBOARD) return 0;
+std::int16_t InputState(unsigned port, unsigned device, unsigned index, unsigned id) {
+    if (port != 0) return 0;
+    if (device == RETRO_DEVICE_JOYPAD) return padPressed == id + 1 ? 1 : 0;
+    if (device == RETRO_DEVICE_ANALOG) {
+        return index == RETRO_DEVICE_INDEX_ANALOG_LEFT && id == RETRO_DEVICE_ID_ANALOG_Y ? static_cast<std::int16_t>(stickY) : 0;
+    }
+    if (device != RETRO_DEVICE_KEYBOARD) return 0;
     for (const CoreKeyMapping& k : kCoreKeyMap) {
         if (k.retroKey == id) return pressed[k.dik];
     }
@@ -350,6 +360,66 @@ int States(const Core& core, const char* journal) {
     return 0;
 }
 
+// The frames that follow `state` while `hold` is pressed for a while, then let go.
+std::vector<std::uint64_t> FramesHolding(const Core& core, const std::vector<unsigned char>& state,
+                                         void (*hold)(bool down, unsigned which), unsigned which) {
+    enum { kHeldFrames = 8, kAfterFrames = 60 };
+    std::vector<std::uint64_t> hashes;
+    if (!core.unserialize(state.data(), state.size())) return hashes;
+    for (int i = 0; i < kHeldFrames + kAfterFrames; ++i) {
+        hold(i < kHeldFrames, which);
+        shown = false;
+        core.run();
+        hashes.push_back(shown ? shownHash : 0);
+    }
+    hold(false, which);
+    return hashes;
+}
+
+void HoldKey(bool down, unsigned dik) { pressed[dik] = down ? 1 : 0; }
+void HoldButton(bool down, unsigned button) { padPressed = down ? button + 1 : 0; }
+void HoldStick(bool down, unsigned up) { stickY = !down ? 0 : up != 0 ? -32767 : 32767; }
+void HoldNothing(bool, unsigned) {}
+
+int Pad(const Core& core) {
+    if (!core.loadGame(nullptr)) return Fail("the core would not start without content");
+    std::memset(pressed, 0, sizeof pressed);
+    for (int i = 0; i < 120; ++i) core.run();  // the title, its fade-in over
+    std::vector<unsigned char> title(core.serializeSize());
+    if (!core.serialize(title.data(), title.size())) return Fail("no state on the title");
+    // What each press does on the title, as the desktop's pad has it by default.
+    struct Case {
+        const char* what;
+        void (*hold)(bool, unsigned);
+        unsigned which;
+        unsigned char key;  // the game's key it stands for
+    };
+    const Case cases[] = {
+        {"B (south): attack", HoldButton, RETRO_DEVICE_ID_JOYPAD_B, 0x2C},
+        {"Start: attack", HoldButton, RETRO_DEVICE_ID_JOYPAD_START, 0x2C},
+        {"X (north): the settings", HoldButton, RETRO_DEVICE_ID_JOYPAD_X, 0x3B},
+        {"Y (west): the records", HoldButton, RETRO_DEVICE_ID_JOYPAD_Y, 0x3C},
+        {"A (east): shield", HoldButton, RETRO_DEVICE_ID_JOYPAD_A, 0x2D},
+        {"Select: give up", HoldButton, RETRO_DEVICE_ID_JOYPAD_SELECT, 0x0F},
+        {"the D-pad up", HoldButton, RETRO_DEVICE_ID_JOYPAD_UP, 0xC8},
+        {"the D-pad down", HoldButton, RETRO_DEVICE_ID_JOYPAD_DOWN, 0xD0},
+        {"the stick up", HoldStick, 1, 0xC8},
+        {"the stick down", HoldStick, 0, 0xD0},
+    };
+    const std::vector<std::uint64_t> idle = FramesHolding(core, title, HoldNothing, 0);
+    for (const Case& c : cases) {
+        const std::vector<std::uint64_t> byPad = FramesHolding(core, title, c.hold, c.which);
+        const std::vector<std::uint64_t> byKey = FramesHolding(core, title, HoldKey, c.key);
+        if (byPad.empty() || byPad != byKey) return Fail("%s does not play as its key", c.what);
+        // The presses that change the title must change it.
+        const bool moves = c.key == 0x2C || c.key == 0x3B || c.key == 0x3C;
+        if (moves && byPad == idle) return Fail("%s changed nothing on the title", c.what);
+    }
+    core.unloadGame();
+    std::printf("ok: %zu presses of the pad play as their keys\n", sizeof cases / sizeof cases[0]);
+    return 0;
+}
+
 int Picture(const char* journal, const char* png, int n) {
     const std::vector<JournalFrame> frames = ReadFrames(journal);
     // Frame 1 is the start-up screen, frames[0] the journal's frame 2.
@@ -385,13 +455,18 @@ int Picture(const char* journal, const char* png, int n) {
 
 int main(int argc, char** argv) {
     if (argc == 6 && std::string(argv[2]) == "picture") return Picture(argv[3], argv[4], std::atoi(argv[5]));
-    if (argc != 4) return Fail("usage: replay_frontend CORE check|states JOURNAL, or - picture JOURNAL PNG N");
+    if (argc != 4 && !(argc == 3 && std::string(argv[2]) == "pad")) {
+        return Fail("usage: replay_frontend CORE check|states JOURNAL, CORE pad, or - picture JOURNAL PNG N");
+    }
     char folder[] = "/tmp/haroka-frontend-XXXXXX";
     if (mkdtemp(folder) == nullptr) return Fail("no scratch folder");
     saveFolder = folder;
     const Core core = OpenCore(argv[1]);
     const std::string mode = argv[2];
-    const int status = mode == "check" ? Check(core, argv[3]) : mode == "states" ? States(core, argv[3]) : 2;
+    const int status = mode == "check"    ? Check(core, argv[3])
+                       : mode == "states" ? States(core, argv[3])
+                       : mode == "pad"    ? Pad(core)
+                                          : 2;
     core.deinit();
     std::string clean = "rm -rf '" + saveFolder + "'";
     if (std::system(clean.c_str()) != 0) return Fail("the scratch folder stays");
