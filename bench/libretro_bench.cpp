@@ -23,6 +23,7 @@ enum {
 };
 
 static std::string systemFolder;
+static GameState loaded;  // the record as start-up left it, with every asset handle
 
 static double NowMs() {
     timespec ts;
@@ -80,7 +81,6 @@ int main(int argc, char** argv) {
     retro_set_input_state(InputState);
     retro_init();
     if (!retro_load_game(nullptr)) return 1;
-    static GameState loaded;
     loaded = game;
 
     std::vector<double> frames, flashFrames;
