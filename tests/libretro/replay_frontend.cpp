@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -60,6 +61,7 @@ struct Core {
     bool (*loadGame)(const retro_game_info*);
     void (*unloadGame)();
     void (*run)();
+    void (*reset)();
     std::size_t (*serializeSize)();
     bool (*serialize)(void*, std::size_t);
     bool (*unserialize)(const void*, std::size_t);
@@ -174,6 +176,7 @@ Core OpenCore(const char* path) {
     Bind(c.library, "retro_load_game", &c.loadGame);
     Bind(c.library, "retro_unload_game", &c.unloadGame);
     Bind(c.library, "retro_run", &c.run);
+    Bind(c.library, "retro_reset", &c.reset);
     Bind(c.library, "retro_serialize_size", &c.serializeSize);
     Bind(c.library, "retro_serialize", &c.serialize);
     Bind(c.library, "retro_unserialize", &c.unserialize);
@@ -354,6 +357,13 @@ int States(const Core& core, const char* journal) {
     for (std::size_t i = saveAt[2]; i < saveAt[2] + 200 && i < played; ++i) {
         RunFrame(core, frames[i]);
         if ((shown ? shownHash : 0) != hashes[i]) return Fail("after a thousand loads, frame %zu differs", i);
+    }
+    // The frontend's restart starts the game afresh: its title is the run's, up to the first key
+    // (a new run then draws on a new seed, as a new session does).
+    core.reset();
+    for (std::size_t i = 0; i < saveAt[1] && std::count(frames[i].keys.begin(), frames[i].keys.end(), 1) == 0; ++i) {
+        RunFrame(core, frames[i]);
+        if ((shown ? shownHash : 0) != hashes[i]) return Fail("after a restart, frame %zu differs", i);
     }
     core.unloadGame();
     std::printf("ok: %zu frames, %zu states of %zu bytes\n", played, states.size(), size);

@@ -215,9 +215,6 @@ RETRO_API void retro_get_system_av_info(retro_system_av_info* info) {
     info->timing.sample_rate = kOutputRate;
 }
 
-RETRO_API void retro_reset() {
-    // The game's own way back is its title: F12 and a fresh start are the frontend's.
-}
 
 // The game ended (F12, Esc, the journal's end): its verdict said, the frontend told.
 static void EndGame() {
@@ -238,19 +235,18 @@ static void EndGame() {
     coreEnvironment(RETRO_ENVIRONMENT_SHUTDOWN, nullptr);
 }
 
-RETRO_API bool retro_load_game(const retro_game_info* content) {
-    retro_pixel_format format = RETRO_PIXEL_FORMAT_XRGB8888;
-    if (!coreEnvironment(RETRO_ENVIRONMENT_SET_PIXEL_FORMAT, &format)) return false;
-    CoreDescribeInput();
+// The game started as from nothing: the record, the folders, the settings and language (a
+// journal's when `journal` names one to check), then the start-up screen and the assets.
+static bool BeginGame(const char* journal) {
     ResetGameState();
     FindFolders();
     frames = 0;
     keyDifferences = 0;
     CoreClockSet(0);
-    checking = content != nullptr && content->path != nullptr;
+    checking = journal != nullptr;
     const char* code = kLanguageCodes[static_cast<int>(ChosenLanguage())];
     if (checking) {
-        if (SysJournalOpen(kJournalCheck, content->path, HAROKA_VERSION, code, message, sizeof message) != 0) {
+        if (SysJournalOpen(kJournalCheck, journal, HAROKA_VERSION, code, message, sizeof message) != 0) {
             CoreMessage("haroka: %s", message);
             return false;
         }
@@ -267,6 +263,22 @@ RETRO_API bool retro_load_game(const retro_game_info* content) {
     if (StartGame(false) != 0) return false;
     running = true;
     return true;
+}
+
+RETRO_API bool retro_load_game(const retro_game_info* content) {
+    retro_pixel_format format = RETRO_PIXEL_FORMAT_XRGB8888;
+    if (!coreEnvironment(RETRO_ENVIRONMENT_SET_PIXEL_FORMAT, &format)) return false;
+    CoreDescribeInput();
+    return BeginGame(content != nullptr ? content->path : nullptr);
+}
+
+// The frontend's restart: the game starts afresh at its title, as after loading. A checked
+// journal goes on: its run cannot start again.
+RETRO_API void retro_reset() {
+    if (!running || checking) return;
+    running = false;
+    SysEnd();
+    BeginGame(nullptr);
 }
 
 RETRO_API bool retro_load_game_special(unsigned, const retro_game_info*, size_t) {
