@@ -230,8 +230,8 @@ static void SetUpHeavyFrame(int variant, bool flash) {
     game.run.clockMinutes = 12;
     game.run.clockSeconds = 34;
     game.run.shieldActive = 1;
-    game.run.starFrame = variant % 4;
-    game.run.stars = 2;
+    game.run.shieldFrame = variant % 4;
+    game.run.shields = 2;
     game.run.damageFlash = flash ? 1 : 0;
     std::memset(game.keys, 0, sizeof game.keys);
     std::memset(game.prevKeys, 0, sizeof game.prevKeys);
@@ -251,7 +251,7 @@ static void SetUpHeavyFrame(int variant, bool flash) {
         o.y = (k * 5 + variant * 3) % 17 - 8;
         o.damage = 0;            // contacts cost no hit points: the run never ends
         o.hitPoints = kFoeHitPoints;
-        o.category = kCategoryFoe;
+        o.category = Category::Foe;
         o.kind = kFoeKinds[(k + variant) % 7];
         o.hurt = (k + variant) % 4;
     }
@@ -261,9 +261,9 @@ static void SetUpHeavyFrame(int variant, bool flash) {
         slot.wallImage = game.rowWall[slot.row];
         slot.objectIndex = j;
         slot.damage = 0;
-        slot.category = kCategoryFoe;
+        slot.category = Category::Foe;
     }
-    if (!flash) game.rowWindow[0].category = kCategoryNone;
+    if (!flash) game.rowWindow[0].category = Category::None;
     for (int b = 0; b < kBlastCount; ++b) {
         BlastSlot& blast = game.blasts[b];
         blast.active = 1;
@@ -280,7 +280,7 @@ static void SetUpHeavyFrame(int variant, bool flash) {
 static bool FrameWasHeavy(bool flash) {
     if (game.sceneId != SceneId::Playing || game.run.viewDepth != kFullViewDepth || game.run.shieldActive != 1) return false;
     for (const RowSlot& slot : game.rowWindow) {
-        if (slot.category != kCategoryFoe) return false;
+        if (slot.category != Category::Foe) return false;
     }
     int blasts = 0;
     for (const BlastSlot& b : game.blasts) blasts += b.active;

@@ -102,7 +102,7 @@ static const Band* FindBand(int distance) {
 static void MakeLightItem(CaveObject& obj) {
     obj.kind = ObjectKind::Denti;
     obj.damage = 0;
-    obj.category = kCategoryLight;
+    obj.category = Category::Light;
 }
 
 // Chooses the kind of a band attempt in slot `obj`; false when the band drops it.
@@ -118,7 +118,7 @@ static bool ChooseBandKind(CaveObject& obj, int distance) {
     } else if (convert == 2) {
         obj.kind = ObjectKind::Hati;
         obj.damage = 0;
-        obj.category = kCategoryHeal;
+        obj.category = Category::Heal;
     }
     return true;
 }
@@ -151,11 +151,11 @@ void GenerateCave() {
         obj.hurt = 0;
         if (skull) {
             obj.kind = ObjectKind::Skull;
-            obj.category = kCategoryFoe;
+            obj.category = Category::Foe;
         } else if (light) {
             MakeLightItem(obj);
         } else {
-            obj.category = kCategoryFoe;
+            obj.category = Category::Foe;
             if (!ChooseBandKind(obj, d)) continue;  // the slot keeps d as its row
         }
         ++next;

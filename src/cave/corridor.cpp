@@ -101,8 +101,8 @@ static void DrawSlot(int i) {
     const int x2 = cx + half;
     const int y2 = cy + half;
 
-    const int category = game.rowWindow[i].category;
-    if (category == kCategoryFoe || category == kCategoryLight || category == kCategoryHeal) {
+    const Category category = game.rowWindow[i].category;
+    if (category == Category::Foe || category == Category::Light || category == Category::Heal) {
         GfxDrawImageStretched(x1, y1, x2, y2, game.imgKind[KindIndex(o.kind)][frame], kTransparent);
     }
 
@@ -122,8 +122,8 @@ static void DrawSlot(int i) {
 
 // Ten white lines running outwards from random points while the shield lasts.
 static void DrawSpeedLines() {
-    ++game.run.starFrame;
-    if (game.run.starFrame > kStarHidden) game.run.starFrame = 0;
+    ++game.run.shieldFrame;
+    if (game.run.shieldFrame > kShieldHidden) game.run.shieldFrame = 0;
     for (int k = 0; k < kSpeedLines; ++k) {
         const int x = SysRandom(kScreenWidth);
         const int y = SysRandom(kScreenHeight);

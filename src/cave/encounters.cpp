@@ -21,7 +21,7 @@ static void PlayIfSilent(int sound) {
 static int FindLiveObject(int row) {
     for (int k = 0; k < kCaveObjectCount; ++k) {
         const CaveObject& obj = game.caveObjects[k];
-        if (obj.row == row && obj.category != kCategoryNone) return k;
+        if (obj.row == row && obj.category != Category::None) return k;
     }
     return -1;
 }
@@ -40,7 +40,7 @@ static void HitObject(int k, int pos) {
     PlayIfSilent(game.sndShot);
     obj.hitPoints -= 1;
     if (obj.hitPoints <= 0) {
-        obj.category = kCategoryNone;
+        obj.category = Category::None;
     } else {
         obj.hurt = 1;
     }
@@ -77,10 +77,10 @@ static void ResolveAttacks() {
 // What the player runs into on the nearest row, as the previous refresh saw it.
 static void ResolveContact() {
     const RowSlot& slot = game.rowWindow[0];
-    if (slot.category == kCategoryNone) return;
+    if (slot.category == Category::None) return;
     CaveObject& obj = game.caveObjects[slot.objectIndex];
     switch (slot.category) {
-    case kCategoryFoe:
+    case Category::Foe:
         game.run.hitPoints -= slot.damage;
         game.run.speed -= kContactSpeedLoss;
         if (game.run.speed < 0) game.run.speed = 0;
@@ -88,7 +88,7 @@ static void ResolveContact() {
         if (game.run.rowProgress < 0) game.run.rowProgress = 0;
         game.run.damageFlash = 1;
         game.run.damageFlashFrame = 0;
-        obj.category = kCategoryNone;
+        obj.category = Category::None;
         if (obj.kind == ObjectKind::Spider) {
             game.run.speed = 0;
             game.run.speedTick = 0;
@@ -104,15 +104,15 @@ static void ResolveContact() {
             game.sceneFrame = 0;
         }
         break;
-    case kCategoryLight:
+    case Category::Light:
         game.run.darkSeconds = 0;
-        obj.category = kCategoryNone;
+        obj.category = Category::None;
         PlayIfSilent(game.sndItem);
         break;
-    case kCategoryHeal:
+    case Category::Heal:
         game.run.hitPoints += kHealAmount;
         if (game.run.hitPoints > kMaxHitPoints) game.run.hitPoints = kMaxHitPoints;
-        obj.category = kCategoryNone;
+        obj.category = Category::None;
         PlayIfSilent(game.sndItem);
         break;
     default:
@@ -126,7 +126,7 @@ static void RefreshWindow() {
         RowSlot& slot = game.rowWindow[j];
         slot.row = game.run.playerRow + j;
         slot.wallImage = game.rowWall[slot.row];
-        slot.category = kCategoryNone;
+        slot.category = Category::None;
         if (game.rowWindow[0].row == kExitRow) {
             game.sceneId = SceneId::Escape;
             game.sceneEntered = 0;
@@ -148,7 +148,7 @@ void ResetRowWindow() {
         RowSlot& slot = game.rowWindow[j];
         slot.row = j;
         slot.wallImage = game.rowWall[j];
-        slot.category = kCategoryNone;
+        slot.category = Category::None;
     }
     for (BlastSlot& blast : game.blasts) {
         blast.active = 0;

@@ -45,7 +45,7 @@ const AssetEntry kAssetCatalogue[] = {
     SPRITES("./img/fires.bmp", game.imgKind[KindIndex(ObjectKind::Fire)]),
     SPRITES("./img/skulls.bmp", game.imgKind[KindIndex(ObjectKind::Skull)]),
     SPRITES("./img/dentis.bmp", game.imgBattery),
-    SPRITES("./img/stars.bmp", game.imgStar),
+    SPRITES("./img/stars.bmp", game.imgShield),
     SPRITES("./img/bombs.bmp", game.imgBlast),
 };
 const int kAssetCatalogueSize = sizeof kAssetCatalogue / sizeof kAssetCatalogue[0];

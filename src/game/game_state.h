@@ -25,10 +25,10 @@ enum {
 // Limits of the run shared by the stage, the encounters and the status panel.
 enum {
     kMaxHitPoints = 100,     // hit points at the start of a run, and their cap
-    kMaxStars = 3,           // shields at the start of a run
+    kMaxShields = 3,         // shields at the start of a run
     kFullViewDepth = 20,     // rows in view in full light
     kDarkLimitSeconds = 30,  // darkSeconds at which the light is out (view depth 8)
-    kStarHidden = 4,         // star icon frame that hides it; the blinking cycle wraps after it
+    kShieldHidden = 4,       // shield icon frame that hides it; the blinking cycle wraps after it
 };
 
 // Keyboard scan codes (DirectInput numbering) that the game reads.
@@ -116,12 +116,12 @@ constexpr int KindIndex(ObjectKind kind) {
     return static_cast<int>(kind);
 }
 
-// Object categories.
-enum {
-    kCategoryNone = 0,
-    kCategoryFoe = 1,
-    kCategoryLight = 2,
-    kCategoryHeal = 3,
+// What a cave object is to the player, and what a window row last found there.
+enum class Category : std::int32_t {
+    None = 0,   // nothing there, or removed
+    Foe = 1,    // hurts on contact, hit by the attack and the shield
+    Light = 2,  // restores the light
+    Heal = 3,   // restores hit points
 };
 
 // One placed foe or item of the cave.
@@ -131,7 +131,7 @@ struct CaveObject {
     std::int32_t row;        // cave row; kNoRow when the slot holds no object
     std::int32_t damage;     // hit points the player loses on contact; 0 for items
     std::int32_t hitPoints;  // hits taken before removal: 1, or 2 for a Snake
-    std::int32_t category;   // 0 none, 1 foe, 2 light item, 3 heal item
+    Category category;       // what it is to the player; None once removed
     ObjectKind kind;         // what the object is
     std::int32_t hurt;       // hurt animation frame, 0 at rest, 1..3 while shown
 };
@@ -142,7 +142,7 @@ struct RowSlot {
     std::int32_t wallImage;    // wall image handle of that row
     std::int32_t objectIndex;  // caveObjects index found at the last refresh (kept when none)
     std::int32_t damage;       // that object's damage at the last refresh
-    std::int32_t category;     // that object's category at the last refresh; 0 when none
+    Category category;         // that object's category at the last refresh; None when none
 };
 
 // One running hit animation.
@@ -169,8 +169,8 @@ struct RunState {
     Flag damageFlash = 0;                       // the black hit flash is running
     std::int32_t damageFlashFrame = 0;          // flash frames shown so far, 0..4
     Flag shieldActive = 0;                      // a shield is in effect
-    std::int32_t starFrame = 0;                 // star icon frame, 0..4 (4 hides it)
-    std::int32_t stars = kMaxStars;             // shields left, 0..3
+    std::int32_t shieldFrame = 0;               // shield icon frame, 0..4 (4 hides it)
+    std::int32_t shields = kMaxShields;         // shields left, 0..3
 };
 
 enum { kSettingsItems = 18 };  // lines of the settings screen
@@ -267,7 +267,7 @@ struct GameState {
     std::int32_t imgWall[6];                 // wall rings
     std::int32_t imgKind[kKindCount][4];     // sprite sheets by kind, 4 frames each
     std::int32_t imgBattery[4];              // battery icons by light level
-    std::int32_t imgStar[4];                 // star icon frames
+    std::int32_t imgShield[4];               // shield icon frames
     std::int32_t imgBlast[4];                // blast frames
     std::int32_t sndShot;                    // attack that hits
     std::int32_t sndDamage;                  // contact, lost run, start of an ending

@@ -35,7 +35,7 @@ static SceneStep PassGate() {
 
 // Ending entry work: the narration that the shields left choose, then the damage sound.
 static void EnterEnding() {
-    const int ending = game.run.stars >= 0 && game.run.stars < 3 ? game.run.stars : 0;
+    const int ending = game.run.shields >= 0 && game.run.shields < 3 ? game.run.shields : 0;
     BuildNarration(game.endingText, Texts().endings[ending]);
     StopAllMusic();
     SysWaitMs(kEntryWaitMs);
@@ -73,8 +73,8 @@ SceneStep UpdateCredits() {
     GfxDrawImageStretched(0, 0, kScreenWidth, kScreenHeight, game.imgBestEnd, kTransparent);
     GfxDrawText(384, 32, ink, "%s", texts.creditsThanks[0]);
     GfxDrawText(384, 64, ink, "%s", texts.creditsThanks[1]);
-    GfxDrawImage(512, 124, game.imgStar[0], kTransparent);
-    GfxDrawText(548, 140, ink, texts.shields, game.run.stars);
+    GfxDrawImage(512, 124, game.imgShield[0], kTransparent);
+    GfxDrawText(548, 140, ink, texts.shields, game.run.shields);
     GfxDrawText(512, 180, ink, texts.clock, game.run.clockMinutes, game.run.clockSeconds);
     GfxDrawText(512, 220, ink, texts.creditsHitPoints, game.run.hitPoints);
     return SceneStep::Stay;

@@ -50,7 +50,7 @@ SceneStep UpdateEscape() {
     const int x = game.escapeX;
     GfxDrawText(x, kTickerY, game.colorBlack, "%s", game.escapeText);
 
-    const int s = game.run.stars;
+    const int s = game.run.shields;
     if (s >= 0 && s < 3 && x < kAutoEndX[s]) game.sceneId = SceneId::Ending;
     if (game.sceneId == SceneId::Ending) {
         game.sceneEntered = 0;

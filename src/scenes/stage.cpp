@@ -81,12 +81,12 @@ static void UpdateSpeed() {
     }
 }
 
-// X spends a star on a shield, which lasts as long as its music and keeps the light full.
+// X spends a shield, which lasts as long as its music and keeps the light full.
 static void UpdateShield() {
-    if (game.inputEnabled == 1 && KeyNewlyPressed(kKeyX) && game.run.stars > 0 && game.run.shieldActive == 0) {
-        --game.run.stars;
+    if (game.inputEnabled == 1 && KeyNewlyPressed(kKeyX) && game.run.shields > 0 && game.run.shieldActive == 0) {
+        --game.run.shields;
         game.run.shieldActive = 1;
-        game.run.starFrame = 0;
+        game.run.shieldFrame = 0;
         SndStop(game.bgmCave);
         SndPlay(game.bgmShield, PlayOnce, kFromStart);
     }
@@ -94,7 +94,7 @@ static void UpdateShield() {
         game.run.darkSeconds = 0;
         if (SndIsPlaying(game.bgmShield) == 0) {
             game.run.shieldActive = 0;
-            game.run.starFrame = 0;
+            game.run.shieldFrame = 0;
             SndPlay(game.bgmCave, PlayLoop, kFromStart);
         }
     }

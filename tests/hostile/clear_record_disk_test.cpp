@@ -124,7 +124,7 @@ SceneId RunEscape(std::string* out) {
     game.sceneEntered = 0;
     game.sceneFrame = 0;
     game.inputEnabled = 0;
-    game.run.stars = 3;
+    game.run.shields = 3;
     game.run.clockMinutes = 7;
     game.run.clockSeconds = 5;
     game.run.hitPoints = 64;

@@ -43,7 +43,7 @@ void CarryToExit() {
     game.run.rowProgress = 0;
     game.run.speed = kTopSpeed;
     for (CaveObject& obj : game.caveObjects) {
-        if (obj.row >= game.run.playerRow && obj.row <= kExitRow) obj.category = kCategoryNone;
+        if (obj.row >= game.run.playerRow && obj.row <= kExitRow) obj.category = Category::None;
     }
 }
 

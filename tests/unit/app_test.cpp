@@ -319,7 +319,7 @@ TEST_F(LoadAssetsTest, MissingFilesLeaveInvalidHandlesAndStartUpGoesOn) {
     LoadAssets();
     EXPECT_EQ(game.bgmShield, -1);
     EXPECT_EQ(game.imgLight, -1);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(game.imgStar[i], 0);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(game.imgShield[i], 0);
     for (int r = 0; r < kWallRows; ++r) {
         ASSERT_EQ(game.rowWall[r], r == kExitRow ? -1 : 0) << "row " << r;
     }
@@ -336,7 +336,7 @@ TEST(GameStateTest, ProgramStartValues) {
     // The run holds a new run's values until the first run starts.
     EXPECT_EQ(game.run.viewDepth, kFullViewDepth);
     EXPECT_EQ(game.run.hitPoints, kMaxHitPoints);
-    EXPECT_EQ(game.run.stars, kMaxStars);
+    EXPECT_EQ(game.run.shields, kMaxShields);
     EXPECT_EQ(game.run.shieldActive, 0);
     EXPECT_EQ(sizeof game.rowWall / sizeof game.rowWall[0], 4020u);
     EXPECT_EQ(sizeof game.caveObjects / sizeof game.caveObjects[0], 200u);

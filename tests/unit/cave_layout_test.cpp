@@ -23,7 +23,7 @@ struct Attempt {
 struct Placed {
     int row;
     ObjectKind kind;
-    int category;
+    Category category;
     int damage;
     int hitPoints;
 };
@@ -79,16 +79,16 @@ void ExpectTable(const std::vector<Placed>& expected) {
     }
 }
 
-const int kFoe = kCategoryFoe;
-const int kLight = kCategoryLight;
-const int kHeal = kCategoryHeal;
+const Category kFoe = Category::Foe;
+const Category kLight = Category::Light;
+const Category kHeal = Category::Heal;
 
 class CaveLayoutTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FakeReset();
         // Leftovers of an earlier run: only `row` is reset, the damage pass covers the rest.
-        for (CaveObject& obj : game.caveObjects) obj = CaveObject{5, 5, 77, 0, 9, 1, ObjectKind::Kinoko, 3};
+        for (CaveObject& obj : game.caveObjects) obj = CaveObject{5, 5, 77, 0, 9, Category::Foe, ObjectKind::Kinoko, 3};
     }
 };
 
@@ -281,12 +281,12 @@ void CheckCave(const std::string& label) {
         EXPECT_GE(obj.y, -8);
         EXPECT_LE(obj.y, 8);
         EXPECT_EQ(obj.hurt, 0);
-        if (obj.category == kCategoryLight) {
+        if (obj.category == Category::Light) {
             EXPECT_EQ(obj.kind, ObjectKind::Denti);
-        } else if (obj.category == kCategoryHeal) {
+        } else if (obj.category == Category::Heal) {
             EXPECT_EQ(obj.kind, ObjectKind::Hati);
         } else {
-            ASSERT_EQ(obj.category, kCategoryFoe);
+            ASSERT_EQ(obj.category, Category::Foe);
         }
         EXPECT_EQ(obj.damage, kDamageByKind[KindIndex(obj.kind)]);
         EXPECT_EQ(obj.hitPoints, obj.kind == ObjectKind::Snake ? 2 : 1);
@@ -304,7 +304,7 @@ void CheckCave(const std::string& label) {
         ASSERT_FALSE(band->foes.empty()) << "object in a band that stays clear";
         if (band->bats) {
             EXPECT_EQ(obj.kind, ObjectKind::Bat);
-        } else if (obj.category == kCategoryFoe) {
+        } else if (obj.category == Category::Foe) {
             EXPECT_TRUE(band->foes.count(obj.kind)) << "kind " << obj.kind;
         }
     }

@@ -42,7 +42,7 @@ void SetUpView(int depth, int nearest = 0) {
     }
     for (int f = 0; f < 4; ++f) game.imgBlast[f] = kBlastBase + f;
     for (int n = 0; n < kWindowRows; ++n) {
-        game.rowWindow[n] = RowSlot{nearest + n, kWallBase + n, n, 0, kCategoryNone};
+        game.rowWindow[n] = RowSlot{nearest + n, kWallBase + n, n, 0, Category::None};
         game.caveObjects[n].row = nearest + n;
         game.caveObjects[n].kind = ObjectKind::Kinoko;
     }
@@ -207,16 +207,17 @@ TEST(Corridor, TintBandsFollowTheNearestRow) {
 
 TEST(Corridor, SpriteSquaresByScaleAndCategory) {
     struct Case {
-        int slot, x, y, category;
+        int slot, x, y;
+        Category category;
         bool drawn;
         Rect square;
     };
     const Case cases[] = {
-        {0, 12, 8, kCategoryFoe, true, {480, 320, 640, 480}},  // touches the screen's corner
-        {0, -12, -8, kCategoryHeal, true, {0, 0, 160, 160}},
-        {0, 0, 0, kCategoryLight, true, {240, 160, 400, 320}},
-        {19, 3, -2, kCategoryFoe, true, {319, 234, 327, 242}},  // 8 pixels square
-        {19, 0, 0, kCategoryNone, false, {}},
+        {0, 12, 8, Category::Foe, true, {480, 320, 640, 480}},  // touches the screen's corner
+        {0, -12, -8, Category::Heal, true, {0, 0, 160, 160}},
+        {0, 0, 0, Category::Light, true, {240, 160, 400, 320}},
+        {19, 3, -2, Category::Foe, true, {319, 234, 327, 242}},  // 8 pixels square
+        {19, 0, 0, Category::None, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "slot " << c.slot << " at " << c.x << "," << c.y);
@@ -242,7 +243,7 @@ TEST(Corridor, SpriteSquaresByScaleAndCategory) {
 TEST(Corridor, HurtFramesAndBlastImagesFrameByFrame) {
     // A Snake hit once in slot 3: hurt 1 and a fresh blast of its kind at its position.
     SetUpView(20);
-    game.rowWindow[3].category = kCategoryFoe;
+    game.rowWindow[3].category = Category::Foe;
     game.caveObjects[3].kind = ObjectKind::Snake;
     game.caveObjects[3].hurt = 1;
     game.blasts[0] = BlastSlot{1, ObjectKind::Snake, 0, 3};
@@ -360,23 +361,23 @@ TEST(Corridor, SpeedLinesRunOutwardFromTwoDrawsEach) {
     ExpectFullBrightness();
 }
 
-TEST(Corridor, StarFrameCyclesOnlyWhileTheShieldLastsInPlay) {
+TEST(Corridor, ShieldFrameCyclesOnlyWhileTheShieldLastsInPlay) {
     SetUpView(20);
     game.run.shieldActive = 1;
     fake.randomSource = [](int) { return 0; };
     const int cycle[] = {1, 2, 3, 4, 0, 1};
     for (int want : cycle) {
         DrawCorridor();
-        EXPECT_EQ(game.run.starFrame, want);
+        EXPECT_EQ(game.run.shieldFrame, want);
     }
-    // Outside play: no lines, no draws (none are scripted), the star stays put.
+    // Outside play: no lines, no draws (none are scripted), the shield icon stays put.
     fake.randomSource = nullptr;
     for (SceneId scene : {SceneId::Ready, SceneId::GameOver}) {
         fake.Clear();
         game.sceneId = scene;
         DrawCorridor();
         EXPECT_EQ(fake.Count("GfxDrawLine"), 0);
-        EXPECT_EQ(game.run.starFrame, 1);
+        EXPECT_EQ(game.run.shieldFrame, 1);
     }
 }
 

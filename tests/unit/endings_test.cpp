@@ -15,7 +15,7 @@ namespace {
 
 enum {
     kBestPicture = 20,
-    kStarIcon = 21,
+    kShieldIcon = 21,
     kDamage = 30,
     kEscapeMusic = 31,
     kCaveMusic = 32,
@@ -32,7 +32,7 @@ protected:
         game.colorWhite = kWhite;
         game.colorBlack = kBlack;
         game.imgBestEnd = kBestPicture;
-        game.imgStar[0] = kStarIcon;
+        game.imgShield[0] = kShieldIcon;
         game.sndDamage = kDamage;
         game.bgmEscape = kEscapeMusic;
         game.bgmCave = kCaveMusic;
@@ -71,15 +71,15 @@ std::vector<std::string> SoundOps() {
 
 TEST_F(EndingsTest, EndingEntryTellsTheEndingTheShieldsChose) {
     const char* const tags[3] = {"-- BAD END --", "-- NORMAL END --", "-- GOOD END --"};
-    for (int stars = 0; stars < 3; ++stars) {
-        SCOPED_TRACE(stars);
+    for (int shields = 0; shields < 3; ++shields) {
+        SCOPED_TRACE(shields);
         SetUp();
-        game.run.stars = stars;
+        game.run.shields = shields;
         ASSERT_EQ(Frame(UpdateEnding, true), 0);
         const std::string expected =
-            std::string(Texts().endings[stars][0]) + Texts().endings[stars][1] + Texts().endings[stars][2];
+            std::string(Texts().endings[shields][0]) + Texts().endings[shields][1] + Texts().endings[shields][2];
         EXPECT_EQ(std::string(game.endingText), expected);
-        EXPECT_EQ(expected.substr(expected.size() - std::strlen(tags[stars])), tags[stars]);
+        EXPECT_EQ(expected.substr(expected.size() - std::strlen(tags[shields])), tags[shields]);
         ASSERT_EQ(SoundOps(), (std::vector<std::string>{"SndIsPlaying", "SndIsPlaying",
                                                         "SndIsPlaying", "SndStop", "SysWaitMs",
                                                         "SndPlay"}));
@@ -95,7 +95,7 @@ TEST_F(EndingsTest, EndingEntryTellsTheEndingTheShieldsChose) {
 TEST_F(EndingsTest, CreditsEntryOnlySilencesTheMusic) {
     fake.playing[kCaveMusic] = 1;  // every piece still sounding is stopped, in this order
     fake.playing[kShieldMusic] = 1;
-    game.run.stars = 3;
+    game.run.shields = 3;
     ASSERT_EQ(Frame(UpdateCredits, false), 0);
     ASSERT_EQ(SoundOps(), (std::vector<std::string>{"SndIsPlaying", "SndStop", "SndIsPlaying",
                                                     "SndStop", "SndIsPlaying", "SndStop",
@@ -114,7 +114,7 @@ TEST_F(EndingsTest, ZEndsTheProgramOnlyFromFrame22) {
         for (int pressFrame : {1, 2, 21, 22, 40}) {
             SCOPED_TRACE(::testing::Message() << name << ", press in frame " << pressFrame);
             SetUp();
-            game.run.stars = scene == UpdateEnding ? 1 : 3;
+            game.run.shields = scene == UpdateEnding ? 1 : 3;
             game.prevKeys[kKeyZ] = 0;
             for (int k = 1; k <= 45; ++k) {
                 const bool press = k == pressFrame;
@@ -131,13 +131,13 @@ TEST_F(EndingsTest, ZEndsTheProgramOnlyFromFrame22) {
         }
         SCOPED_TRACE(::testing::Message() << name << ", Z held from the escape scene");
         SetUp();
-        game.run.stars = scene == UpdateEnding ? 1 : 3;
+        game.run.shields = scene == UpdateEnding ? 1 : 3;
         for (int k = 1; k <= 30; ++k) ASSERT_EQ(Frame(scene, true), 0) << "frame " << k;
     }
 }
 
 TEST_F(EndingsTest, LinesCrossEveryFourthTickerStepAndEveryFrameAtRest) {
-    game.run.stars = 0;
+    game.run.shields = 0;
     int nextY = 0;
     fake.randomSource = [&nextY](int) { return nextY; };
     for (int k = 1; k <= 3700; ++k) {
@@ -165,7 +165,7 @@ TEST_F(EndingsTest, LinesCrossEveryFourthTickerStepAndEveryFrameAtRest) {
 }
 
 TEST_F(EndingsTest, CreditsShowTheResultsInBlack) {
-    game.run.stars = 3;
+    game.run.shields = 3;
     game.run.clockMinutes = 12;
     game.run.clockSeconds = 3;
     game.run.hitPoints = 57;
@@ -180,7 +180,7 @@ TEST_F(EndingsTest, CreditsShowTheResultsInBlack) {
         {"GfxDrawImageStretched", {0, 0, 640, 480, kBestPicture, 1}, ""},
         {"GfxDrawText", {384, 32, kBlack}, "THANK YOU FOR YOUR "},
         {"GfxDrawText", {384, 64, kBlack}, "      EXCELLENT PLAYING!!"},
-        {"GfxDrawImage", {512, 124, kStarIcon, 1}, ""},
+        {"GfxDrawImage", {512, 124, kShieldIcon, 1}, ""},
         {"GfxDrawText", {548, 140, kBlack}, "\x81\x7E 3"},
         {"GfxDrawText", {512, 180, kBlack}, "TIME 12:03"},
         {"GfxDrawText", {512, 220, kBlack}, "  HP 057"},

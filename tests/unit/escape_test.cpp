@@ -35,7 +35,7 @@ protected:
         game.sceneEntered = 0;
         game.sceneFrame = 0;
         game.inputEnabled = 1;
-        game.run.stars = 2;
+        game.run.shields = 2;
         game.run.hitPoints = 64;
     }
 };
@@ -140,14 +140,14 @@ TEST_F(EscapeTest, ZIsHonouredFromFrame22) {
 
 TEST_F(EscapeTest, ZHandsOverByShieldsLeftInTheSameStep) {
     struct Case {
-        int stars;
+        int shields;
         SceneId next;
     } cases[] = {{0, SceneId::Ending}, {1, SceneId::Ending}, {2, SceneId::Ending}, {3, SceneId::Credits}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.stars);
+        SCOPED_TRACE(c.shields);
         TearDown();
         SetUp();
-        game.run.stars = c.stars;
+        game.run.shields = c.shields;
         for (int k = 1; k <= 99; ++k) Frame(false);
         Frame(true);
         EXPECT_EQ(game.sceneId, c.next);
@@ -161,13 +161,13 @@ TEST_F(EscapeTest, ZHandsOverByShieldsLeftInTheSameStep) {
 
 TEST_F(EscapeTest, HandsOverByItselfOnceTheTickerPassesTheLimit) {
     struct Case {
-        int stars, frame;
+        int shields, frame;
     } cases[] = {{0, 792}, {1, 992}, {2, 1192}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.stars);
+        SCOPED_TRACE(c.shields);
         TearDown();
         SetUp();
-        game.run.stars = c.stars;
+        game.run.shields = c.shields;
         EXPECT_EQ(FramesUntilHandOver(4000), c.frame);
         EXPECT_EQ(game.sceneId, SceneId::Ending);
         EXPECT_EQ(game.sceneEntered, 0);
@@ -179,7 +179,7 @@ TEST_F(EscapeTest, HandsOverByItselfOnceTheTickerPassesTheLimit) {
     // With every shield kept the ticker comes to rest and the scene waits for Z.
     TearDown();
     SetUp();
-    game.run.stars = 3;
+    game.run.shields = 3;
     EXPECT_EQ(FramesUntilHandOver(4000), 0);
     EXPECT_EQ(game.escapeX, -3000);
     ASSERT_EQ(fake.Count("GfxDrawText"), 1);

@@ -61,14 +61,14 @@ protected:
         StartRun();
         for (CaveObject& o : game.caveObjects) {
             o.row = kNoRow;
-            o.category = kCategoryNone;
+            o.category = Category::None;
         }
         game.inputEnabled = 1;
     }
 
     // A foe of `damage` on the nearest row, met at the next frame but one.
     static void FoeAhead(int damage) {
-        game.caveObjects[0] = CaveObject{0, 0, game.run.playerRow, damage, 1, kCategoryFoe, ObjectKind::Slime, 0};
+        game.caveObjects[0] = CaveObject{0, 0, game.run.playerRow, damage, 1, Category::Foe, ObjectKind::Slime, 0};
     }
 
     static void Frame(std::vector<int> down = {}) {
@@ -136,7 +136,7 @@ TEST_F(RunEndTest, SessionLeftAtAnyOtherPointTellsItsEndAndFigures) {
     struct Case {
         const char* name;
         SceneId scene;
-        int stars;
+        int shields;
         int darkSeconds;
         int hitPoints;
         RunEnd end;
@@ -157,7 +157,7 @@ TEST_F(RunEndTest, SessionLeftAtAnyOtherPointTellsItsEndAndFigures) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         game.sceneId = c.scene;
-        game.run.stars = c.stars;
+        game.run.shields = c.shields;
         game.run.darkSeconds = c.darkSeconds;
         game.run.hitPoints = c.hitPoints;
         game.run.clockMinutes = 4;
@@ -168,7 +168,7 @@ TEST_F(RunEndTest, SessionLeftAtAnyOtherPointTellsItsEndAndFigures) {
         EXPECT_EQ(run.end, c.end);
         EXPECT_EQ(run.seconds, 252);
         EXPECT_EQ(run.hitPoints, c.hitPoints);
-        EXPECT_EQ(run.shields, c.stars);
+        EXPECT_EQ(run.shields, c.shields);
         EXPECT_EQ(run.row, 3210);
     }
 }

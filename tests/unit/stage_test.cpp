@@ -51,7 +51,7 @@ void StartPlaying() {
     StartRun();
     for (CaveObject& o : game.caveObjects) {
         o.row = kNoRow;
-        o.category = kCategoryNone;
+        o.category = Category::None;
     }
     game.inputEnabled = 1;
     game.sceneFrame = 0;
@@ -207,7 +207,7 @@ TEST(Stage, ShieldLastsAsLongAsItsMusic) {
     game.run.darkSeconds = 25;
     Frame({kKeyX});
     EXPECT_EQ(game.run.viewDepth, 12) << "the light of this frame is already set";
-    EXPECT_EQ(game.run.stars, 2);
+    EXPECT_EQ(game.run.shields, 2);
     EXPECT_EQ(game.run.shieldActive, 1);
     EXPECT_EQ(game.run.darkSeconds, 0);
     std::vector<std::string> sound;
@@ -219,31 +219,31 @@ TEST(Stage, ShieldLastsAsLongAsItsMusic) {
 
     Frame();
     EXPECT_EQ(game.run.viewDepth, 20);
-    EXPECT_EQ(game.run.starFrame, 2) << "the star animates while the shield lasts";
+    EXPECT_EQ(game.run.shieldFrame, 2) << "the shield icon animates while the shield lasts";
 
     fake.Clear();
     fake.playing[kBgmShield] = 0;  // the music has ended
     Frame();
     EXPECT_EQ(game.run.shieldActive, 0);
-    EXPECT_EQ(game.run.starFrame, 0);
+    EXPECT_EQ(game.run.shieldFrame, 0);
     ASSERT_EQ(fake.Count("SndPlay"), 1);
     EXPECT_EQ(fake.CallsOf("SndPlay")[0].args, (std::vector<int>{kBgmCave, PlayLoop, 1}));
 }
 
-TEST(Stage, XDoesNothingWithoutStarsOrDuringAShield) {
+TEST(Stage, XDoesNothingWithoutShieldsOrDuringAShield) {
     struct Case {
-        int stars;
+        int shields;
         Flag shieldActive;
     };
     const Case cases[] = {{0, 0}, {2, 1}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.stars << " stars, shield " << int(c.shieldActive));
+        SCOPED_TRACE(testing::Message() << c.shields << " shields, shield " << int(c.shieldActive));
         StartPlaying();
-        game.run.stars = c.stars;
+        game.run.shields = c.shields;
         game.run.shieldActive = c.shieldActive;
         fake.playing[kBgmShield] = c.shieldActive;
         Frame({kKeyX});
-        EXPECT_EQ(game.run.stars, c.stars);
+        EXPECT_EQ(game.run.shields, c.shields);
         EXPECT_EQ(game.run.shieldActive, c.shieldActive);
         EXPECT_EQ(fake.Count("SndPlay"), 0);
         EXPECT_EQ(fake.Count("SndStop"), 0);
@@ -271,8 +271,8 @@ TEST(Stage, ReadyShowsItsPictureTwentyOneFramesThenPlayBegins) {
     game.inputEnabled = 0;
     game.sceneFrame = 0;
     game.run.hitPoints = 0;
-    game.run.stars = 1;
-    game.run.starFrame = 4;
+    game.run.shields = 1;
+    game.run.shieldFrame = 4;
     game.run.shieldActive = 1;
     game.run.attackPressed = 1;
     game.run.damageFlash = 1;
@@ -293,8 +293,8 @@ TEST(Stage, ReadyShowsItsPictureTwentyOneFramesThenPlayBegins) {
     EXPECT_EQ(fake.calls[0].args, (std::vector<int>{kBgmCave, PlayLoop, kFromStart}));
     EXPECT_EQ(game.sceneEntered, 1);
     EXPECT_EQ(game.run.hitPoints, 100);
-    EXPECT_EQ(game.run.stars, 3);
-    EXPECT_EQ(game.run.starFrame, 0);
+    EXPECT_EQ(game.run.shields, 3);
+    EXPECT_EQ(game.run.shieldFrame, 0);
     EXPECT_EQ(game.run.shieldActive, 0);
     EXPECT_EQ(game.run.attackPressed, 0);
     EXPECT_EQ(game.run.damageFlash, 0);
@@ -332,19 +332,19 @@ TEST(Stage, ReadyShowsItsPictureTwentyOneFramesThenPlayBegins) {
     EXPECT_EQ(SoundCalls("SndPlay", kBgmShield), 0);
     EXPECT_EQ(game.run.speed, 0);
     EXPECT_EQ(game.run.clockFrames, 0) << "the clock stands during the ready picture";
-    EXPECT_EQ(game.run.stars, 3);
+    EXPECT_EQ(game.run.shields, 3);
 }
 
 TEST(Stage, TabGivesUpAndTheVeilThickensToBlack) {
     StartPlaying();
     game.run.shieldActive = 1;
-    game.run.starFrame = 3;
+    game.run.shieldFrame = 3;
     fake.playing[kBgmShield] = 1;
     Frame({kKeyTab});
     EXPECT_EQ(game.sceneId, SceneId::GameOver);
     EXPECT_EQ(game.run.hitPoints, 0);
     EXPECT_EQ(game.run.shieldActive, 0);
-    EXPECT_EQ(game.run.starFrame, 3) << "left as it was until the next run";
+    EXPECT_EQ(game.run.shieldFrame, 3) << "left as it was until the next run";
     EXPECT_EQ(SoundCalls("SndPlay", kSndDamage), 1);
 
     int frames = 1;

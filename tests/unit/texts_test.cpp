@@ -153,7 +153,7 @@ TEST(TextsTest, EveryTextFitsItsPlaceInEveryLanguage) {
         FakeReset();
         game.language = static_cast<Language>(language);
         DrawInstructions();
-        game.run.stars = kMaxStars;
+        game.run.shields = kMaxShields;
         game.run.clockMinutes = 60;
         game.run.hitPoints = kMaxHitPoints;
         DrawHud();
