@@ -124,7 +124,7 @@ static bool ChooseBandKind(CaveObject& obj, int distance) {
 }
 
 void GenerateCave() {
-    for (CaveObject& obj : game.caveObjects) obj.row = kNoRow;
+    for (CaveObject& obj : game.run.caveObjects) obj.row = kNoRow;
 
     int next = 0;
     for (int d = kFirstDistance; d <= kLastDistance; ++d) {
@@ -135,7 +135,7 @@ void GenerateCave() {
         if (next >= kCaveObjectsPlaced) break;
 
         // Only a dropped attempt left in the slot to fill can lie this close behind d.
-        const int gap = d - game.caveObjects[next].row;
+        const int gap = d - game.run.caveObjects[next].row;
         if (next >= 2 && gap >= 0 && gap <= kSpacingRows) continue;
         if (d > kLastPlacedDistance) continue;
 
@@ -143,7 +143,7 @@ void GenerateCave() {
         const bool light = IsListed(kLightDistances, kLightDistanceCount, d);
         if (!skull && !light && first != 0) continue;
 
-        CaveObject& obj = game.caveObjects[next];
+        CaveObject& obj = game.run.caveObjects[next];
         obj.row = d;
         obj.x = rx - kOffsetXSpan / 2;
         obj.y = ry - kOffsetYSpan / 2;
@@ -162,7 +162,7 @@ void GenerateCave() {
     }
 
     // Every slot, filled or not, gets the damage of its foe kind; items keep theirs.
-    for (CaveObject& obj : game.caveObjects) {
+    for (CaveObject& obj : game.run.caveObjects) {
         if (obj.kind < ObjectKind::Kinoko || KindIndex(obj.kind) >= kKindCount) continue;
         obj.damage = kKindDamage[KindIndex(obj.kind)];
         if (obj.kind == ObjectKind::Snake) obj.hitPoints = kSnakeHitPoints;

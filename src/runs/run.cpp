@@ -32,7 +32,7 @@ void DescribeRun(const GameState& state, RunEntry* run) {
     run->hitPoints = r.hitPoints;
     run->shields = r.shields;
     run->row = r.playerRow;
-    switch (state.sceneId) {
+    switch (state.scene.id) {
     case SceneId::Escape:
     case SceneId::Ending:
     case SceneId::Credits:

@@ -3,9 +3,9 @@
 
 // What a scene's update asks of the dispatcher (UpdateScene), the one place where scenes change.
 enum class SceneStep {
-    Stay,    // the frame is done; the scene in game.sceneId runs next frame
+    Stay,    // the frame is done; the scene in game.scene.id runs next frame
     End,     // the program ends
-    RunNow,  // the scene now in game.sceneId runs this same frame (once: a second RunNow waits)
+    RunNow,  // the scene now in game.scene.id runs this same frame (once: a second RunNow waits)
 };
 
 // Scene updates.
@@ -25,7 +25,10 @@ void OpenRecords(bool fromTitle);
 // is then the screen's.
 bool SettingsTakeEveryKey();
 
-// Resets the run state, generates the cave and sets up the row window and blasts.
+// Starts the scene machine at the title, with the player's keys honoured.
+void StartScenes();
+
+// A new run: its record reset in one assignment, then the cave placed and the window's rows set.
 void StartRun();
 
 // Formats the clear record and has the platform write it whole as "クリアデータ.txt" in the

@@ -29,22 +29,22 @@ class EndingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FakeReset();
-        game.colorWhite = kWhite;
-        game.colorBlack = kBlack;
-        game.imgBestEnd = kBestPicture;
-        game.imgShield[0] = kShieldIcon;
-        game.sndDamage = kDamage;
-        game.bgmEscape = kEscapeMusic;
-        game.bgmCave = kCaveMusic;
-        game.bgmShield = kShieldMusic;
+        game.colors.white = kWhite;
+        game.colors.black = kBlack;
+        game.assets.imgBestEnd = kBestPicture;
+        game.assets.imgShield[0] = kShieldIcon;
+        game.assets.sndDamage = kDamage;
+        game.assets.bgmEscape = kEscapeMusic;
+        game.assets.bgmCave = kCaveMusic;
+        game.assets.bgmShield = kShieldMusic;
         for (int sound : {kDamage, kEscapeMusic, kCaveMusic, kShieldMusic}) fake.playing[sound] = 0;
         fake.playing[kEscapeMusic] = 1;
         fake.randomSource = [](int max) { return max / 2; };
-        game.sceneEntered = 0;
-        game.sceneFrame = 0;
-        game.inputEnabled = 0;
-        game.keys[kKeyZ] = 1;
-        game.prevKeys[kKeyZ] = 1;
+        game.scene.entered = 0;
+        game.scene.frame = 0;
+        game.scene.inputEnabled = 0;
+        game.input.keys[kKeyZ] = 1;
+        game.input.prevKeys[kKeyZ] = 1;
     }
 };
 
@@ -55,9 +55,9 @@ typedef SceneStep (*SceneUpdate)();
 // alone are left in fake.calls.
 int Frame(SceneUpdate update, bool zDown) {
     fake.Clear();
-    game.keys[kKeyZ] = zDown ? 1 : 0;
+    game.input.keys[kKeyZ] = zDown ? 1 : 0;
     const int result = update() == SceneStep::End ? -1 : 0;
-    std::memcpy(game.prevKeys, game.keys, sizeof game.prevKeys);
+    std::memcpy(game.input.prevKeys, game.input.keys, sizeof game.input.prevKeys);
     return result;
 }
 
@@ -78,7 +78,7 @@ TEST_F(EndingsTest, EndingEntryTellsTheEndingTheShieldsChose) {
         ASSERT_EQ(Frame(UpdateEnding, true), 0);
         const std::string expected =
             std::string(Texts().endings[shields][0]) + Texts().endings[shields][1] + Texts().endings[shields][2];
-        EXPECT_EQ(std::string(game.endingText), expected);
+        EXPECT_EQ(std::string(game.narration.endingText), expected);
         EXPECT_EQ(expected.substr(expected.size() - std::strlen(tags[shields])), tags[shields]);
         ASSERT_EQ(SoundOps(), (std::vector<std::string>{"SndIsPlaying", "SndIsPlaying",
                                                         "SndIsPlaying", "SndStop", "SysWaitMs",
@@ -86,9 +86,9 @@ TEST_F(EndingsTest, EndingEntryTellsTheEndingTheShieldsChose) {
         EXPECT_EQ(fake.CallsOf("SndStop")[0].args, (std::vector<int>{kEscapeMusic}));
         EXPECT_EQ(fake.CallsOf("SysWaitMs")[0].args, (std::vector<int>{50}));
         EXPECT_EQ(fake.CallsOf("SndPlay")[0].args, (std::vector<int>{kDamage, PlayOnce, 1}));
-        EXPECT_EQ(game.sceneEntered, 1);
-        EXPECT_EQ(game.inputEnabled, 0);
-        EXPECT_EQ(game.sceneFrame, 1);
+        EXPECT_EQ(game.scene.entered, 1);
+        EXPECT_EQ(game.scene.inputEnabled, 0);
+        EXPECT_EQ(game.scene.frame, 1);
     }
 }
 
@@ -115,7 +115,7 @@ TEST_F(EndingsTest, ZEndsTheProgramOnlyFromFrame22) {
             SCOPED_TRACE(::testing::Message() << name << ", press in frame " << pressFrame);
             SetUp();
             game.run.shields = scene == UpdateEnding ? 1 : 3;
-            game.prevKeys[kKeyZ] = 0;
+            game.input.prevKeys[kKeyZ] = 0;
             for (int k = 1; k <= 45; ++k) {
                 const bool press = k == pressFrame;
                 const int result = Frame(scene, press);
@@ -126,7 +126,7 @@ TEST_F(EndingsTest, ZEndsTheProgramOnlyFromFrame22) {
                     break;
                 }
                 ASSERT_EQ(result, 0) << "frame " << k;
-                ASSERT_EQ(game.sceneFrame, k < 21 ? k : 21) << "frame " << k;
+                ASSERT_EQ(game.scene.frame, k < 21 ? k : 21) << "frame " << k;
             }
         }
         SCOPED_TRACE(::testing::Message() << name << ", Z held from the escape scene");
@@ -161,7 +161,7 @@ TEST_F(EndingsTest, LinesCrossEveryFourthTickerStepAndEveryFrameAtRest) {
         }
         ASSERT_EQ(fake.CallsOf("GfxDrawBox")[0].args, (std::vector<int>{0, 0, 640, 480, kBlack, 1}));
     }
-    EXPECT_EQ(game.endingX, -3000);
+    EXPECT_EQ(game.narration.endingX, -3000);
 }
 
 TEST_F(EndingsTest, CreditsShowTheResultsInBlack) {

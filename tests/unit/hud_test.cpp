@@ -48,10 +48,10 @@ TEST(Hud, PanelByState) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "shield frame " << c.shieldFrame << ", depth " << c.depth);
         FakeReset();
-        game.colorWhite = kWhite;
+        game.colors.white = kWhite;
         for (int k = 0; k < 4; ++k) {
-            game.imgShield[k] = kShieldBase + k;
-            game.imgBattery[k] = kBatteryBase + k;
+            game.assets.imgShield[k] = kShieldBase + k;
+            game.assets.imgBattery[k] = kBatteryBase + k;
         }
         game.run.shieldFrame = c.shieldFrame;
         game.run.shields = c.shields;

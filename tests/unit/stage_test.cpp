@@ -32,38 +32,38 @@ void SetUpStage() {
         seed = seed * 1103515245u + 12345u;
         return static_cast<int>((seed >> 16) % static_cast<unsigned>(max + 1));
     };
-    game.colorWhite = 0xFFFFFF;
-    game.colorBlack = kBlack;
-    game.bgmCave = kBgmCave;
-    game.bgmShield = kBgmShield;
-    game.sndDamage = kSndDamage;
-    game.sndShot = kSndShot;
-    game.sndItem = kSndItem;
-    game.imgReady = kImgReady;
-    game.imgGameOver = kImgGameOver;
+    game.colors.white = 0xFFFFFF;
+    game.colors.black = kBlack;
+    game.assets.bgmCave = kBgmCave;
+    game.assets.bgmShield = kBgmShield;
+    game.assets.sndDamage = kSndDamage;
+    game.assets.sndShot = kSndShot;
+    game.assets.sndItem = kSndItem;
+    game.assets.imgReady = kImgReady;
+    game.assets.imgGameOver = kImgGameOver;
     for (int sound : {kBgmCave, kBgmShield, kSndDamage, kSndShot, kSndItem}) fake.playing[sound] = 0;
 }
 
 // A run in play over an empty cave, so that nothing is met along the way.
 void StartPlaying() {
     SetUpStage();
-    game.sceneId = SceneId::Playing;
+    game.scene.id = SceneId::Playing;
     StartRun();
-    for (CaveObject& o : game.caveObjects) {
+    for (CaveObject& o : game.run.caveObjects) {
         o.row = kNoRow;
         o.category = Category::None;
     }
-    game.inputEnabled = 1;
-    game.sceneFrame = 0;
+    game.scene.inputEnabled = 1;
+    game.scene.frame = 0;
     fake.Clear();
 }
 
 // One frame as the main loop runs it: keys in, the stage, keys remembered.
 void Frame(std::initializer_list<int> down = {}) {
-    std::memset(game.keys, 0, sizeof game.keys);
-    for (int key : down) game.keys[key] = 1;
+    std::memset(game.input.keys, 0, sizeof game.input.keys);
+    for (int key : down) game.input.keys[key] = 1;
     UpdateStage();
-    std::memcpy(game.prevKeys, game.keys, sizeof game.prevKeys);
+    std::memcpy(game.input.prevKeys, game.input.keys, sizeof game.input.prevKeys);
 }
 
 int SoundCalls(const std::string& op, int handle) {
@@ -159,7 +159,7 @@ TEST(Stage, ClockCountsSixtyFramesToTheSecondAndDimsTheLight) {
     Frame();
     EXPECT_EQ(game.run.clockMinutes, 1);
     EXPECT_EQ(game.run.clockSeconds, 0);
-    EXPECT_EQ(game.sceneId, SceneId::Playing);
+    EXPECT_EQ(game.scene.id, SceneId::Playing);
 }
 
 TEST(Stage, SixtyMinutesEndTheRunAndThePanelShowsSixtyOClock) {
@@ -169,9 +169,9 @@ TEST(Stage, SixtyMinutesEndTheRunAndThePanelShowsSixtyOClock) {
     game.run.clockFrames = 59;
     Frame();
     EXPECT_EQ(game.run.clockMinutes, 60);
-    EXPECT_EQ(game.sceneId, SceneId::GameOver);
+    EXPECT_EQ(game.scene.id, SceneId::GameOver);
     EXPECT_EQ(game.run.hitPoints, 0);
-    EXPECT_EQ(game.inputEnabled, 0);
+    EXPECT_EQ(game.scene.inputEnabled, 0);
     EXPECT_EQ(SoundCalls("SndPlay", kSndDamage), 1);
     bool shown = false;
     for (const FakeCall& c : fake.CallsOf("GfxDrawText")) shown |= c.text == "TIME 60:00";
@@ -257,8 +257,8 @@ TEST(Stage, AttackKeyIsReadByEdgeInPlayOnly) {
     Frame({kKeyZ});
     EXPECT_EQ(game.run.attackPressed, 0) << "held, not newly pressed";
     Frame();
-    game.inputEnabled = 0;
-    game.sceneId = SceneId::GameOver;
+    game.scene.inputEnabled = 0;
+    game.scene.id = SceneId::GameOver;
     Frame({kKeyZ});
     EXPECT_EQ(game.run.attackPressed, 0);
 }
@@ -266,10 +266,10 @@ TEST(Stage, AttackKeyIsReadByEdgeInPlayOnly) {
 TEST(Stage, ReadyShowsItsPictureTwentyOneFramesThenPlayBegins) {
     SetUpStage();
     // As the prologue hands over, with the leftovers of a run lost under a shield.
-    game.sceneId = SceneId::Ready;
-    game.sceneEntered = 0;
-    game.inputEnabled = 0;
-    game.sceneFrame = 0;
+    game.scene.id = SceneId::Ready;
+    game.scene.entered = 0;
+    game.scene.inputEnabled = 0;
+    game.scene.frame = 0;
     game.run.hitPoints = 0;
     game.run.shields = 1;
     game.run.shieldFrame = 4;
@@ -291,7 +291,7 @@ TEST(Stage, ReadyShowsItsPictureTwentyOneFramesThenPlayBegins) {
     ASSERT_FALSE(fake.calls.empty());
     EXPECT_EQ(fake.calls[0].op, "SndPlay");
     EXPECT_EQ(fake.calls[0].args, (std::vector<int>{kBgmCave, PlayLoop, kFromStart}));
-    EXPECT_EQ(game.sceneEntered, 1);
+    EXPECT_EQ(game.scene.entered, 1);
     EXPECT_EQ(game.run.hitPoints, 100);
     EXPECT_EQ(game.run.shields, 3);
     EXPECT_EQ(game.run.shieldFrame, 0);
@@ -310,15 +310,15 @@ TEST(Stage, ReadyShowsItsPictureTwentyOneFramesThenPlayBegins) {
     EXPECT_EQ(game.run.viewDepth, 20);
 
     int frames = 1;
-    while (game.sceneId == SceneId::Ready && frames < 100) {
+    while (game.scene.id == SceneId::Ready && frames < 100) {
         Frame({kKeyTab, kKeyUp, kKeyX});  // keys are ignored while the picture shows
         ++frames;
     }
     EXPECT_EQ(frames, 21);
-    EXPECT_EQ(game.sceneId, SceneId::Playing);
-    EXPECT_EQ(game.inputEnabled, 1);
-    EXPECT_EQ(game.sceneFrame, 0);
-    EXPECT_EQ(game.sceneEntered, 1);
+    EXPECT_EQ(game.scene.id, SceneId::Playing);
+    EXPECT_EQ(game.scene.inputEnabled, 1);
+    EXPECT_EQ(game.scene.frame, 0);
+    EXPECT_EQ(game.scene.entered, 1);
     int readyPictures = 0;
     for (const FakeCall& c : fake.CallsOf("GfxDrawImage")) {
         if (c.args[2] == kImgReady) {
@@ -341,23 +341,23 @@ TEST(Stage, TabGivesUpAndTheVeilThickensToBlack) {
     game.run.shieldFrame = 3;
     fake.playing[kBgmShield] = 1;
     Frame({kKeyTab});
-    EXPECT_EQ(game.sceneId, SceneId::GameOver);
+    EXPECT_EQ(game.scene.id, SceneId::GameOver);
     EXPECT_EQ(game.run.hitPoints, 0);
     EXPECT_EQ(game.run.shieldActive, 0);
     EXPECT_EQ(game.run.shieldFrame, 3) << "left as it was until the next run";
     EXPECT_EQ(SoundCalls("SndPlay", kSndDamage), 1);
 
     int frames = 1;
-    while (game.sceneId == SceneId::GameOver && frames < 100) {
-        if (game.sceneFrame == 20) fake.Clear();  // keep the last frame's calls
+    while (game.scene.id == SceneId::GameOver && frames < 100) {
+        if (game.scene.frame == 20) fake.Clear();  // keep the last frame's calls
         Frame({kKeyTab, kKeyUp});  // ignored now: no second give-up, no speed
         ++frames;
     }
     EXPECT_EQ(frames, 21);
-    EXPECT_EQ(game.sceneId, SceneId::Prologue);
-    EXPECT_EQ(game.sceneEntered, 0);
-    EXPECT_EQ(game.sceneFrame, 0);
-    EXPECT_EQ(game.inputEnabled, 1);
+    EXPECT_EQ(game.scene.id, SceneId::Prologue);
+    EXPECT_EQ(game.scene.entered, 0);
+    EXPECT_EQ(game.scene.frame, 0);
+    EXPECT_EQ(game.scene.inputEnabled, 1);
     EXPECT_EQ(game.run.speed, 0);
 
     // The last frame ends with the veil at full, the picture, black over all, and the pause.
@@ -379,7 +379,7 @@ TEST(Stage, TabGivesUpAndTheVeilThickensToBlack) {
 TEST(Stage, GameOverVeilAmountsRiseFrom55To255) {
     StartPlaying();
     Frame({kKeyTab});
-    while (game.sceneId == SceneId::GameOver) Frame();
+    while (game.scene.id == SceneId::GameOver) Frame();
     std::vector<int> amounts;
     for (const FakeCall& c : fake.CallsOf("GfxSetBlendMode")) {
         if (c.args[0] == 1) amounts.push_back(c.args[1]);
