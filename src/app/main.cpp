@@ -116,8 +116,8 @@ static int PlayJournal(CommandLine options, const char* program, const char* lan
     const bool replayed = options.journal != kJournalRecord;
     if (!replayed) {
         SettleFolders(HAROKA_DATA_FROM_PROGRAM);
-    } else if (EnterScratchFolder(HAROKA_DATA_FROM_PROGRAM) != 0) {
-        std::fprintf(stderr, "haroka: no scratch folder for the replayed run\n");
+    } else if (EnterScratchFolder(HAROKA_DATA_FROM_PROGRAM, message, sizeof message) != 0) {
+        std::fprintf(stderr, "haroka: %s\n", message);
         return kExitJournal;
     }
     const int result = RunGame();

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/platform.h"  // the keys' scan codes
+
 typedef std::uint8_t Flag;  // 0 or 1
 
 // Screen and tables.
@@ -29,22 +31,6 @@ enum {
     kFullViewDepth = 20,     // rows in view in full light
     kDarkLimitSeconds = 30,  // darkSeconds at which the light is out (view depth 8)
     kShieldHidden = 4,       // shield icon frame that hides it; the blinking cycle wraps after it
-};
-
-// Keyboard scan codes (DirectInput numbering) that the game reads.
-enum {
-    kKeyEsc = 0x01,
-    kKeyTab = 0x0F,
-    kKeyZ = 0x2C,
-    kKeyX = 0x2D,
-    kKeyM = 0x32,
-    kKeyF1 = 0x3B,
-    kKeyF2 = 0x3C,
-    kKeyF12 = 0x58,
-    kKeyUp = 0xC8,
-    kKeyLeft = 0xCB,
-    kKeyRight = 0xCD,
-    kKeyDown = 0xD0,
 };
 
 // The actions a player can bind, in the order of the settings screen and the file.

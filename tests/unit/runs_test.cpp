@@ -10,6 +10,7 @@
 #include "cave/cave.h"
 #include "fake_platform.h"
 #include "game/game_state.h"
+#include "platform/journal/fnv1a.h"
 #include "runs/keeping_rule.h"
 #include "runs/run.h"
 #include "runs/run_calendar.h"
@@ -248,10 +249,8 @@ int Parse(const std::string& text, std::vector<RunEntry>* runs = nullptr) {
 
 // The FNV-1a hash the end line carries.
 std::string Sealed(const std::string& body, int count) {
-    std::uint32_t hash = 2166136261u;
-    for (unsigned char c : body) hash = (hash ^ c) * 16777619u;
     char end[64];
-    std::snprintf(end, sizeof end, "end\t%d\t%08x\n", count, hash);
+    std::snprintf(end, sizeof end, "end\t%d\t%08x\n", count, Fnv1a32(body.data(), body.size()));
     return body + end;
 }
 
