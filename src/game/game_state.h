@@ -126,7 +126,7 @@ struct CaveObject {
 struct RowSlot {
     std::int32_t row;          // playerRow + window position
     std::int32_t wallImage;    // wall image handle of that row
-    std::int32_t objectIndex;  // caveObjects index found at the last refresh (kept when none, into the next run too)
+    std::int32_t objectIndex;  // caveObjects index found at the last refresh; kept when none, across runs too
     std::int32_t damage;       // that object's damage at the last refresh
     Category category;         // that object's category at the last refresh; None when none
 };
@@ -179,7 +179,7 @@ struct SettingsScreen {
     Flag leaving;               // back to the title once Esc is up
     std::int32_t notice;        // the short message shown (kNotice*), 0 none
     std::int32_t noticeFrames;  // frames it stays
-    Flag mutedShown;            // settings.muted as the screen last saw it: a change is told
+    Flag mutedShown;            // program.settings.muted as the screen last saw it: a change is told
 };
 
 // The kept runs as the records screen lists them: the best run of each ending, then the latest
@@ -197,9 +197,9 @@ struct RecordLine {
     std::int32_t seconds;    // TIME in seconds; -1 unknown
     std::int32_t hitPoints;  // HP at the end; -1 unknown
     std::int32_t shields;    // shields left; -1 unknown
-    std::int32_t year;       // the day it was played (UTC); 0 unknown
-    std::int32_t month;
-    std::int32_t day;
+    std::int32_t year;       // the year of the day it was played (UTC); 0 unknown
+    std::int32_t month;      // 1..12; 0 unknown
+    std::int32_t day;        // 1..31; 0 unknown
 };
 
 struct RecordsScreen {

@@ -15,7 +15,7 @@ SceneStep UpdateEscape();    // the way out: clear record, escape ticker, ending
 SceneStep UpdateEnding();    // bad, normal or good ending ticker
 SceneStep UpdateCredits();   // best ending picture with the run's results
 SceneStep UpdateSettings();  // the settings screen; Esc or X back to the title
-SceneStep UpdateRecords();   // the records screen; Z ends the session to watch a run (records.watchRun)
+SceneStep UpdateRecords();   // the records screen; Z ends the session to watch a run (screens.records.watchRun)
 
 // The records screen, from the title (`fromTitle`: back to it as it was) or at start-up: its
 // scene set to run next, the update not run.
