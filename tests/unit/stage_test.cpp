@@ -72,6 +72,47 @@ int SoundCalls(const std::string& op, int handle) {
     return n;
 }
 
+// A new run forgets the last one whole, its foes, items and blasts with it; only the window's
+// rows keep the object each found last, as they always have.
+TEST(Stage, ANewRunStartsAfreshButTheWindowKeepsItsObjects) {
+    SetUpStage();
+    game.program.runsStarted = 2;
+    game.run.playerRow = 3000;
+    game.run.hitPoints = 5;
+    game.run.shields = 0;
+    game.run.shieldFrame = 3;
+    game.run.darkSeconds = 20;
+    game.run.clockMinutes = 12;
+    for (BlastSlot& b : game.run.blasts) b = BlastSlot{1, ObjectKind::Snake, 3, 7};
+    game.run.caveObjects[kCaveObjectCount - 1] = CaveObject{4, 4, 3333, 40, 2, Category::Foe, ObjectKind::Snake, 2};
+    for (int j = 0; j < kWindowRows; ++j) game.cave.rowWindow[j] = RowSlot{3000 + j, 1, 150 + j, 40, Category::Foe};
+
+    StartRun();
+    EXPECT_EQ(game.program.runsStarted, 3);
+    EXPECT_EQ(game.run.playerRow, 0);
+    EXPECT_EQ(game.run.hitPoints, kMaxHitPoints);
+    EXPECT_EQ(game.run.shields, kMaxShields);
+    EXPECT_EQ(game.run.shieldFrame, 0);
+    EXPECT_EQ(game.run.darkSeconds, 0);
+    EXPECT_EQ(game.run.clockMinutes, 0);
+    EXPECT_EQ(game.run.viewDepth, kFullViewDepth);
+    for (const BlastSlot& b : game.run.blasts) {
+        EXPECT_EQ(b.active, 0);
+        EXPECT_EQ(b.frame, 0);
+        EXPECT_EQ(b.windowPos, 0);
+    }
+    const CaveObject& unplaced = game.run.caveObjects[kCaveObjectCount - 1];  // the 200th is never placed
+    EXPECT_EQ(unplaced.row, kNoRow);
+    EXPECT_EQ(unplaced.kind, ObjectKind::Denti);
+    EXPECT_EQ(unplaced.hurt, 0);
+    EXPECT_EQ(unplaced.damage, 0);
+    for (int j = 0; j < kWindowRows; ++j) {
+        EXPECT_EQ(game.cave.rowWindow[j].row, j);
+        EXPECT_EQ(game.cave.rowWindow[j].category, Category::None);
+        EXPECT_EQ(game.cave.rowWindow[j].objectIndex, 150 + j) << "row " << j;
+    }
+}
+
 TEST(Stage, UpHeldFromAStandingStartReachesTopSpeedAfter163Frames) {
     StartPlaying();
     // Frames (counting the press as frame 1) in which the speed goes up a step.
