@@ -3,13 +3,10 @@
 
 #include "game/settings.h"
 
-// The record at program start: zero but for the defaults of its parts (a new run, the scene machine
-// at the title), the settings, the ticker positions and the records screen's empty lines.
+// The record at program start: zero but for the defaults of its parts, the settings and the records
+// screen's empty lines.
 static GameState StartingState() {
     GameState g{};
-    g.narration.prologueX = kTickerStartX;
-    g.narration.escapeX = kTickerStartX;
-    g.narration.endingX = kTickerStartX;
     g.program.settings = DefaultSettings();
     for (RecordLine& line : g.screens.records.best) line.run = kNoRun;
     g.screens.records.watchRun = kNoRun;

@@ -270,9 +270,9 @@ struct Narration {
     char prologueText[kTextBufferSize];  // Shift-JIS prologue ticker text
     char escapeText[kTextBufferSize];    // Shift-JIS escape ticker text
     char endingText[kTextBufferSize];    // Shift-JIS ending ticker text
-    std::int32_t prologueX;              // prologue ticker x, 690 down to -3000
-    std::int32_t escapeX;                // escape ticker x, 690 down to -3000
-    std::int32_t endingX;                // ending ticker x, 690 down to -3000
+    std::int32_t prologueX = kTickerStartX;  // prologue ticker x, 690 down to -3000
+    std::int32_t escapeX = kTickerStartX;    // escape ticker x, 690 down to -3000
+    std::int32_t endingX = kTickerStartX;    // ending ticker x, 690 down to -3000
 };
 
 // The screens beside the game's own scenes, opened from the title.
@@ -294,8 +294,8 @@ struct GameState {
     Screens screens;       // the settings and records screens
 };
 
-// The one instance, zeroed at program start but for the defaults of its parts, the settings and the
-// ticker positions.
+// The one instance, zeroed at program start but for the defaults of its parts (a new run, the scene
+// machine at the title, the tickers at their start), the settings and the records screen's empty lines.
 extern GameState game;
 
 // Puts the record back into its program-start state (used at start-up and by tests).
