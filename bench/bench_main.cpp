@@ -42,7 +42,6 @@ enum {
     kSoftwareFrames = 1000,    // heaviest frames drawn through SDL's software renderer
 };
 
-
 // Every figure with a target, gathered for the summary at the end.
 struct Summary {
     double startUpMs, peakRssMb;
@@ -162,17 +161,18 @@ static int StartGame(bool windowed, double mainMs, StartUpTimes* times) {
     if (SysInit() == -1) return -1;
     const double t1 = NowMs();
     GfxSetTarget(kBackBuffer);
-    game.colorWhite = GfxMakeColor(255, 255, 255);
-    game.colorBlack = GfxMakeColor(0, 0, 0);
+    game.colors.white = GfxMakeColor(255, 255, 255);
+    game.colors.black = GfxMakeColor(0, 0, 0);
     DrawInstructions();
     GfxFlip();
     const double t2 = NowMs();
     LoadAssets();
+    StartScenes();
     const double t3 = NowMs();
     // The first frame, as the frame loop makes it: the title picture with all assets loaded.
     ProcessMessage();
     GfxClear();
-    InpReadKeys(game.keys);
+    InpReadKeys(game.input.keys);
     StepFrame();
     GfxFlip();
     const double t4 = NowMs();
@@ -375,7 +375,7 @@ static double RealLoop(bool heavy, int frames, Samples& period, double* cpuShare
         if (heavy) SetUpHeavyFrame(loaded, i / 2, (i & 1) != 0);
         ProcessMessage();
         GfxClear();
-        if (!heavy) InpReadKeys(game.keys);
+        if (!heavy) InpReadKeys(game.input.keys);
         StepFrame();
         const int stamp = SysGetTimeMs();
         GfxFlip();
@@ -467,10 +467,10 @@ static void BenchPresent(const char* title) {
 // Keys of the scripted player for frame `i`: Up held, Z tapped every other frame (it starts
 // the run from the title and attacks), X now and then for a shield, Tab short of the exit.
 static void ScriptKeys(int i) {
-    game.keys[kKeyUp] = 1;
-    game.keys[kKeyZ] = (i & 1) != 0 ? 1 : 0;
-    game.keys[kKeyX] = i % kShieldEveryFrames == 100 ? 1 : 0;
-    game.keys[kKeyTab] = game.sceneId == SceneId::Playing && game.run.playerRow >= kGiveUpRow ? 1 : 0;
+    game.input.keys[kKeyUp] = 1;
+    game.input.keys[kKeyZ] = (i & 1) != 0 ? 1 : 0;
+    game.input.keys[kKeyX] = i % kShieldEveryFrames == 100 ? 1 : 0;
+    game.input.keys[kKeyTab] = game.scene.id == SceneId::Playing && game.run.playerRow >= kGiveUpRow ? 1 : 0;
 }
 
 static void AddTally(HeapTally& sum, const HeapTally& before, const HeapTally& after) {
@@ -523,8 +523,8 @@ static void BenchAllocations() {
     HeapReset();
     HeapRecordSites(showSites);
     while (playFrames < target && NowMs() - start < 600000.0) {
-        const SceneId scene = game.sceneId;
-        if (scene == SceneId::Ready && game.sceneEntered == 0) ++runs;
+        const SceneId scene = game.scene.id;
+        if (scene == SceneId::Ready && game.scene.entered == 0) ++runs;
         const HeapTally before = HeapRead();
         const double t0 = NowMs();
         HeapSetPhase(kPhaseMessages);
@@ -532,7 +532,7 @@ static void BenchAllocations() {
         HeapSetPhase(kPhaseClear);
         GfxClear();
         HeapSetPhase(kPhaseKeys);
-        InpReadKeys(game.keys);
+        InpReadKeys(game.input.keys);
         HeapSetPhase(kPhaseOutside);
         ScriptKeys(frame++);
         HeapSetPhase(kPhaseScene);

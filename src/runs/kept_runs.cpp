@@ -244,7 +244,7 @@ void EndKeptRun() {
     SysJournalLimit(0);
     if (verdict != 0) Say("%s", message);
     // A session spent on the records screen, watching kept runs, began no run of its own.
-    if (game.runsStarted == 0 && game.records.visited) {
+    if (game.program.runsStarted == 0 && game.screens.records.visited) {
         SysRemoveRunFile(journalPath);
         return;
     }

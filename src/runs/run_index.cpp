@@ -83,7 +83,7 @@ bool ParseRunFile(const char* name, RunEntry* run) {
     partLength = NextNamePart(&text, end, &part);
     parsed.hitPoints = ReadTagged(part, partLength, "hp", 0, kMaxHitPoints);
     partLength = NextNamePart(&text, end, &part);
-    parsed.shields = ReadTagged(part, partLength, "s", 0, kMaxStars);
+    parsed.shields = ReadTagged(part, partLength, "s", 0, kMaxShields);
     partLength = NextNamePart(&text, end, &part);
     parsed.row = ReadTagged(part, partLength, "r", 0, kMaxRow);
     if (text != end || end[-1] == '_' || !RunFiguresValid(parsed)) return false;

@@ -151,13 +151,13 @@ TEST(TextsTest, EveryTextFitsItsPlaceInEveryLanguage) {
     for (int language = 0; language < kLanguageCount; ++language) {
         SCOPED_TRACE(kLanguageCodes[language]);
         FakeReset();
-        game.language = static_cast<Language>(language);
+        game.program.language = static_cast<Language>(language);
         DrawInstructions();
-        game.run.stars = kMaxStars;
+        game.run.shields = kMaxShields;
         game.run.clockMinutes = 60;
         game.run.hitPoints = kMaxHitPoints;
         DrawHud();
-        game.sceneId = SceneId::Credits;
+        game.scene.id = SceneId::Credits;
         UpdateCredits();
         const std::vector<FakeCall> lines = fake.CallsOf("GfxDrawText");
         ASSERT_EQ(lines.size(), 5u + 3u + 5u);

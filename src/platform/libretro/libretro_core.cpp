@@ -110,11 +110,11 @@ static void ApplyOptions() {
     const char* music = Option("haroka_music_volume");
     const char* effects = Option("haroka_effects_volume");
     const char* calmer = Option("haroka_calmer_flashes");
-    if (music != nullptr) game.settings.musicVolume = std::atoi(music);
-    if (effects != nullptr) game.settings.effectsVolume = std::atoi(effects);
-    if (calmer != nullptr) game.settings.calmerFlashes = std::strcmp(calmer, "enabled") == 0 ? 1 : 0;
-    if (game.settings.musicVolume < 0 || game.settings.musicVolume > kMaxVolume) game.settings.musicVolume = kMaxVolume;
-    if (game.settings.effectsVolume < 0 || game.settings.effectsVolume > kMaxVolume) game.settings.effectsVolume = kMaxVolume;
+    if (music != nullptr) game.program.settings.musicVolume = std::atoi(music);
+    if (effects != nullptr) game.program.settings.effectsVolume = std::atoi(effects);
+    if (calmer != nullptr) game.program.settings.calmerFlashes = std::strcmp(calmer, "enabled") == 0 ? 1 : 0;
+    if (game.program.settings.musicVolume < 0 || game.program.settings.musicVolume > kMaxVolume) game.program.settings.musicVolume = kMaxVolume;
+    if (game.program.settings.effectsVolume < 0 || game.program.settings.effectsVolume > kMaxVolume) game.program.settings.effectsVolume = kMaxVolume;
 }
 
 // The language: the option's, or the frontend's own when it is auto.
@@ -251,13 +251,13 @@ static bool BeginGame(const char* journal) {
             return false;
         }
         const int recorded = FindLanguage(SysJournalLanguage());
-        game.language = static_cast<Language>(recorded < 0 ? 0 : recorded);
+        game.program.language = static_cast<Language>(recorded < 0 ? 0 : recorded);
         int length = 0;
         const char* settings = SysJournalSettings(&length);
-        ReadSettings(settings, length, &game.settings, nullptr, nullptr);
+        ReadSettings(settings, length, &game.program.settings, nullptr, nullptr);
     } else {
-        ReadSettings(settingsText, SysLoadSettings(settingsText, sizeof settingsText), &game.settings, nullptr, nullptr);
-        game.language = ChosenLanguage();
+        ReadSettings(settingsText, SysLoadSettings(settingsText, sizeof settingsText), &game.program.settings, nullptr, nullptr);
+        game.program.language = ChosenLanguage();
         ApplyOptions();
     }
     if (StartGame(false) != 0) return false;
@@ -324,7 +324,7 @@ RETRO_API void retro_run() {
     } else {
         ++frames;
     }
-    if (checking && running && std::memcmp(pressed, game.prevKeys, sizeof pressed) != 0) ++keyDifferences;
+    if (checking && running && std::memcmp(pressed, game.input.prevKeys, sizeof pressed) != 0) ++keyDifferences;
     const int samples = SamplesOfFrame(drawn);
     CoreSoundMix(audio, samples);
     if (coreAudioBatch != nullptr) coreAudioBatch(audio, static_cast<size_t>(samples));
@@ -411,10 +411,7 @@ RETRO_API bool retro_unserialize(const void* data, size_t size) {
     // The asset handles are this session's: a state of another session's loads is refused.
     GameState saved;
     std::memcpy(&saved, body, sizeof saved);
-    if (std::memcmp(&saved.imgTitle, &game.imgTitle,
-                    reinterpret_cast<const char*>(&game.bgmShield + 1) - reinterpret_cast<const char*>(&game.imgTitle)) != 0) {
-        return false;
-    }
+    if (std::memcmp(&saved.assets, &game.assets, sizeof game.assets) != 0) return false;
     const FrameDrawState drawBefore = FrameSaveDrawState();
     if (!FrameRestoreDrawState(core.drawState)) return false;
     if (!CoreSoundRestore(core.mixer)) {
