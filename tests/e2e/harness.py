@@ -182,10 +182,21 @@ class Game:
         return out
 
     def screenshot(self, path):
-        """Captures the window into a PNG and returns it as a Picture."""
-        run(["timeout", "10", "import", "-window", str(self.window), path], env=self.display.env,
-            timeout=15)
-        return Picture(path)
+        """Captures the window into a PNG at `path` and returns it as a Picture. Tests running side
+        by side may give the same path: each captures into a file of its own and reads it, and
+        only then puts it at `path`, so a test never reads another's picture."""
+        fd, own = tempfile.mkstemp(prefix=".shot-", suffix=".png", dir=os.path.dirname(path) or ".")
+        os.close(fd)
+        try:
+            run(["timeout", "10", "import", "-window", str(self.window), own], env=self.display.env,
+                timeout=15)
+            picture = Picture(own)
+            os.replace(own, path)
+        finally:
+            if os.path.exists(own):
+                os.remove(own)
+        picture.path = path
+        return picture
 
     def wait(self, timeout=10):
         """Waits for the game to end; its exit status (255 for -1), or None on time-out."""
