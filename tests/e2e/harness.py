@@ -232,13 +232,13 @@ class Game:
         return 0
 
 
-def attack_chain(display, *first):
-    """Presses the keys named in first, in order, then Z five times, one press every 4 frames:
-    about 20 frames in all."""
+def attack_chain(display, *first, presses=5):
+    """Presses the keys named in first, in order, then Z `presses` times, one press every 4
+    frames: about 20 frames in all for five."""
     chain = []
     for key in first:
         chain += ["keydown", key, "sleep", "0.034", "keyup", key]
-    chain += ["keydown", "z", "sleep", "0.034", "keyup", "z", "sleep", "0.033"] * 5
+    chain += ["keydown", "z", "sleep", "0.034", "keyup", "z", "sleep", "0.033"] * presses
     run(["xdotool"] + chain, env=display.env, timeout=30, check=False)
 
 
@@ -250,7 +250,12 @@ def play_to_exit(game, spend_shields, limit=1500):
     either Down every 200 frames (keeping all shields: slower, so every foe is struck in
     time) or X every 500 frames (spending the shields at top speed). A lost run returns to
     the title, where the same Z presses start the next run. Measured over the game logic,
-    both ways reach the exit in about 98 runs of 100. Returns the seconds it took."""
+    both ways reach the exit in about 98 runs of 100. Returns the seconds it took.
+
+    The record is written as the escape begins, which takes Z from its 22nd frame: the presses
+    go two at a time (8 frames), so that those still coming after the record appeared end well
+    before then, even when a busy machine stretches them (five at a time, stretched past 21
+    frames, took the escape on to the ending before the caller's own Z)."""
     record = os.path.join(game.workdir, RECORD)
     start = time.time()
     game.key_down("Up")
@@ -262,11 +267,11 @@ def play_to_exit(game, spend_shields, limit=1500):
             raise RuntimeError("the scripted player never reached the exit")
         chains += 1
         first = []
-        if spend_shields and chains % 25 == 0:
+        if spend_shields and chains % 62 == 0:
             first.append("x")
-        if not spend_shields and chains % 10 == 0:
+        if not spend_shields and chains % 25 == 0:
             first.append("Down")
-        attack_chain(game.display, *first)
+        attack_chain(game.display, *first, presses=2)
     game.key_up("Up")
     return time.time() - start
 
