@@ -232,14 +232,28 @@ class Game:
         return 0
 
 
-def attack_chain(display, *first, presses=5):
-    """Presses the keys named in first, in order, then Z `presses` times, one press every 4
-    frames: about 20 frames in all for five."""
+def attack_chain(display, *first, until=None):
+    """Presses the keys named in first, in order, then Z five times, one press every 4 frames:
+    about 20 frames in all. With `until`, the presses stop as soon as until() holds (it is asked
+    every 10 ms), and a key cut short is let go."""
     chain = []
     for key in first:
         chain += ["keydown", key, "sleep", "0.034", "keyup", key]
-    chain += ["keydown", "z", "sleep", "0.034", "keyup", "z", "sleep", "0.033"] * presses
-    run(["xdotool"] + chain, env=display.env, timeout=30, check=False)
+    chain += ["keydown", "z", "sleep", "0.034", "keyup", "z", "sleep", "0.033"] * 5
+    if until is None:
+        run(["xdotool"] + chain, env=display.env, timeout=30, check=False)
+        return
+    presses = subprocess.Popen(["xdotool"] + chain, env=display.env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + 30
+    while presses.poll() is None:
+        if until() or time.monotonic() > deadline:
+            presses.kill()
+            presses.wait()
+            run(["xdotool"] + [word for key in list(first) + ["z"] for word in ("keyup", key)],
+                env=display.env, check=False)
+            return
+        time.sleep(0.01)
 
 
 RECORD = "クリアデータ.txt"
@@ -253,9 +267,8 @@ def play_to_exit(game, spend_shields, limit=1500):
     both ways reach the exit in about 98 runs of 100. Returns the seconds it took.
 
     The record is written as the escape begins, which takes Z from its 22nd frame: the presses
-    go two at a time (8 frames), so that those still coming after the record appeared end well
-    before then, even when a busy machine stretches them (five at a time, stretched past 21
-    frames, took the escape on to the ending before the caller's own Z)."""
+    stop as soon as the record appears (a chain played to its end, stretched past 21 frames on a
+    busy machine, took the escape on to the ending before the caller's own Z)."""
     record = os.path.join(game.workdir, RECORD)
     start = time.time()
     game.key_down("Up")
@@ -267,11 +280,11 @@ def play_to_exit(game, spend_shields, limit=1500):
             raise RuntimeError("the scripted player never reached the exit")
         chains += 1
         first = []
-        if spend_shields and chains % 62 == 0:
+        if spend_shields and chains % 25 == 0:
             first.append("x")
-        if not spend_shields and chains % 25 == 0:
+        if not spend_shields and chains % 10 == 0:
             first.append("Down")
-        attack_chain(game.display, *first, presses=2)
+        attack_chain(game.display, *first, until=lambda: os.path.exists(record))
     game.key_up("Up")
     return time.time() - start
 
