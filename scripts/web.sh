@@ -36,10 +36,22 @@ case "$mode" in
   --build) echo "The site is in $site" ;;
   --test)
     # Every test journal, recorded by the desktop game, checked frame by frame under node, with
-    # the clear record its run wrote.
-    for journal in tests/replays/*.hj; do
-      HAROKA_WEB_SITE="$site" bash tests/replays/check_replay.sh "$PWD/tests/web/node_game.sh" "$(realpath "$journal")"
+    # the clear record its run wrote: side by side, each check's lines printed in turn.
+    checks="$(mktemp -d)"
+    journals=(tests/replays/*.hj)
+    pids=()
+    for journal in "${journals[@]}"; do
+      HAROKA_WEB_SITE="$site" bash tests/replays/check_replay.sh "$PWD/tests/web/node_game.sh" "$(realpath "$journal")" \
+        > "$checks/$(basename "$journal").log" 2>&1 &
+      pids+=($!)
     done
+    failed=0
+    for i in "${!journals[@]}"; do
+      wait "${pids[$i]}" || { failed=1; echo "${journals[$i]}: FAILED under node"; }
+      cat "$checks/$(basename "${journals[$i]}").log"
+    done
+    rm -rf "$checks"
+    [ "$failed" -eq 0 ]
     # HAROKA_DESKTOP_GAME, when set, names the desktop game that checks a journal the page wrote.
     /usr/bin/python3 tests/web/web_test.py "$site" tests/replays ;;
   --bench) exec /usr/bin/python3 tests/web/web_bench.py "$site" tests/replays "${@:2}" ;;

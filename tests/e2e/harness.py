@@ -182,10 +182,21 @@ class Game:
         return out
 
     def screenshot(self, path):
-        """Captures the window into a PNG and returns it as a Picture."""
-        run(["timeout", "10", "import", "-window", str(self.window), path], env=self.display.env,
-            timeout=15)
-        return Picture(path)
+        """Captures the window into a PNG at `path` and returns it as a Picture. Tests running side
+        by side may give the same path: each captures into a file of its own and reads it, and
+        only then puts it at `path`, so a test never reads another's picture."""
+        fd, own = tempfile.mkstemp(prefix=".shot-", suffix=".png", dir=os.path.dirname(path) or ".")
+        os.close(fd)
+        try:
+            run(["timeout", "10", "import", "-window", str(self.window), own], env=self.display.env,
+                timeout=15)
+            picture = Picture(own)
+            os.replace(own, path)
+        finally:
+            if os.path.exists(own):
+                os.remove(own)
+        picture.path = path
+        return picture
 
     def wait(self, timeout=10):
         """Waits for the game to end; its exit status (255 for -1), or None on time-out."""
@@ -221,14 +232,28 @@ class Game:
         return 0
 
 
-def attack_chain(display, *first):
+def attack_chain(display, *first, until=None):
     """Presses the keys named in first, in order, then Z five times, one press every 4 frames:
-    about 20 frames in all."""
+    about 20 frames in all. With `until`, the presses stop as soon as until() holds (it is asked
+    every 10 ms), and a key cut short is let go."""
     chain = []
     for key in first:
         chain += ["keydown", key, "sleep", "0.034", "keyup", key]
     chain += ["keydown", "z", "sleep", "0.034", "keyup", "z", "sleep", "0.033"] * 5
-    run(["xdotool"] + chain, env=display.env, timeout=30, check=False)
+    if until is None:
+        run(["xdotool"] + chain, env=display.env, timeout=30, check=False)
+        return
+    presses = subprocess.Popen(["xdotool"] + chain, env=display.env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.DEVNULL)
+    deadline = time.monotonic() + 30
+    while presses.poll() is None:
+        if until() or time.monotonic() > deadline:
+            presses.kill()
+            presses.wait()
+            run(["xdotool"] + [word for key in list(first) + ["z"] for word in ("keyup", key)],
+                env=display.env, check=False)
+            return
+        time.sleep(0.01)
 
 
 RECORD = "クリアデータ.txt"
@@ -239,7 +264,11 @@ def play_to_exit(game, spend_shields, limit=1500):
     either Down every 200 frames (keeping all shields: slower, so every foe is struck in
     time) or X every 500 frames (spending the shields at top speed). A lost run returns to
     the title, where the same Z presses start the next run. Measured over the game logic,
-    both ways reach the exit in about 98 runs of 100. Returns the seconds it took."""
+    both ways reach the exit in about 98 runs of 100. Returns the seconds it took.
+
+    The record is written as the escape begins, which takes Z from its 22nd frame: the presses
+    stop as soon as the record appears (a chain played to its end, stretched past 21 frames on a
+    busy machine, took the escape on to the ending before the caller's own Z)."""
     record = os.path.join(game.workdir, RECORD)
     start = time.time()
     game.key_down("Up")
@@ -255,7 +284,7 @@ def play_to_exit(game, spend_shields, limit=1500):
             first.append("x")
         if not spend_shields and chains % 10 == 0:
             first.append("Down")
-        attack_chain(game.display, *first)
+        attack_chain(game.display, *first, until=lambda: os.path.exists(record))
     game.key_up("Up")
     return time.time() - start
 

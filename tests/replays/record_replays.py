@@ -8,8 +8,9 @@ the exit, and a run it loses on the way stays in the journal (the title, then a 
 that fails (no window, the game ends early, a journal over 256 KB) is played again. Runs are
 played in Japanese, the game's language when none is set, but those named in ENGLISH_RUNS.
 The runs named in SETTINGS_FILES start with that settings file in place.
-Beside each journal NAME.hj goes NAME.record: the clear record the run wrote (if any), which the
-check compares too.
+Beside each journal NAME.hj goes NAME.record: the clear record the run wrote (if any), and
+NAME.end: how the run ended and that record's hash, as the journal's check prints them, which
+the replay test compares.
 """
 import os
 import shutil
@@ -279,6 +280,23 @@ SETTINGS_FILES = {
 ENGLISH_RUNS = {"english-best-ending"}
 
 
+def write_end(name, journal, out_dir, workdir):
+    """NAME.end beside the journal: how its run ended and its clear record's hash, as its check
+    prints them (check_replay.sh compares them); the notes of an earlier NAME.end stay."""
+    check = harness.run([harness.game_binary(), "--check", journal], timeout=300, check=False, cwd=workdir)
+    lines = [line for line in check.splitlines() if line.startswith("clear record: ")]
+    ends = [line.split()[1] for line in check.splitlines() if line.startswith("run: ")]
+    if not check.startswith("ok: ") or not ends:
+        raise RuntimeError("the journal does not check: %s" % check.strip())
+    path = os.path.join(out_dir, name + ".end")
+    notes = []
+    if os.path.exists(path):
+        with open(path, encoding="utf-8") as f:
+            notes = [line.rstrip("\n") for line in f if line.startswith("#")]
+    with open(path, "w", encoding="utf-8") as f:
+        f.write("\n".join(notes + ends[-1:] + lines) + "\n")
+
+
 def record(name, out_dir):
     journal = os.path.join(out_dir, name + ".hj")
     for attempt in range(3):
@@ -300,6 +318,7 @@ def record(name, out_dir):
                 shutil.copyfile(clear, kept)
             elif os.path.exists(kept):
                 os.remove(kept)
+            write_end(name, journal, out_dir, run.workdir)
             print("%s: %d bytes" % (name, size))
             return
         except RuntimeError as e:
