@@ -250,9 +250,9 @@ struct GameState {
     std::int32_t rowWall[kWallRows];           // wall image handle of cave rows 0..4019
 
     // Narration.
-    char prologueText[kTextBufferSize];  // Shift-JIS prologue ticker text
-    char escapeText[kTextBufferSize];    // Shift-JIS escape ticker text
-    char endingText[kTextBufferSize];    // Shift-JIS ending ticker text
+    char prologueText[kTextBufferSize];  // UTF-8 prologue ticker text
+    char escapeText[kTextBufferSize];    // UTF-8 escape ticker text
+    char endingText[kTextBufferSize];    // UTF-8 ending ticker text
     std::int32_t prologueX;              // prologue ticker x, 690 down to -3000
     std::int32_t escapeX;                // escape ticker x, 690 down to -3000
     std::int32_t endingX;                // ending ticker x, 690 down to -3000

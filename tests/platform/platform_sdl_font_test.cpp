@@ -54,24 +54,31 @@ std::string Dir(const std::string& path) {
 }
 
 TEST(Font, FoundThroughFontconfigOnlyWhenAJapaneseFaceIsInstalled) {
-    FontFile installed = {};
+    FontSet installed = {};
     ASSERT_TRUE(FontFind(&installed)) << "the game's font (fonts-ipafont-gothic) is not installed";
-    const std::string fontDir = fs::path(installed.path).parent_path().string();
+    ASSERT_EQ(installed.count, 3) << "the Korean and Chinese face (fonts-wqy-zenhei) or Unifont (fonts-unifont) is not installed";
+    const std::string japanese = fs::path(installed.faces[0].path).parent_path().string();
+    const std::string hangulAndHan = fs::path(installed.faces[1].path).parent_path().string();
+    const std::string halfWidth = fs::path(installed.faces[2].path).parent_path().string();
     const struct {
         const char* what;
         std::string dirs;
-        bool found;
+        int faces;  // 0: not found
     } cases[] = {
-        {"no fonts at all", "", false},
-        {"fonts without Japanese", Dir("/usr/share/fonts/truetype/dejavu"), false},
-        {"the game's font", Dir("/usr/share/fonts/truetype/dejavu") + Dir(fontDir), true},
+        {"no fonts at all", "", 0},
+        {"fonts without Japanese", Dir("/usr/share/fonts/truetype/dejavu"), 0},
+        {"the Japanese face alone", Dir("/usr/share/fonts/truetype/dejavu") + Dir(japanese), 1},
+        {"the Japanese, Korean and Chinese faces", Dir(hangulAndHan) + Dir(japanese), 2},
+        {"every face", Dir(hangulAndHan) + Dir(japanese) + Dir(halfWidth), 3},
     };
     for (const auto& c : cases) {
         FontConfig config(c.dirs);
-        FontFile font = {};
-        EXPECT_EQ(FontFind(&font), c.found) << c.what;
-        if (c.found) {
-            EXPECT_EQ(fs::canonical(font.path), fs::canonical(installed.path)) << c.what;
+        FontSet font = {};
+        EXPECT_EQ(FontFind(&font), c.faces > 0) << c.what;
+        EXPECT_EQ(font.count, c.faces) << c.what;
+        for (int i = 0; i < font.count; ++i) {
+            EXPECT_EQ(fs::canonical(font.faces[i].path), fs::canonical(installed.faces[i].path)) << c.what;
+            EXPECT_EQ(font.faces[i].index, installed.faces[i].index) << c.what;
         }
     }
 }

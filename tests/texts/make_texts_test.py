@@ -43,13 +43,21 @@ class MakeTexts(unittest.TestCase):
         self.assertIn('const char* const kLanguageCodes[] = {"ja", "en"};', table)
         self.assertIn('t.windowTitle = "Haroka";', table)
 
+    def test_accented_letters_are_kept_as_their_utf8_bytes(self):
+        self.spoil('msgstr "Screen mode"', 'msgstr "Écran"')
+        result = self.make()
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(self.output, encoding="utf-8") as f:
+            self.assertIn('t.questionCaption = "\\303\\211cran";  // "Écran"', f.read())
+
     def test_a_broken_translation_is_refused(self):
         cases = [
             ("empty", 'msgstr "Haroka"', 'msgstr ""', "windowTitle is not translated yet"),
             ("fuzzy", 'msgctxt "question"', '#, fuzzy\nmsgctxt "question"', "question is not translated yet"),
             ("other source", 'msgid "はい"', 'msgid "はーい"', "questionYes translates another Japanese text"),
             ("no such text", 'msgctxt "questionNo"', 'msgctxt "questionMaybe"', "questionMaybe is no text of the game"),
-            ("not Shift-JIS", 'msgstr "Screen mode"', 'msgstr "Écran"', "'É' cannot be written in Shift-JIS"),
+            ("right to left", 'msgstr "Screen mode"', 'msgstr "מסך"', "is written right to left"),
+            ("control character", 'msgstr "Screen mode"', 'msgstr "Screen\\tmode"', "U+0009 cannot be drawn"),
             ("format changed", 'msgstr "TIME %.2d:%.2d"', 'msgstr "TIME %s"', "the conversions"),
             ("format lost", 'msgstr "    HP %.3d"', 'msgstr "    HP"', "the conversions"),
         ]

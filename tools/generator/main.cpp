@@ -3,7 +3,7 @@
 // Usage: haroka_assets SOURCES_DIR GAME_DIR
 // reads SOURCES_DIR/art, SOURCES_DIR/music and SOURCES_DIR/sfx and writes GAME_DIR/img and
 // GAME_DIR/snd. The same sources always give the same bytes. It also writes the glyph atlas of
-// the installed Japanese font into GAME_DIR/img, so that the game need not render it.
+// the installed fonts into GAME_DIR/img, so that the game need not render it.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -42,7 +42,7 @@ static void Report(const SoundJob& job, const Rendering& r) {
 // Writes the atlas of the font the game will find. Without a font there is no atlas, and the
 // game, which looks for the font in the same way, runs without text.
 static bool MakeGlyphAtlas(const std::string& out) {
-    FontFile font = {};
+    FontSet font = {};
     if (!FontFind(&font)) {
         std::fputs(kFontMissingMessage, stderr);
         return true;
@@ -50,10 +50,11 @@ static bool MakeGlyphAtlas(const std::string& out) {
     FontIdentity identity = {};
     const std::string path = out + "/" + kAtlasPath;
     if (!FontGetIdentity(font, &identity) || !FontBuildAtlas(font) || !AtlasSave(path.c_str(), identity)) {
-        std::fprintf(stderr, "%s: cannot write the glyph atlas of %s\n", path.c_str(), font.path);
+        std::fprintf(stderr, "%s: cannot write the glyph atlas of %s\n", path.c_str(), font.faces[0].path);
         return false;
     }
-    std::printf("%-18s %d glyphs of %s\n", kAtlasPath, AtlasCount(), font.path);
+    std::printf("%-18s %d glyphs of %s and %d more faces\n", kAtlasPath, AtlasCount(), font.faces[0].path,
+                font.count - 1);
     return true;
 }
 

@@ -35,7 +35,7 @@ static bool unpaced = false;   // the page shows a replay without the game's wai
 static int presetAnswer = -1;  // the question box's answer from the command line
 static char dataFolder[kAssetPathBytes] = "";  // where asset paths start; empty: the working directory
 
-// Page calls: texts go to the page as their Shift-JIS bytes, which it decodes.
+// Page calls: texts go to the page as their UTF-8 bytes, which it decodes.
 EM_JS(void, PageSetTitle, (const char* text), {
     if (typeof HarokaPage !== 'undefined') HarokaPage.setTitle(HEAPU8.slice(text, HEAPU8.indexOf(0, text)));
 });

@@ -43,7 +43,7 @@ const kLaterNote = 'HAROKA LATER ';  // a packed sound holding this and a name: 
 const kStatFrames = 1 << 16;  // frames of figures kept for the benchmark (18 minutes), then the latest
 
 const HarokaPage = {
-  sjis: new TextDecoder('shift_jis'),
+  utf8: new TextDecoder('utf-8'),
   keys: new Uint8Array(256),
   focused: true,
   frames: 0,
@@ -76,16 +76,16 @@ const HarokaPage = {
   },
 
   setTitle(bytes) {
-    document.title = this.sjis.decode(bytes);
+    document.title = this.utf8.decode(bytes);
   },
 
   // The question box: resolves 1 for Yes, 0 for No (the default: Enter and Esc answer it).
   ask(caption, text, yes, no) {
     const box = this.element('question');
-    this.element('question-caption').textContent = this.sjis.decode(caption);
-    this.element('question-text').textContent = this.sjis.decode(text);
-    this.element('question-yes').textContent = this.sjis.decode(yes);
-    this.element('question-no').textContent = this.sjis.decode(no);
+    this.element('question-caption').textContent = this.utf8.decode(caption);
+    this.element('question-text').textContent = this.utf8.decode(text);
+    this.element('question-yes').textContent = this.utf8.decode(yes);
+    this.element('question-no').textContent = this.utf8.decode(no);
     this.element('loading').hidden = true;
     return new Promise((resolve) => {
       const answer = (value) => {
