@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "game/texts.h"
+#include "platform/common/utf8.h"
 #include "platform/platform.h"
 #include "platform/sdl/platform_sdl_font.h"
 #include "platform/sdl/platform_sdl_internal.h"
@@ -117,6 +119,27 @@ TEST(Font, AStaleAtlasFileIsRenderedAgainAndRewritten) {
     TextClose();
     fs::current_path(previous);
     fs::remove_all(FontTempDir());
+}
+
+// Every character of every language's texts has a glyph of the installed fonts: none is drawn
+// as the box of a missing one. Fails naming the language, the text and the character.
+TEST(Font, EveryCharacterOfEveryLanguageHasAGlyph) {
+    FontSet fonts = {};
+    ASSERT_TRUE(FontFind(&fonts));
+    ASSERT_TRUE(FontBuildAtlas(fonts));
+    for (int language = 0; language < kLanguageCount; ++language) {
+        const char* const* texts = reinterpret_cast<const char* const*>(&kGameTexts[language]);
+        for (std::size_t i = 0; i < sizeof(GameTexts) / sizeof(const char*); ++i) {
+            std::uint32_t codes[kTextBytes];
+            const int n = Utf8Decode(texts[i], codes, kTextBytes);
+            for (int c = 0; c < n; ++c) {
+                if (codes[c] == '\n') continue;  // the message's line end, never drawn
+                EXPECT_TRUE(AtlasHas(codes[c])) << kLanguageCodes[language] << " text " << i << " \"" << texts[i]
+                                                << "\": U+" << std::hex << codes[c];
+            }
+        }
+    }
+    AtlasClear();
 }
 
 }  // namespace

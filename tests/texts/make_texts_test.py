@@ -40,7 +40,8 @@ class MakeTexts(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         with open(self.output, encoding="utf-8") as f:
             table = f.read()
-        self.assertIn('const char* const kLanguageCodes[] = {"ja", "en"};', table)
+        self.assertIn('const char* const kLanguageCodes[] = {"ja", "en", "zh", "ru", "es", "pt", "de", "fr", "pl", "ko"};',
+                      table)
         self.assertIn('t.windowTitle = "Haroka";', table)
 
     def test_accented_letters_are_kept_as_their_utf8_bytes(self):
@@ -71,6 +72,15 @@ class MakeTexts(unittest.TestCase):
                 self.assertIn(fault, result.stderr)
                 self.assertIn("en.po", result.stderr)
                 self.assertFalse(os.path.exists(self.output))
+
+    def test_two_catalogues_of_one_language_are_refused(self):
+        # A journal names its language by the two letters: pt_PT beside pt_BR would make "pt" ambiguous.
+        shutil.copy(os.path.join(self.po, "pt_BR.po"), os.path.join(self.po, "pt_PT.po"))
+        with open(os.path.join(self.po, "LINGUAS"), "a", encoding="utf-8") as f:
+            f.write("pt_PT\n")
+        result = self.make()
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("pt_BR and pt_PT are both of the language pt", result.stderr)
 
     def test_a_missing_entry_is_refused(self):
         path = os.path.join(self.po, "en.po")
