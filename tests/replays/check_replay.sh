@@ -24,7 +24,7 @@ elif [ -n "$written" ]; then
 fi
 # How the recorded session's last run ended, as the check reads it from the replayed game's record.
 case "$(basename "$journal" .hj)" in
-  best-ending | english-best-ending) end=best ;;
+  best-ending | english-best-ending | german-best-ending) end=best ;;
   bad-ending) end=bad ;;
   hit-points) end=game-over ;;
   give-up | edges) end=give-up ;;
