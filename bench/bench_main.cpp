@@ -167,17 +167,18 @@ static int StartGame(bool windowed, double mainMs, StartUpTimes* times) {
     if (SysInit() == -1) return -1;
     const double t1 = NowMs();
     GfxSetTarget(kBackBuffer);
-    game.colorWhite = GfxMakeColor(255, 255, 255);
-    game.colorBlack = GfxMakeColor(0, 0, 0);
+    game.colors.white = GfxMakeColor(255, 255, 255);
+    game.colors.black = GfxMakeColor(0, 0, 0);
     DrawInstructions();
     GfxFlip();
     const double t2 = NowMs();
     LoadAssets();
+    StartScenes();
     const double t3 = NowMs();
     // The first frame, as the frame loop makes it: the title picture with all assets loaded.
     ProcessMessage();
     GfxClear();
-    InpReadKeys(game.keys);
+    InpReadKeys(game.input.keys);
     StepFrame();
     GfxFlip();
     const double t4 = NowMs();
@@ -220,70 +221,70 @@ static void PrintStartUp(const StartUpTimes& t) {
 // empty at the last refresh, so that no contact starts one; the refresh fills it again.
 static void SetUpHeavyFrame(int variant, bool flash) {
     std::memcpy(&game, &loaded, sizeof game);
-    game.sceneId = SceneId::Playing;
-    game.sceneEntered = 1;
-    game.inputEnabled = 1;
-    game.sceneFrame = 0;
+    game.scene.id = SceneId::Playing;
+    game.scene.entered = 1;
+    game.scene.inputEnabled = 1;
+    game.scene.frame = 0;
     game.run = RunState{};
     game.run.playerRow = kHeavyRows[variant % 4];
     game.run.speed = kTopSpeed;
     game.run.clockMinutes = 12;
     game.run.clockSeconds = 34;
     game.run.shieldActive = 1;
-    game.run.starFrame = variant % 4;
-    game.run.stars = 2;
+    game.run.shieldFrame = variant % 4;
+    game.run.shields = 2;
     game.run.damageFlash = flash ? 1 : 0;
-    std::memset(game.keys, 0, sizeof game.keys);
-    std::memset(game.prevKeys, 0, sizeof game.prevKeys);
-    game.keys[kKeyUp] = 1;  // Up held: the run goes on at top speed
-    game.prevKeys[kKeyUp] = 1;
+    std::memset(game.input.keys, 0, sizeof game.input.keys);
+    std::memset(game.input.prevKeys, 0, sizeof game.input.prevKeys);
+    game.input.keys[kKeyUp] = 1;  // Up held: the run goes on at top speed
+    game.input.prevKeys[kKeyUp] = 1;
 
     // Foes on the rows in view and the next two, which the run reaches in this frame.
     for (int k = 0; k < kCaveObjectCount; ++k) {
-        CaveObject& o = game.caveObjects[k];
+        CaveObject& o = game.run.caveObjects[k];
         o = CaveObject{};
         o.row = kNoRow;
     }
     for (int k = 0; k < kWindowRows + 2; ++k) {
-        CaveObject& o = game.caveObjects[k];
+        CaveObject& o = game.run.caveObjects[k];
         o.row = game.run.playerRow + k;
         o.x = (k * 7 + variant * 5) % 25 - 12;
         o.y = (k * 5 + variant * 3) % 17 - 8;
         o.damage = 0;            // contacts cost no hit points: the run never ends
         o.hitPoints = kFoeHitPoints;
-        o.category = kCategoryFoe;
+        o.category = Category::Foe;
         o.kind = kFoeKinds[(k + variant) % 7];
         o.hurt = (k + variant) % 4;
     }
     for (int j = 0; j < kWindowRows; ++j) {
-        RowSlot& slot = game.rowWindow[j];
+        RowSlot& slot = game.cave.rowWindow[j];
         slot.row = game.run.playerRow + j;
-        slot.wallImage = game.rowWall[slot.row];
+        slot.wallImage = game.cave.rowWall[slot.row];
         slot.objectIndex = j;
         slot.damage = 0;
-        slot.category = kCategoryFoe;
+        slot.category = Category::Foe;
     }
-    if (!flash) game.rowWindow[0].category = kCategoryNone;
+    if (!flash) game.cave.rowWindow[0].category = Category::None;
     for (int b = 0; b < kBlastCount; ++b) {
-        BlastSlot& blast = game.blasts[b];
+        BlastSlot& blast = game.run.blasts[b];
         blast.active = 1;
         blast.kind = kFoeKinds[b % 7];
         blast.frame = (b + variant) % 4;
         blast.windowPos = (b * 2 + variant) % kWindowRows;
     }
     // The shield lasts as long as its music: keep it sounding.
-    if (SndIsPlaying(game.bgmShield) == 0) SndPlay(game.bgmShield, PlayOnce, 1);
+    if (SndIsPlaying(game.assets.bgmShield) == 0) SndPlay(game.assets.bgmShield, PlayOnce, 1);
 }
 
 // True when the frame just drawn was as heavy as set up: still in play at full depth with the
 // shield, a foe on every row in view, blasts running, and the flash as asked.
 static bool FrameWasHeavy(bool flash) {
-    if (game.sceneId != SceneId::Playing || game.run.viewDepth != kFullViewDepth || game.run.shieldActive != 1) return false;
-    for (const RowSlot& slot : game.rowWindow) {
-        if (slot.category != kCategoryFoe) return false;
+    if (game.scene.id != SceneId::Playing || game.run.viewDepth != kFullViewDepth || game.run.shieldActive != 1) return false;
+    for (const RowSlot& slot : game.cave.rowWindow) {
+        if (slot.category != Category::Foe) return false;
     }
     int blasts = 0;
-    for (const BlastSlot& b : game.blasts) blasts += b.active;
+    for (const BlastSlot& b : game.run.blasts) blasts += b.active;
     if (blasts == 0) return false;
     // The flash clears its flag only after its fifth frame, so a flash frame leaves it set.
     return (game.run.damageFlash == 1) == flash;
@@ -455,7 +456,7 @@ static double RealLoop(bool heavy, int frames, Samples& period, double* cpuShare
         if (heavy) SetUpHeavyFrame(i / 2, (i & 1) != 0);
         ProcessMessage();
         GfxClear();
-        if (!heavy) InpReadKeys(game.keys);
+        if (!heavy) InpReadKeys(game.input.keys);
         StepFrame();
         const int stamp = SysGetTimeMs();
         GfxFlip();
@@ -547,10 +548,10 @@ static void BenchPresent(const char* title) {
 // Keys of the scripted player for frame `i`: Up held, Z tapped every other frame (it starts
 // the run from the title and attacks), X now and then for a shield, Tab short of the exit.
 static void ScriptKeys(int i) {
-    game.keys[kKeyUp] = 1;
-    game.keys[kKeyZ] = (i & 1) != 0 ? 1 : 0;
-    game.keys[kKeyX] = i % kShieldEveryFrames == 100 ? 1 : 0;
-    game.keys[kKeyTab] = game.sceneId == SceneId::Playing && game.run.playerRow >= kGiveUpRow ? 1 : 0;
+    game.input.keys[kKeyUp] = 1;
+    game.input.keys[kKeyZ] = (i & 1) != 0 ? 1 : 0;
+    game.input.keys[kKeyX] = i % kShieldEveryFrames == 100 ? 1 : 0;
+    game.input.keys[kKeyTab] = game.scene.id == SceneId::Playing && game.run.playerRow >= kGiveUpRow ? 1 : 0;
 }
 
 static void AddTally(HeapTally& sum, const HeapTally& before, const HeapTally& after) {
@@ -603,8 +604,8 @@ static void BenchAllocations() {
     HeapReset();
     HeapRecordSites(showSites);
     while (playFrames < target && NowMs() - start < 600000.0) {
-        const SceneId scene = game.sceneId;
-        if (scene == SceneId::Ready && game.sceneEntered == 0) ++runs;
+        const SceneId scene = game.scene.id;
+        if (scene == SceneId::Ready && game.scene.entered == 0) ++runs;
         const HeapTally before = HeapRead();
         const double t0 = NowMs();
         HeapSetPhase(kPhaseMessages);
@@ -612,7 +613,7 @@ static void BenchAllocations() {
         HeapSetPhase(kPhaseClear);
         GfxClear();
         HeapSetPhase(kPhaseKeys);
-        InpReadKeys(game.keys);
+        InpReadKeys(game.input.keys);
         HeapSetPhase(kPhaseOutside);
         ScriptKeys(frame++);
         HeapSetPhase(kPhaseScene);

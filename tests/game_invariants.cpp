@@ -9,6 +9,10 @@ static bool KindValid(ObjectKind kind) {
     return Within(KindIndex(kind), 0, kKindCount - 1);
 }
 
+static bool CategoryValid(Category category) {
+    return Within(static_cast<int>(category), 0, 3);
+}
+
 // The run's own fields, checked after the stage has run.
 static const char* BrokenRunInvariant() {
     const RunState& r = game.run;
@@ -16,40 +20,40 @@ static const char* BrokenRunInvariant() {
     if (!Within(r.speed, 0, 16)) return "speed";
     if (!Within(r.rowProgress, 0, 15)) return "rowProgress";
     if (!Within(r.darkSeconds, 0, 31)) return "darkSeconds";
-    if (!Within(r.starFrame, 0, 4)) return "starFrame";
+    if (!Within(r.shieldFrame, 0, 4)) return "shieldFrame";
     if (!Within(r.damageFlashFrame, 0, 4)) return "damageFlashFrame";
     if (!Within(r.clockFrames, 0, 59) || !Within(r.clockSeconds, 0, 59) || !Within(r.clockMinutes, 0, 60)) {
         return "clock";
     }
     if (r.playerRow < 0) return "playerRow";
-    if (game.sceneId == SceneId::Playing && r.playerRow > kExitRow) return "playerRow beyond the exit";
-    for (const RowSlot& slot : game.rowWindow) {
+    if (game.scene.id == SceneId::Playing && r.playerRow > kExitRow) return "playerRow beyond the exit";
+    for (const RowSlot& slot : game.cave.rowWindow) {
         if (!Within(slot.objectIndex, 0, kCaveObjectCount - 1)) return "objectIndex";
-        if (!Within(slot.category, 0, 3)) return "slot category";
+        if (!CategoryValid(slot.category)) return "slot category";
     }
-    for (const BlastSlot& b : game.blasts) {
+    for (const BlastSlot& b : game.run.blasts) {
         if (b.active && !Within(b.windowPos, 0, kWindowRows - 1)) return "blast windowPos";
         if (b.active && !KindValid(b.kind)) return "blast kind";
         if (!Within(b.frame, 0, 4)) return "blast frame";
     }
-    for (const CaveObject& o : game.caveObjects) {
+    for (const CaveObject& o : game.run.caveObjects) {
         if (o.row == kNoRow) continue;
         if (!KindValid(o.kind)) return "object kind";
         if (!Within(o.hurt, 0, 3)) return "object hurt";
-        if (!Within(o.category, 0, 3)) return "object category";
+        if (!CategoryValid(o.category)) return "object category";
     }
     return nullptr;
 }
 
 const char* BrokenInvariant(bool ranStage) {
-    if (game.sceneId < SceneId::Prologue || game.sceneId > SceneId::Credits) return "sceneId";
-    if (!Within(game.run.stars, 0, kMaxStars)) return "stars";
+    if (game.scene.id < SceneId::Prologue || game.scene.id > SceneId::Credits) return "scene id";
+    if (!Within(game.run.shields, 0, kMaxShields)) return "shields";
     if (!Within(game.run.hitPoints, 0, kMaxHitPoints)) return "hitPoints";
     if (ranStage) {
         if (const char* broken = BrokenRunInvariant()) return broken;
     }
-    if (!Within(game.sceneFrame, 0, 21)) return "sceneFrame";
-    if (game.prologueX < kTickerEndX || game.escapeX < kTickerEndX || game.endingX < kTickerEndX) return "ticker";
+    if (!Within(game.scene.frame, 0, 21)) return "scene frame";
+    if (game.narration.prologueX < kTickerEndX || game.narration.escapeX < kTickerEndX || game.narration.endingX < kTickerEndX) return "ticker";
     return nullptr;
 }
 

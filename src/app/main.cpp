@@ -30,14 +30,14 @@ static void ReportSettingsProblem(void*, int line, const char* problem) {
     }
 }
 
-// The player's settings file read into game.settings, and kept as the journal's settings.
+// The player's settings file read into game.program.settings, and kept as the journal's settings.
 static void LoadPlayerSettings() {
     static char text[kMaxSettingsBytes];
     const int length = SysLoadSettings(text, sizeof text);
     if (length < 0) std::fprintf(stderr, "haroka: settings.ini cannot be read; the defaults are used\n");
-    ReadSettings(text, length, &game.settings, ReportSettingsProblem, nullptr);
+    ReadSettings(text, length, &game.program.settings, ReportSettingsProblem, nullptr);
     static char normal[kMaxSettingsBytes];
-    SysJournalSetSettings(normal, FormatSettings(game.settings, normal, sizeof normal));
+    SysJournalSetSettings(normal, FormatSettings(game.program.settings, normal, sizeof normal));
 }
 
 // The kept runs, as read for this session, handed to a list beside the game where there is one.
@@ -67,13 +67,13 @@ static int PlayKeptSession(const CommandLine& options, const char* program, cons
     if (begun == kKeptRunAnotherCopy) return -1;
     const bool kept = begun == kKeptRunRecording;
     if (!kept) ReadKeptRuns();
-    FillRecords(&game.records);
+    FillRecords(&game.screens.records);
     OfferKeptRuns();
     SettleFolders(HAROKA_DATA_FROM_PROGRAM);
     const int result = RunGame(options.records != 0);
     // A run chosen on the records screen: its journal is named before the folder changes.
-    const bool watch = game.records.watchRun != kNoRun &&
-                       KeptRunPath(game.records.watchRun, watchPath, sizeof watchPath) == 0;
+    const bool watch = game.screens.records.watchRun != kNoRun &&
+                       KeptRunPath(game.screens.records.watchRun, watchPath, sizeof watchPath) == 0;
     if (kept) EndKeptRun();
     if (watch) RunAgain(program, watchPath);
     return result;
@@ -108,16 +108,16 @@ static int PlayJournal(CommandLine options, const char* program, const char* lan
         SysJournalClose(message, sizeof message);
         return kExitJournal;
     }
-    game.language = static_cast<Language>(recorded);
+    game.program.language = static_cast<Language>(recorded);
     // ... and with the settings it was recorded with (the defaults for older journals).
     int settingsLength = 0;
     const char* settings = SysJournalSettings(&settingsLength);
-    if (options.journal != kJournalRecord) ReadSettings(settings, settingsLength, &game.settings, nullptr, nullptr);
+    if (options.journal != kJournalRecord) ReadSettings(settings, settingsLength, &game.program.settings, nullptr, nullptr);
     const bool replayed = options.journal != kJournalRecord;
     if (!replayed) {
         SettleFolders(HAROKA_DATA_FROM_PROGRAM);
-    } else if (EnterScratchFolder(HAROKA_DATA_FROM_PROGRAM) != 0) {
-        std::fprintf(stderr, "haroka: no scratch folder for the replayed run\n");
+    } else if (EnterScratchFolder(HAROKA_DATA_FROM_PROGRAM, message, sizeof message) != 0) {
+        std::fprintf(stderr, "haroka: %s\n", message);
         return kExitJournal;
     }
     const int result = RunGame();
@@ -154,11 +154,11 @@ int main(int argc, char** argv) {
     // A replayed run plays with the settings of its journal instead.
     const bool replaying = options.journal == kJournalReplay || options.journal == kJournalCheck;
     if (!replaying) LoadPlayerSettings();
-    const int saved = game.settings.language;
-    game.language = ChooseLanguage(options.language, saved >= 0 && saved < kLanguageCount ? kLanguageCodes[saved] : nullptr,
+    const int saved = game.program.settings.language;
+    game.program.language = ChooseLanguage(options.language, saved >= 0 && saved < kLanguageCount ? kLanguageCodes[saved] : nullptr,
                                    environment);
     if (options.window != kWindowAsk) SysPresetAnswer(options.window == kWindowFullScreen ? 1 : 0);
-    const char* languageCode = kLanguageCodes[static_cast<int>(game.language)];
+    const char* languageCode = kLanguageCodes[static_cast<int>(game.program.language)];
     if (options.journal == kJournalOff) return PlayKeptSession(options, argv[0], languageCode);
     return PlayJournal(options, argv[0], languageCode);
 }

@@ -16,7 +16,7 @@ static const int kInstructionY[5] = {160, 190, 220, 250, 444};
 
 void DrawInstructions() {
     for (int i = 0; i < 5; ++i) {
-        GfxDrawText(kInstructionX[i], kInstructionY[i], game.colorWhite, "%s", Texts().instructions[i]);
+        GfxDrawText(kInstructionX[i], kInstructionY[i], game.colors.white, "%s", Texts().instructions[i]);
     }
 }
 
@@ -57,9 +57,9 @@ const Scene* SceneOf(SceneId id) {
     return nullptr;
 }
 
-// The update of the scene in game.sceneId; Stay when no scene has that id.
+// The update of the scene in game.scene.id; Stay when no scene has that id.
 SceneStep RunScene() {
-    const Scene* scene = SceneOf(game.sceneId);
+    const Scene* scene = SceneOf(game.scene.id);
     return scene != nullptr ? scene->update() : SceneStep::Stay;
 }
 
@@ -72,13 +72,13 @@ int UpdateScene() {
 }
 
 int StepFrame() {
-    const Scene* scene = SceneOf(game.sceneId);
+    const Scene* scene = SceneOf(game.scene.id);
     const bool escGoesBack = scene != nullptr && scene->esc == EscKey::GoesBack;
-    if (game.keys[kKeyF12] != 0 || (game.keys[kKeyEsc] != 0 && !escGoesBack)) return -1;
+    if (game.input.keys[kKeyF12] != 0 || (game.input.keys[kKeyEsc] != 0 && !escGoesBack)) return -1;
     const bool keysTaken = scene != nullptr && scene->takesEveryKey != nullptr && scene->takesEveryKey();
     if (KeyNewlyPressed(kKeyM) && !keysTaken) ToggleMute();
     if (UpdateScene() == -1) return -1;
-    std::memcpy(game.prevKeys, game.keys, sizeof game.prevKeys);
+    std::memcpy(game.input.prevKeys, game.input.keys, sizeof game.input.prevKeys);
     return 0;
 }
 
@@ -88,7 +88,7 @@ int StepFrame() {
 static int RunFrame() {
     if (ProcessMessage() != 0) return -1;
     if (GfxClear() != 0) return -1;
-    if (InpReadKeys(game.keys) != 0) return -1;
+    if (InpReadKeys(game.input.keys) != 0) return -1;
     if (StepFrame() != 0) return -1;
     const int stamp = SysGetTimeMs();
     GfxFlip();
@@ -105,11 +105,12 @@ int RunGame(bool atRecords) {
     if (ChangeWindowMode(fullScreen ? kFullScreen : kWindowed) != 0) return -1;
     if (SysInit() == -1) return -1;
     GfxSetTarget(kBackBuffer);
-    game.colorWhite = GfxMakeColor(255, 255, 255);
-    game.colorBlack = GfxMakeColor(0, 0, 0);
+    game.colors.white = GfxMakeColor(255, 255, 255);
+    game.colors.black = GfxMakeColor(0, 0, 0);
     DrawInstructions();
     GfxFlip();
     LoadAssets();
+    StartScenes();
     ApplySettings();
     if (atRecords) OpenRecords(false);
     while (RunFrame() == 0) {

@@ -8,12 +8,12 @@ int RunGame(bool atRecords = false);
 
 enum { kFrameMs = 17 };  // the frame loop's pacing: a frame every 17 ms
 
-// The dispatcher, the one place where scenes change: runs the update of the scene that sceneId
+// The dispatcher, the one place where scenes change: runs the update of the scene that scene.id
 // names, and once more when that update hands the frame to the scene it set (SceneStep::RunNow),
 // never a third. 0 to go on, -1 to end.
 int UpdateScene();
 
-// The game's part of one frame once this frame's keys are in game.keys: F12 ends the program,
+// The game's part of one frame once this frame's keys are in game.input.keys: F12 ends the program,
 // and Esc too but in the scenes whose Esc goes back; M mutes but while the scene takes every
 // key; then the dispatcher runs the scene and the keys are kept as the previous frame's.
 // 0 to go on, -1 to end. The frame loop, the benchmark and every test driver step through this.

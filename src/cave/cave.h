@@ -11,10 +11,10 @@ void ResetRowWindow();
 void UpdateEncounters();
 
 // Draws the rings, occupants, blasts, shield speed lines and hit flash, and steps them as it
-// draws: the foes' hurt frames, the blasts (ending spent ones), the star icon's frame and the hit
+// draws: the foes' hurt frames, the blasts (ending spent ones), the shield icon's frame and the hit
 // flash's frames advance, and the speed lines draw random numbers. Drawing it twice in a frame
 // changes the game: it runs once a frame, in the stage's update.
 void DrawCorridor();
 
-// Draws the status panel: star, shields, battery, clock, hit points.
+// Draws the status panel: shield icon, shields, battery, clock, hit points.
 void DrawHud();

@@ -102,7 +102,7 @@ static const Band* FindBand(int distance) {
 static void MakeLightItem(CaveObject& obj) {
     obj.kind = ObjectKind::Denti;
     obj.damage = 0;
-    obj.category = kCategoryLight;
+    obj.category = Category::Light;
 }
 
 // Chooses the kind of a band attempt in slot `obj`; false when the band drops it.
@@ -118,13 +118,13 @@ static bool ChooseBandKind(CaveObject& obj, int distance) {
     } else if (convert == 2) {
         obj.kind = ObjectKind::Hati;
         obj.damage = 0;
-        obj.category = kCategoryHeal;
+        obj.category = Category::Heal;
     }
     return true;
 }
 
 void GenerateCave() {
-    for (CaveObject& obj : game.caveObjects) obj.row = kNoRow;
+    for (CaveObject& obj : game.run.caveObjects) obj.row = kNoRow;
 
     int next = 0;
     for (int d = kFirstDistance; d <= kLastDistance; ++d) {
@@ -135,7 +135,7 @@ void GenerateCave() {
         if (next >= kCaveObjectsPlaced) break;
 
         // Only a dropped attempt left in the slot to fill can lie this close behind d.
-        const int gap = d - game.caveObjects[next].row;
+        const int gap = d - game.run.caveObjects[next].row;
         if (next >= 2 && gap >= 0 && gap <= kSpacingRows) continue;
         if (d > kLastPlacedDistance) continue;
 
@@ -143,7 +143,7 @@ void GenerateCave() {
         const bool light = IsListed(kLightDistances, kLightDistanceCount, d);
         if (!skull && !light && first != 0) continue;
 
-        CaveObject& obj = game.caveObjects[next];
+        CaveObject& obj = game.run.caveObjects[next];
         obj.row = d;
         obj.x = rx - kOffsetXSpan / 2;
         obj.y = ry - kOffsetYSpan / 2;
@@ -151,18 +151,18 @@ void GenerateCave() {
         obj.hurt = 0;
         if (skull) {
             obj.kind = ObjectKind::Skull;
-            obj.category = kCategoryFoe;
+            obj.category = Category::Foe;
         } else if (light) {
             MakeLightItem(obj);
         } else {
-            obj.category = kCategoryFoe;
+            obj.category = Category::Foe;
             if (!ChooseBandKind(obj, d)) continue;  // the slot keeps d as its row
         }
         ++next;
     }
 
     // Every slot, filled or not, gets the damage of its foe kind; items keep theirs.
-    for (CaveObject& obj : game.caveObjects) {
+    for (CaveObject& obj : game.run.caveObjects) {
         if (obj.kind < ObjectKind::Kinoko || KindIndex(obj.kind) >= kKindCount) continue;
         obj.damage = kKindDamage[KindIndex(obj.kind)];
         if (obj.kind == ObjectKind::Snake) obj.hitPoints = kSnakeHitPoints;

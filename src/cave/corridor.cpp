@@ -50,8 +50,8 @@ static void SetRingBrightness(int n) {
     int green = level;
     int blue = level + kBlueLift;
     int* channels[3] = {&red, &green, &blue};
-    const int ringRow = game.rowWindow[n].row;
-    const int nearestRow = game.rowWindow[0].row;
+    const int ringRow = game.cave.rowWindow[n].row;
+    const int nearestRow = game.cave.rowWindow[0].row;
     if (nearestRow < kTintCutoffRow) {
         for (const TintBand& band : kTintBands) {
             if (ringRow > band.ringAbove && nearestRow < band.nearestBelow) {
@@ -76,7 +76,7 @@ static void DrawRing(int n) {
         x2 += kFarRingGrowth;
         y2 += kFarRingGrowth;
     }
-    GfxDrawImageStretched(x1, y1, x2, y2, game.rowWindow[n].wallImage, kTransparent);
+    GfxDrawImageStretched(x1, y1, x2, y2, game.cave.rowWindow[n].wallImage, kTransparent);
 }
 
 // The occupant of slot i with its hurt frame, then the slot's first running blast.
@@ -85,7 +85,7 @@ static void DrawSlot(int i) {
     const int level = RingLevel(i);
     GfxSetBrightness(level, level, level + kBlueLift);
 
-    CaveObject& o = game.caveObjects[game.rowWindow[i].objectIndex];
+    CaveObject& o = game.run.caveObjects[game.cave.rowWindow[i].objectIndex];
     int frame = 0;
     if (o.hurt > 0) {
         frame = o.hurt;
@@ -101,19 +101,19 @@ static void DrawSlot(int i) {
     const int x2 = cx + half;
     const int y2 = cy + half;
 
-    const int category = game.rowWindow[i].category;
-    if (category == kCategoryFoe || category == kCategoryLight || category == kCategoryHeal) {
-        GfxDrawImageStretched(x1, y1, x2, y2, game.imgKind[KindIndex(o.kind)][frame], kTransparent);
+    const Category category = game.cave.rowWindow[i].category;
+    if (category == Category::Foe || category == Category::Light || category == Category::Heal) {
+        GfxDrawImageStretched(x1, y1, x2, y2, game.assets.imgKind[KindIndex(o.kind)][frame], kTransparent);
     }
 
-    for (BlastSlot& b : game.blasts) {
+    for (BlastSlot& b : game.run.blasts) {
         if (b.active == 0 || b.windowPos != i) continue;
         if (b.frame > kBlastLastFrame) {
             b.active = 0;
         } else {
             const int image = b.frame / 2;
-            GfxDrawImageStretched(x1, y1, x2, y2, game.imgKind[KindIndex(b.kind)][image], kTransparent);
-            GfxDrawImageStretched(x1, y1, x2, y2, game.imgBlast[image], kTransparent);
+            GfxDrawImageStretched(x1, y1, x2, y2, game.assets.imgKind[KindIndex(b.kind)][image], kTransparent);
+            GfxDrawImageStretched(x1, y1, x2, y2, game.assets.imgBlast[image], kTransparent);
             ++b.frame;
         }
         break;
@@ -122,12 +122,12 @@ static void DrawSlot(int i) {
 
 // Ten white lines running outwards from random points while the shield lasts.
 static void DrawSpeedLines() {
-    ++game.run.starFrame;
-    if (game.run.starFrame > kStarHidden) game.run.starFrame = 0;
+    ++game.run.shieldFrame;
+    if (game.run.shieldFrame > kShieldHidden) game.run.shieldFrame = 0;
     for (int k = 0; k < kSpeedLines; ++k) {
         const int x = SysRandom(kScreenWidth);
         const int y = SysRandom(kScreenHeight);
-        GfxDrawLine(x, y, 2 * x - kCentreX, 2 * y - kCentreY, game.colorWhite, kThinLine);
+        GfxDrawLine(x, y, 2 * x - kCentreX, 2 * y - kCentreY, game.colors.white, kThinLine);
     }
 }
 
@@ -139,9 +139,9 @@ static void DrawHitFlash() {
         game.run.damageFlashFrame = 0;
         game.run.damageFlash = 0;
     }
-    if (game.settings.calmerFlashes) GfxSetBlendMode(kBlendAlpha, kCalmerFlashAmount);
-    GfxDrawBox(0, 0, kScreenWidth, kScreenHeight, game.colorBlack, kFilled);
-    if (game.settings.calmerFlashes) GfxSetBlendMode(kBlendOpaque, kOpaqueAmount);
+    if (game.program.settings.calmerFlashes) GfxSetBlendMode(kBlendAlpha, kCalmerFlashAmount);
+    GfxDrawBox(0, 0, kScreenWidth, kScreenHeight, game.colors.black, kFilled);
+    if (game.program.settings.calmerFlashes) GfxSetBlendMode(kBlendOpaque, kOpaqueAmount);
 }
 
 void DrawCorridor() {
@@ -152,6 +152,6 @@ void DrawCorridor() {
     }
     for (int i = depth - 1; i >= 0; --i) DrawSlot(i);
     GfxSetBrightness(kFullBrightness, kFullBrightness, kFullBrightness);
-    if (game.run.shieldActive && game.sceneId == SceneId::Playing) DrawSpeedLines();
-    if (game.run.damageFlash && game.sceneId == SceneId::Playing) DrawHitFlash();
+    if (game.run.shieldActive && game.scene.id == SceneId::Playing) DrawSpeedLines();
+    if (game.run.damageFlash && game.scene.id == SceneId::Playing) DrawHitFlash();
 }

@@ -20,8 +20,8 @@ static void PlayIfSilent(int sound) {
 // Index of the first object on `row` that has not been removed, or -1.
 static int FindLiveObject(int row) {
     for (int k = 0; k < kCaveObjectCount; ++k) {
-        const CaveObject& obj = game.caveObjects[k];
-        if (obj.row == row && obj.category != kCategoryNone) return k;
+        const CaveObject& obj = game.run.caveObjects[k];
+        if (obj.row == row && obj.category != Category::None) return k;
     }
     return -1;
 }
@@ -29,22 +29,22 @@ static int FindLiveObject(int row) {
 // Index of the first object on `row`, removed or not, or -1.
 static int FindAnyObject(int row) {
     for (int k = 0; k < kCaveObjectCount; ++k) {
-        if (game.caveObjects[k].row == row) return k;
+        if (game.run.caveObjects[k].row == row) return k;
     }
     return -1;
 }
 
 // One hit on object `k` standing at window position `pos`: damage, blast, sound.
 static void HitObject(int k, int pos) {
-    CaveObject& obj = game.caveObjects[k];
-    PlayIfSilent(game.sndShot);
+    CaveObject& obj = game.run.caveObjects[k];
+    PlayIfSilent(game.assets.sndShot);
     obj.hitPoints -= 1;
     if (obj.hitPoints <= 0) {
-        obj.category = kCategoryNone;
+        obj.category = Category::None;
     } else {
         obj.hurt = 1;
     }
-    for (BlastSlot& blast : game.blasts) {
+    for (BlastSlot& blast : game.run.blasts) {
         if (blast.active == 0) {
             blast.kind = obj.kind;
             blast.frame = 0;
@@ -54,7 +54,7 @@ static void HitObject(int k, int pos) {
         }
     }
     // Running blasts of the same kind jump to this hit.
-    for (BlastSlot& blast : game.blasts) {
+    for (BlastSlot& blast : game.run.blasts) {
         if (blast.active != 0 && blast.kind == obj.kind) blast.windowPos = pos;
     }
 }
@@ -76,11 +76,11 @@ static void ResolveAttacks() {
 
 // What the player runs into on the nearest row, as the previous refresh saw it.
 static void ResolveContact() {
-    const RowSlot& slot = game.rowWindow[0];
-    if (slot.category == kCategoryNone) return;
-    CaveObject& obj = game.caveObjects[slot.objectIndex];
+    const RowSlot& slot = game.cave.rowWindow[0];
+    if (slot.category == Category::None) return;
+    CaveObject& obj = game.run.caveObjects[slot.objectIndex];
     switch (slot.category) {
-    case kCategoryFoe:
+    case Category::Foe:
         game.run.hitPoints -= slot.damage;
         game.run.speed -= kContactSpeedLoss;
         if (game.run.speed < 0) game.run.speed = 0;
@@ -88,7 +88,7 @@ static void ResolveContact() {
         if (game.run.rowProgress < 0) game.run.rowProgress = 0;
         game.run.damageFlash = 1;
         game.run.damageFlashFrame = 0;
-        obj.category = kCategoryNone;
+        obj.category = Category::None;
         if (obj.kind == ObjectKind::Spider) {
             game.run.speed = 0;
             game.run.speedTick = 0;
@@ -96,24 +96,24 @@ static void ResolveContact() {
         } else if (obj.kind == ObjectKind::Fire) {
             game.run.darkSeconds = kDarkLimitSeconds;  // a Fire puts the light out
         }
-        PlayIfSilent(game.sndDamage);
+        PlayIfSilent(game.assets.sndDamage);
         if (game.run.hitPoints <= 0) {
             game.run.hitPoints = 0;
-            game.sceneId = SceneId::GameOver;
-            game.inputEnabled = 0;
-            game.sceneFrame = 0;
+            game.scene.id = SceneId::GameOver;
+            game.scene.inputEnabled = 0;
+            game.scene.frame = 0;
         }
         break;
-    case kCategoryLight:
+    case Category::Light:
         game.run.darkSeconds = 0;
-        obj.category = kCategoryNone;
-        PlayIfSilent(game.sndItem);
+        obj.category = Category::None;
+        PlayIfSilent(game.assets.sndItem);
         break;
-    case kCategoryHeal:
+    case Category::Heal:
         game.run.hitPoints += kHealAmount;
         if (game.run.hitPoints > kMaxHitPoints) game.run.hitPoints = kMaxHitPoints;
-        obj.category = kCategoryNone;
-        PlayIfSilent(game.sndItem);
+        obj.category = Category::None;
+        PlayIfSilent(game.assets.sndItem);
         break;
     default:
         break;
@@ -123,18 +123,18 @@ static void ResolveContact() {
 // Fills the visible window positions from the cave, or hands over to the escape at the exit.
 static void RefreshWindow() {
     for (int j = 0; j < game.run.viewDepth; ++j) {
-        RowSlot& slot = game.rowWindow[j];
+        RowSlot& slot = game.cave.rowWindow[j];
         slot.row = game.run.playerRow + j;
-        slot.wallImage = game.rowWall[slot.row];
-        slot.category = kCategoryNone;
-        if (game.rowWindow[0].row == kExitRow) {
-            game.sceneId = SceneId::Escape;
-            game.sceneEntered = 0;
+        slot.wallImage = game.cave.rowWall[slot.row];
+        slot.category = Category::None;
+        if (game.cave.rowWindow[0].row == kExitRow) {
+            game.scene.id = SceneId::Escape;
+            game.scene.entered = 0;
             return;
         }
         const int k = FindAnyObject(slot.row);
         if (k < 0) continue;
-        CaveObject& obj = game.caveObjects[k];
+        CaveObject& obj = game.run.caveObjects[k];
         const int creep = SysRandom(kBatCreepDrawMax);
         if (obj.kind == ObjectKind::Bat && j >= kBatCreepMinPos && creep == 0) obj.row -= 1;
         slot.objectIndex = k;
@@ -145,12 +145,12 @@ static void RefreshWindow() {
 
 void ResetRowWindow() {
     for (int j = 0; j < kWindowRows; ++j) {
-        RowSlot& slot = game.rowWindow[j];
+        RowSlot& slot = game.cave.rowWindow[j];
         slot.row = j;
-        slot.wallImage = game.rowWall[j];
-        slot.category = kCategoryNone;
+        slot.wallImage = game.cave.rowWall[j];
+        slot.category = Category::None;
     }
-    for (BlastSlot& blast : game.blasts) {
+    for (BlastSlot& blast : game.run.blasts) {
         blast.active = 0;
         blast.kind = ObjectKind::Denti;
     }

@@ -5,8 +5,8 @@
 #include "platform/platform.h"
 
 enum {
-    kStarX = 496,
-    kStarY = 20,
+    kShieldIconX = 496,
+    kShieldIconY = 20,
     kShieldsX = 532,
     kShieldsY = 36,
     kBatteryX = 592,
@@ -33,9 +33,9 @@ static int BatteryIcon() {
 
 void DrawHud() {
     const GameTexts& texts = Texts();
-    if (game.run.starFrame < kStarHidden) GfxDrawImage(kStarX, kStarY, game.imgStar[game.run.starFrame], kTransparent);
-    GfxDrawText(kShieldsX, kShieldsY, game.colorWhite, texts.shields, game.run.stars);
-    GfxDrawImage(kBatteryX, kBatteryY, game.imgBattery[BatteryIcon()], kTransparent);
-    GfxDrawText(kClockX, kClockY, game.colorWhite, texts.clock, game.run.clockMinutes, game.run.clockSeconds);
-    GfxDrawText(kHitPointsX, kHitPointsY, game.colorWhite, texts.hitPoints, game.run.hitPoints);
+    if (game.run.shieldFrame < kShieldHidden) GfxDrawImage(kShieldIconX, kShieldIconY, game.assets.imgShield[game.run.shieldFrame], kTransparent);
+    GfxDrawText(kShieldsX, kShieldsY, game.colors.white, texts.shields, game.run.shields);
+    GfxDrawImage(kBatteryX, kBatteryY, game.assets.imgBattery[BatteryIcon()], kTransparent);
+    GfxDrawText(kClockX, kClockY, game.colors.white, texts.clock, game.run.clockMinutes, game.run.clockSeconds);
+    GfxDrawText(kHitPointsX, kHitPointsY, game.colors.white, texts.hitPoints, game.run.hitPoints);
 }

@@ -15,8 +15,8 @@ enum {
     kWallHeight = 240,
 };
 
-#define SOUND(path, field) {path, AssetType::Sound, 1, 0, 0, 0, 0, &game.field}
-#define PICTURE(path, field) {path, AssetType::Picture, 1, 0, 0, 0, 0, &game.field}
+#define SOUND(path, field) {path, AssetType::Sound, 1, 0, 0, 0, 0, &game.assets.field}
+#define PICTURE(path, field) {path, AssetType::Picture, 1, 0, 0, 0, 0, &game.assets.field}
 #define SPRITES(path, handles) {path, AssetType::Sheet, kSheetCells, kSheetCells, 1, kSpriteSize, kSpriteSize, handles}
 
 // Constant-initialised (addresses in the record only), so other files may read it before main.
@@ -33,20 +33,20 @@ const AssetEntry kAssetCatalogue[] = {
     PICTURE("./img/ready.bmp", imgReady),
     PICTURE("./img/gameend.png", imgGameEnd),
     PICTURE("./img/bestend.png", imgBestEnd),
-    {"./img/map.bmp", AssetType::Sheet, kWallCells, kWallSheetColumns, kWallSheetRows, kWallWidth, kWallHeight, game.imgWall},
+    {"./img/map.bmp", AssetType::Sheet, kWallCells, kWallSheetColumns, kWallSheetRows, kWallWidth, kWallHeight, game.assets.imgWall},
     PICTURE("./img/hikari.bmp", imgLight),
-    SPRITES("./img/dentis2.bmp", game.imgKind[KindIndex(ObjectKind::Denti)]),
-    SPRITES("./img/hatis.bmp", game.imgKind[KindIndex(ObjectKind::Hati)]),
-    SPRITES("./img/kinokos.bmp", game.imgKind[KindIndex(ObjectKind::Kinoko)]),
-    SPRITES("./img/slimes.bmp", game.imgKind[KindIndex(ObjectKind::Slime)]),
-    SPRITES("./img/spiders.bmp", game.imgKind[KindIndex(ObjectKind::Spider)]),
-    SPRITES("./img/bats.bmp", game.imgKind[KindIndex(ObjectKind::Bat)]),
-    SPRITES("./img/snakes.bmp", game.imgKind[KindIndex(ObjectKind::Snake)]),
-    SPRITES("./img/fires.bmp", game.imgKind[KindIndex(ObjectKind::Fire)]),
-    SPRITES("./img/skulls.bmp", game.imgKind[KindIndex(ObjectKind::Skull)]),
-    SPRITES("./img/dentis.bmp", game.imgBattery),
-    SPRITES("./img/stars.bmp", game.imgStar),
-    SPRITES("./img/bombs.bmp", game.imgBlast),
+    SPRITES("./img/dentis2.bmp", game.assets.imgKind[KindIndex(ObjectKind::Denti)]),
+    SPRITES("./img/hatis.bmp", game.assets.imgKind[KindIndex(ObjectKind::Hati)]),
+    SPRITES("./img/kinokos.bmp", game.assets.imgKind[KindIndex(ObjectKind::Kinoko)]),
+    SPRITES("./img/slimes.bmp", game.assets.imgKind[KindIndex(ObjectKind::Slime)]),
+    SPRITES("./img/spiders.bmp", game.assets.imgKind[KindIndex(ObjectKind::Spider)]),
+    SPRITES("./img/bats.bmp", game.assets.imgKind[KindIndex(ObjectKind::Bat)]),
+    SPRITES("./img/snakes.bmp", game.assets.imgKind[KindIndex(ObjectKind::Snake)]),
+    SPRITES("./img/fires.bmp", game.assets.imgKind[KindIndex(ObjectKind::Fire)]),
+    SPRITES("./img/skulls.bmp", game.assets.imgKind[KindIndex(ObjectKind::Skull)]),
+    SPRITES("./img/dentis.bmp", game.assets.imgBattery),
+    SPRITES("./img/stars.bmp", game.assets.imgShield),
+    SPRITES("./img/bombs.bmp", game.assets.imgBlast),
 };
 const int kAssetCatalogueSize = sizeof kAssetCatalogue / sizeof kAssetCatalogue[0];
 
@@ -69,15 +69,11 @@ static void LoadAsset(const AssetEntry& a) {
 }
 
 static void AssignWalls() {
-    for (int r = 0; r < kWallRows; ++r) game.rowWall[r] = game.imgWall[SysRandom(5)];
-    game.rowWall[kExitRow] = game.imgLight;
+    for (int r = 0; r < kWallRows; ++r) game.cave.rowWall[r] = game.assets.imgWall[SysRandom(5)];
+    game.cave.rowWall[kExitRow] = game.assets.imgLight;
 }
 
 void LoadAssets() {
-    game.sceneEntered = 0;
-    game.inputEnabled = 1;
-    game.sceneId = SceneId::Prologue;
-    game.sceneFrame = 0;
     GfxSetTransparentColor(0, 0, 0);
     for (int i = 0; i < kAssetCatalogueSize; ++i) LoadAsset(kAssetCatalogue[i]);
     AssignWalls();

@@ -24,6 +24,6 @@ struct AssetEntry {
 extern const AssetEntry kAssetCatalogue[];
 extern const int kAssetCatalogueSize;
 
-// Starts the scene machine, loads every asset of the catalogue from the data folder, and gives
+// Loads every asset of the catalogue from the data folder, and gives
 // every cave row its wall picture (row 4000 the exit light). No load result is tested.
 void LoadAssets();

@@ -3,15 +3,13 @@
 
 #include "game/settings.h"
 
-// The record at program start: zero but for the defaults of a new run and the ticker positions.
+// The record at program start: zero but for the defaults of its parts, the settings and the records
+// screen's empty lines.
 static GameState StartingState() {
     GameState g{};
-    g.prologueX = kTickerStartX;
-    g.escapeX = kTickerStartX;
-    g.endingX = kTickerStartX;
-    g.settings = DefaultSettings();
-    for (RecordLine& line : g.records.best) line.run = kNoRun;
-    g.records.watchRun = kNoRun;
+    g.program.settings = DefaultSettings();
+    for (RecordLine& line : g.screens.records.best) line.run = kNoRun;
+    g.screens.records.watchRun = kNoRun;
     return g;
 }
 

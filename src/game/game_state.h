@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/platform.h"  // the keys' scan codes
+
 typedef std::uint8_t Flag;  // 0 or 1
 
 // Screen and tables.
@@ -25,26 +27,10 @@ enum {
 // Limits of the run shared by the stage, the encounters and the status panel.
 enum {
     kMaxHitPoints = 100,     // hit points at the start of a run, and their cap
-    kMaxStars = 3,           // shields at the start of a run
+    kMaxShields = 3,         // shields at the start of a run
     kFullViewDepth = 20,     // rows in view in full light
     kDarkLimitSeconds = 30,  // darkSeconds at which the light is out (view depth 8)
-    kStarHidden = 4,         // star icon frame that hides it; the blinking cycle wraps after it
-};
-
-// Keyboard scan codes (DirectInput numbering) that the game reads.
-enum {
-    kKeyEsc = 0x01,
-    kKeyTab = 0x0F,
-    kKeyZ = 0x2C,
-    kKeyX = 0x2D,
-    kKeyM = 0x32,
-    kKeyF1 = 0x3B,
-    kKeyF2 = 0x3C,
-    kKeyF12 = 0x58,
-    kKeyUp = 0xC8,
-    kKeyLeft = 0xCB,
-    kKeyRight = 0xCD,
-    kKeyDown = 0xD0,
+    kShieldHidden = 4,       // shield icon frame that hides it; the blinking cycle wraps after it
 };
 
 // The actions a player can bind, in the order of the settings screen and the file.
@@ -116,12 +102,12 @@ constexpr int KindIndex(ObjectKind kind) {
     return static_cast<int>(kind);
 }
 
-// Object categories.
-enum {
-    kCategoryNone = 0,
-    kCategoryFoe = 1,
-    kCategoryLight = 2,
-    kCategoryHeal = 3,
+// What a cave object is to the player, and what a window row last found there.
+enum class Category : std::int32_t {
+    None = 0,   // nothing there, or removed
+    Foe = 1,    // hurts on contact, hit by the attack and the shield
+    Light = 2,  // restores the light
+    Heal = 3,   // restores hit points
 };
 
 // One placed foe or item of the cave.
@@ -131,7 +117,7 @@ struct CaveObject {
     std::int32_t row;        // cave row; kNoRow when the slot holds no object
     std::int32_t damage;     // hit points the player loses on contact; 0 for items
     std::int32_t hitPoints;  // hits taken before removal: 1, or 2 for a Snake
-    std::int32_t category;   // 0 none, 1 foe, 2 light item, 3 heal item
+    Category category;       // what it is to the player; None once removed
     ObjectKind kind;         // what the object is
     std::int32_t hurt;       // hurt animation frame, 0 at rest, 1..3 while shown
 };
@@ -140,9 +126,9 @@ struct CaveObject {
 struct RowSlot {
     std::int32_t row;          // playerRow + window position
     std::int32_t wallImage;    // wall image handle of that row
-    std::int32_t objectIndex;  // caveObjects index found at the last refresh (kept when none)
+    std::int32_t objectIndex;  // caveObjects index found at the last refresh; kept when none, across runs too
     std::int32_t damage;       // that object's damage at the last refresh
-    std::int32_t category;     // that object's category at the last refresh; 0 when none
+    Category category;         // that object's category at the last refresh; None when none
 };
 
 // One running hit animation.
@@ -153,7 +139,7 @@ struct BlastSlot {
     std::int32_t windowPos;  // window position at which the blast is drawn
 };
 
-// What a new run resets: starting a run is `game.run = RunState{}`.
+// What a new run resets: starting a run is `game.run = RunState{}`, then the cave is placed.
 struct RunState {
     std::int32_t viewDepth = kFullViewDepth;    // rows in view: 20, 16, 12 or 8
     std::int32_t playerRow = 0;                 // nearest row; 4000 is the exit
@@ -169,8 +155,18 @@ struct RunState {
     Flag damageFlash = 0;                       // the black hit flash is running
     std::int32_t damageFlashFrame = 0;          // flash frames shown so far, 0..4
     Flag shieldActive = 0;                      // a shield is in effect
-    std::int32_t starFrame = 0;                 // star icon frame, 0..4 (4 hides it)
-    std::int32_t stars = kMaxStars;             // shields left, 0..3
+    std::int32_t shieldFrame = 0;               // shield icon frame, 0..4 (4 hides it)
+    std::int32_t shields = kMaxShields;         // shields left, 0..3
+    CaveObject caveObjects[kCaveObjectCount] = {};  // the run's foes and items, placed at its start
+    BlastSlot blasts[kBlastCount] = {};             // running hit animations
+};
+
+// What the cave keeps from start-up to the end of the program, across runs. A run's start sets
+// the window's rows, walls and categories (ResetRowWindow) but leaves each row's object: a row
+// that finds nothing keeps pointing where it last found one, into the next run too.
+struct CaveState {
+    std::int32_t rowWall[kWallRows];  // wall image handle of cave rows 0..4019, chosen once at start-up
+    RowSlot rowWindow[kWindowRows];   // rows in view, 0 = nearest
 };
 
 enum { kSettingsItems = 18 };  // lines of the settings screen
@@ -183,7 +179,7 @@ struct SettingsScreen {
     Flag leaving;               // back to the title once Esc is up
     std::int32_t notice;        // the short message shown (kNotice*), 0 none
     std::int32_t noticeFrames;  // frames it stays
-    Flag mutedShown;            // settings.muted as the screen last saw it: a change is told
+    Flag mutedShown;            // program.settings.muted as the screen last saw it: a change is told
 };
 
 // The kept runs as the records screen lists them: the best run of each ending, then the latest
@@ -201,9 +197,9 @@ struct RecordLine {
     std::int32_t seconds;    // TIME in seconds; -1 unknown
     std::int32_t hitPoints;  // HP at the end; -1 unknown
     std::int32_t shields;    // shields left; -1 unknown
-    std::int32_t year;       // the day it was played (UTC); 0 unknown
-    std::int32_t month;
-    std::int32_t day;
+    std::int32_t year;       // the year of the day it was played (UTC); 0 unknown
+    std::int32_t month;      // 1..12; 0 unknown
+    std::int32_t day;        // 1..31; 0 unknown
 };
 
 struct RecordsScreen {
@@ -220,65 +216,86 @@ struct RecordsScreen {
     std::int32_t watchRun;             // the run asked to be watched, kNoRun for none
 };
 
-struct GameState {
-    // Program settings: the language, set at start-up, and the player's settings.
-    Language language;          // the language of every text; Japanese by default
-    Settings settings;          // keys, buttons, volumes, mute, flashes, scaling
-    SettingsScreen settingsScreen;
-    RecordsScreen records;      // the kept runs and the records screen
+// The program's own: set at start-up, kept until the program ends.
+struct ProgramState {
+    Language language;         // the language of every text; Japanese by default
+    Settings settings;         // keys, buttons, volumes, mute, flashes, scaling
+    std::int32_t runsStarted;  // runs begun since the program started
+};
 
-    // Scene control.
-    SceneId sceneId;            // the scene the main loop runs
-    std::int32_t sceneFrame;    // frames counted by the current scene for its fades, 0..21
-    Flag sceneEntered;          // 1 once the scene has done its entry work
-    std::int32_t inputEnabled;  // 1 while the player's keys are honoured
-    std::int32_t runsStarted;   // runs begun since the program started
+// Asset handles, set once by LoadAssets (-1 or 0 when a load failed).
+struct AssetHandles {
+    std::int32_t imgTitle;                // title picture
+    std::int32_t imgReady;                // ready banner
+    std::int32_t imgGameOver;             // game-over banner
+    std::int32_t imgGameEnd;              // escape picture
+    std::int32_t imgBestEnd;              // credits picture
+    std::int32_t imgLight;                // exit light ring
+    std::int32_t imgWall[6];              // wall rings
+    std::int32_t imgKind[kKindCount][4];  // sprite sheets by kind, 4 frames each
+    std::int32_t imgBattery[4];           // battery icons by light level
+    std::int32_t imgShield[4];            // shield icon frames
+    std::int32_t imgBlast[4];             // blast frames
+    std::int32_t sndShot;                 // attack that hits
+    std::int32_t sndDamage;               // contact, lost run, start of an ending
+    std::int32_t sndItem;                 // item picked up
+    std::int32_t bgmCave;                 // cave music, looped during a run
+    std::int32_t bgmPrologue;             // prologue music, looped
+    std::int32_t bgmEscape;               // escape music, looped
+    std::int32_t bgmShield;               // shield music, played once
+};
 
-    // Keyboard and colours.
+// The two colours the game draws text and veils with, made once the screen is up.
+struct Colors {
+    std::int32_t white;  // packed colour (255, 255, 255)
+    std::int32_t black;  // packed colour (0, 0, 0)
+};
+
+// The scene machine: which scene runs and where it stands. StartScenes starts it at the title.
+struct SceneState {
+    SceneId id = SceneId::Prologue;  // the scene the main loop runs
+    std::int32_t frame = 0;          // frames counted by the current scene for its fades, 0..21
+    Flag entered = 0;                // 1 once the scene has done its entry work
+    std::int32_t inputEnabled = 1;   // 1 while the scene honours the player's keys, else 0
+};
+
+// The keyboard as the game sees it.
+struct InputState {
     std::uint8_t keys[kKeyCount];      // this frame's key state by scan code, 1 = down
     std::uint8_t prevKeys[kKeyCount];  // the previous frame's key state
-    std::int32_t colorWhite;           // packed colour (255, 255, 255)
-    std::int32_t colorBlack;           // packed colour (0, 0, 0)
+};
 
-    // The run: what a new run starts from (RunState{}).
-    RunState run;
-
-    // Tables.
-    CaveObject caveObjects[kCaveObjectCount];  // the run's foes and items
-    RowSlot rowWindow[kWindowRows];            // rows in view, 0 = nearest
-    BlastSlot blasts[kBlastCount];             // running hit animations
-    std::int32_t rowWall[kWallRows];           // wall image handle of cave rows 0..4019
-
-    // Narration.
+// The narration's tickers: their texts and where they stand.
+struct Narration {
     char prologueText[kTextBufferSize];  // UTF-8 prologue ticker text
     char escapeText[kTextBufferSize];    // UTF-8 escape ticker text
     char endingText[kTextBufferSize];    // UTF-8 ending ticker text
-    std::int32_t prologueX;              // prologue ticker x, 690 down to -3000
-    std::int32_t escapeX;                // escape ticker x, 690 down to -3000
-    std::int32_t endingX;                // ending ticker x, 690 down to -3000
-
-    // Asset handles (-1 or 0 when a load failed).
-    std::int32_t imgTitle;                   // title picture
-    std::int32_t imgReady;                   // ready banner
-    std::int32_t imgGameOver;                // game-over banner
-    std::int32_t imgGameEnd;                 // escape picture
-    std::int32_t imgBestEnd;                 // credits picture
-    std::int32_t imgLight;                   // exit light ring
-    std::int32_t imgWall[6];                 // wall rings
-    std::int32_t imgKind[kKindCount][4];     // sprite sheets by kind, 4 frames each
-    std::int32_t imgBattery[4];              // battery icons by light level
-    std::int32_t imgStar[4];                 // star icon frames
-    std::int32_t imgBlast[4];                // blast frames
-    std::int32_t sndShot;                    // attack that hits
-    std::int32_t sndDamage;                  // contact, lost run, start of an ending
-    std::int32_t sndItem;                    // item picked up
-    std::int32_t bgmCave;                    // cave music, looped during a run
-    std::int32_t bgmPrologue;                // prologue music, looped
-    std::int32_t bgmEscape;                  // escape music, looped
-    std::int32_t bgmShield;                  // shield music, played once
+    std::int32_t prologueX = kTickerStartX;  // prologue ticker x, 690 down to -3000
+    std::int32_t escapeX = kTickerStartX;    // escape ticker x, 690 down to -3000
+    std::int32_t endingX = kTickerStartX;    // ending ticker x, 690 down to -3000
 };
 
-// The one instance, zeroed at program start but for a new run's defaults and the ticker positions.
+// The screens beside the game's own scenes, opened from the title.
+struct Screens {
+    SettingsScreen settings;  // where the settings screen stands
+    RecordsScreen records;    // the kept runs and where the records screen stands
+};
+
+// Every game variable, nested by how long it lives.
+struct GameState {
+    ProgramState program;  // the language, the player's settings, the runs begun
+    AssetHandles assets;   // every picture and sound
+    Colors colors;         // the text and veil colours
+    CaveState cave;        // the walls and the window of rows in view
+    SceneState scene;      // the scene that runs
+    InputState input;      // this frame's keys and the last
+    RunState run;          // the run, which RunState{} starts afresh
+    Narration narration;   // the tickers
+    Screens screens;       // the settings and records screens
+};
+
+// The one instance, zeroed at program start but for the defaults of its parts (a new run, the scene
+// machine at the title, the tickers at their start), the settings and the records screen's empty lines.
 extern GameState game;
 
 // Puts the record back into its program-start state (used at start-up and by tests).
@@ -286,5 +303,5 @@ void ResetGameState();
 
 // True when `key` is down this frame and was up the frame before.
 inline bool KeyNewlyPressed(int key) {
-    return game.keys[key] == 1 && game.prevKeys[key] == 0;
+    return game.input.keys[key] == 1 && game.input.prevKeys[key] == 0;
 }

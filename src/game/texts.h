@@ -3,7 +3,7 @@
 // The texts that the player reads are kept in gettext catalogues (po/haroka.pot holds the
 // Japanese, po/<code>.po each translation) and turned at build time into the table of
 // texts_table.cpp (tools/make_texts.py), each text in the catalogue's own UTF-8. The game picks
-// its row by game.language, which the program's top sets once at start-up.
+// its row by game.program.language, which the program's top sets once at start-up.
 #pragma once
 
 #include "game/game_state.h"
@@ -62,7 +62,7 @@ extern const GameTexts kGameTexts[];           // the texts of each language
 
 // The texts of the language the game is played in.
 inline const GameTexts& Texts() {
-    const int row = static_cast<int>(game.language);
+    const int row = static_cast<int>(game.program.language);
     return kGameTexts[row >= 0 && row < kLanguageCount ? row : 0];
 }
 

@@ -62,6 +62,21 @@ int SysSaveSettings(const char* text, int length);     // replaces the player's 
                                                        // a journal is replayed); 0 or -1
 
 // --- Input ---
+// The scan codes (DirectInput numbering) of the keys that the game and the platform name.
+enum {
+    kKeyEsc = 0x01,
+    kKeyTab = 0x0F,
+    kKeyZ = 0x2C,
+    kKeyX = 0x2D,
+    kKeyM = 0x32,
+    kKeyF1 = 0x3B,
+    kKeyF2 = 0x3C,
+    kKeyF12 = 0x58,
+    kKeyUp = 0xC8,
+    kKeyLeft = 0xCB,
+    kKeyRight = 0xCD,
+    kKeyDown = 0xD0,
+};
 int InpReadKeys(unsigned char keys[256]);  // key state by DirectInput scan code; 0 on success
 // Binds the game's keys: gameKeys[a] reads down while keys[a] or pad button buttons[a]
 // (0xFF: none) is down, and for a = 0, 1, 2 also while the D-pad or stick is up, down or Start

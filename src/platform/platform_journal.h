@@ -20,6 +20,11 @@ enum JournalMode {
 int SysJournalOpen(int mode, const char* path, const char* gameVersion, const char* language, char* error,
                    int errorSize);
 
+// Records the run's journal (as kJournalRecord above) into a new file at `path`, created here and
+// written through as created, never through a link swapped in under its name. 0; -1 with errno
+// EEXIST when the name is taken (a file or a link), or another errno, with its line in `error`.
+int SysJournalRecordNew(const char* path, const char* gameVersion, const char* language, char* error, int errorSize);
+
 // The two-letter code of the language of the run: the recorded one when a journal is replayed
 // or checked ("ja" for journals made before the language was recorded), else the one given to
 // SysJournalOpen.

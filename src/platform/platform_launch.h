@@ -27,9 +27,9 @@ void SettleFolders(const char* dataFromProgram);
 
 // A replayed run re-enacts the recorded one, clear record included. It runs in a private
 // scratch folder instead, so that it never replaces a record of the player's; the pictures and
-// sounds are still read from where SettleFolders would read them. 0, or -1 when the folder
-// cannot be made.
-int EnterScratchFolder(const char* dataFromProgram);
+// sounds are still read from where SettleFolders would read them. 0, or -1 with a one-line
+// reason in `error` when they are missing there or the folder cannot be made.
+int EnterScratchFolder(const char* dataFromProgram, char* error, int errorSize);
 
 // Leaves the scratch folder for the working directory it was entered from, and removes it with
 // what the run wrote. Returns 1 and the 64-bit

@@ -39,8 +39,12 @@ int SysListRunFolder(const char* folder, RunFolderFilter take, RunFolderFile* fi
 // be read or is larger than `size`.
 int SysReadRunFile(const char* path, char* bytes, int size);
 
-// Writes the file at `path` whole and safely (a failed write keeps the earlier file). 0 or -1.
+// Writes the file at `path` whole and safely (a failed write keeps the earlier file), never
+// through a link: a link of its name is replaced. 0 or -1.
 int SysWriteRunFile(const char* path, const char* bytes, int length);
+
+// 1 when `name` is a staging file that SysWriteRunFile of the file `of` left (a write cut short).
+int SysIsStagingFile(const char* name, const char* of);
 
 // Creates the empty file at `path`, which must not exist yet (so that two games never claim
 // one name). 0, or -1 (errno EEXIST when it exists).

@@ -61,12 +61,9 @@ static bool InFolder(const char* name, char* path, int size) {
     return written > 0 && written < size;
 }
 
-// A name that ReplaceFileSafely gives the index's copy while it is replaced ("index.txt.*.tmp").
+// A name that the index's copy has while it is replaced: the game's own, never a player's.
 static bool IndexStaging(const char* name) {
-    const size_t prefix = std::strlen(kRunIndexName);
-    const size_t length = std::strlen(name);
-    return length > prefix + 5 && std::strncmp(name, kRunIndexName, prefix) == 0 && name[prefix] == '.' &&
-           std::strcmp(name + length - 4, ".tmp") == 0;
+    return SysIsStagingFile(name, kRunIndexName) != 0;
 }
 
 // The game's own files in the runs folder: journals, the index and the index's staging copies.
@@ -216,28 +213,23 @@ int BeginKeptRun(const char* gameVersion, const char* language) {
     std::snprintf(session.version, sizeof session.version, "%s", gameVersion);
     std::snprintf(session.language, sizeof session.language, "%s", language);
     int claimed = -1;
+    char message[kMessageBytes];
     for (int attempt = 0; attempt < kNameAttempts && claimed != 0; ++attempt, ++session.when) {
         if (FormatRunFile(session, false, session.file, sizeof session.file) != 0 ||
             !InFolder(session.file, journalPath, sizeof journalPath)) {
             Say("the runs are not kept: the runs folder's name is too long");
             return kKeptRunUnrecorded;
         }
-        claimed = SysCreateRunFile(journalPath);
+        // The journal is claimed by creating it, and the run written into the very file created.
+        claimed = SysJournalRecordNew(journalPath, gameVersion, language, message, sizeof message);
         if (claimed != 0 && errno != EEXIST) break;
     }
     --session.when;
-    char message[kMessageBytes];
     if (claimed != 0) {
         Say("the runs are not kept: %s: %s", journalPath, std::strerror(errno));
         return kKeptRunUnrecorded;
     }
     SysJournalLimit(kRunJournalBytes);
-    if (SysJournalOpen(kJournalRecord, journalPath, gameVersion, language, message, sizeof message) != 0) {
-        SysJournalLimit(0);
-        SysRemoveRunFile(journalPath);
-        Say("the runs are not kept: %s", message);
-        return kKeptRunUnrecorded;
-    }
     const bool damaged = indexDamaged;
     if (ApplyKeepingRule() > 0 || indexDiffers || damaged) WriteIndex();
     if (damaged) Say("%s/%s was damaged: rebuilt from the journals", folder, kRunIndexName);
@@ -252,7 +244,7 @@ void EndKeptRun() {
     SysJournalLimit(0);
     if (verdict != 0) Say("%s", message);
     // A session spent on the records screen, watching kept runs, began no run of its own.
-    if (game.runsStarted == 0 && game.records.visited) {
+    if (game.program.runsStarted == 0 && game.screens.records.visited) {
         SysRemoveRunFile(journalPath);
         return;
     }

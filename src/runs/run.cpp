@@ -30,14 +30,14 @@ void DescribeRun(const GameState& state, RunEntry* run) {
     const RunState& r = state.run;
     run->seconds = r.clockMinutes * kSecondsPerMinute + r.clockSeconds;
     run->hitPoints = r.hitPoints;
-    run->shields = r.stars;
+    run->shields = r.shields;
     run->row = r.playerRow;
-    switch (state.sceneId) {
+    switch (state.scene.id) {
     case SceneId::Escape:
     case SceneId::Ending:
     case SceneId::Credits:
         // The shields left at the exit choose the ending.
-        run->end = static_cast<RunEnd>(r.stars >= 0 && r.stars < kEndingCount ? r.stars : 0);
+        run->end = static_cast<RunEnd>(r.shields >= 0 && r.shields < kEndingCount ? r.shields : 0);
         return;
     case SceneId::Playing:
         run->end = r.darkSeconds >= kDarkLimitSeconds ? RunEnd::LightOut : RunEnd::Quit;
@@ -69,7 +69,7 @@ bool RunFiguresValid(const RunEntry& run) {
         return run.seconds == kUnknown && run.hitPoints == kUnknown && run.shields == kUnknown && run.row == kUnknown;
     }
     return run.seconds >= 0 && run.seconds <= kClockLimitMinutes * kSecondsPerMinute && run.hitPoints >= 0 &&
-           run.hitPoints <= kMaxHitPoints && run.shields >= 0 && run.shields <= kMaxStars && run.row >= 0 &&
+           run.hitPoints <= kMaxHitPoints && run.shields >= 0 && run.shields <= kMaxShields && run.row >= 0 &&
            run.row <= kMaxRow;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/journal/fnv1a.h"
 #include "runs/run_calendar.h"
 
 enum {
@@ -82,18 +83,12 @@ bool ParseRunFile(const char* name, RunEntry* run) {
     partLength = NextNamePart(&text, end, &part);
     parsed.hitPoints = ReadTagged(part, partLength, "hp", 0, kMaxHitPoints);
     partLength = NextNamePart(&text, end, &part);
-    parsed.shields = ReadTagged(part, partLength, "s", 0, kMaxStars);
+    parsed.shields = ReadTagged(part, partLength, "s", 0, kMaxShields);
     partLength = NextNamePart(&text, end, &part);
     parsed.row = ReadTagged(part, partLength, "r", 0, kMaxRow);
     if (text != end || end[-1] == '_' || !RunFiguresValid(parsed)) return false;
     *run = parsed;
     return true;
-}
-
-static std::uint32_t Fnv1a32(const char* bytes, int length) {
-    std::uint32_t hash = 2166136261u;
-    for (int i = 0; i < length; ++i) hash = (hash ^ static_cast<unsigned char>(bytes[i])) * 16777619u;
-    return hash;
 }
 
 static bool ValidVersion(const char* text, int length) {
@@ -127,7 +122,7 @@ int FormatRunIndex(const RunEntry* runs, int count, char* out, int size) {
     }
     if (length < 0 || length >= size) return -1;
     const int tail = std::snprintf(out + length, static_cast<size_t>(size - length), "end\t%d\t%08x\n", count,
-                                   Fnv1a32(out, length));
+                                   Fnv1a32(out, static_cast<std::size_t>(length)));
     return tail > 0 && length + tail < size ? length + tail : -1;
 }
 
@@ -198,7 +193,7 @@ int ParseRunIndex(const char* text, int length, RunEntry* runs, int max) {
             char tail[64];
             if (lineLength >= static_cast<int>(sizeof tail)) return -1;
             char expected[64];
-            std::snprintf(expected, sizeof expected, "end\t%d\t%08x", count, Fnv1a32(text, pos));
+            std::snprintf(expected, sizeof expected, "end\t%d\t%08x", count, Fnv1a32(text, static_cast<std::size_t>(pos)));
             std::memcpy(tail, text + pos, static_cast<size_t>(lineLength));
             tail[lineLength] = '\0';
             return std::strcmp(tail, expected) == 0 && pos + lineLength + 1 == length ? count : -1;

@@ -98,12 +98,12 @@ static void PutLine(char* record, int* length, const char* utf8) {
 
 // Formats the six lines of the record into `record`; returns its length in bytes.
 static int FormatRecord(char* record) {
-    const int ending = game.run.stars >= 0 && game.run.stars <= 3 ? game.run.stars : 0;
+    const int ending = game.run.shields >= 0 && game.run.shields <= 3 ? game.run.shields : 0;
     char line[kLineSize];
     int length = 0;
     std::snprintf(line, sizeof line, "%s -- %s END --", kTextClearTitle, kEndingWords[ending]);
     PutLine(record, &length, line);
-    std::snprintf(line, sizeof line, kTextClearShields, game.run.stars);
+    std::snprintf(line, sizeof line, kTextClearShields, game.run.shields);
     PutLine(record, &length, line);
     std::snprintf(line, sizeof line, kTextClearTime, game.run.clockMinutes, game.run.clockSeconds);
     PutLine(record, &length, line);

@@ -6,7 +6,7 @@
 #include "scenes/scenes.h"
 
 enum {
-    kFadeInFrames = 20,  // frames before Z is honoured; sceneFrame then rests at 21
+    kFadeInFrames = 20,  // frames before Z is honoured; scene.frame then rests at 21
     kBlendBase = 55,     // blend amount is kBlendBase + kBlendStep * frame
     kBlendStep = 10,
     kTickerY = 440,
@@ -18,47 +18,47 @@ static const int kAutoEndX[3] = {-100, -300, -500};
 
 // Entry work: narration, clear record, escape music; the picture then fades in.
 static void EnterEscape() {
-    BuildNarration(game.escapeText, Texts().escape);
+    BuildNarration(game.narration.escapeText, Texts().escape);
     WriteClearRecord();  // a record that cannot be written changes nothing on screen
-    StopIfPlaying(game.bgmCave);
-    StopIfPlaying(game.bgmShield);
+    StopIfPlaying(game.assets.bgmCave);
+    StopIfPlaying(game.assets.bgmShield);
     SysWaitMs(kEntryWaitMs);
-    SndPlay(game.bgmEscape, PlayLoop, kFromStart);
-    game.sceneEntered = 1;
-    game.inputEnabled = 0;
+    SndPlay(game.assets.bgmEscape, PlayLoop, kFromStart);
+    game.scene.entered = 1;
+    game.scene.inputEnabled = 0;
 }
 
 SceneStep UpdateEscape() {
-    if (game.sceneEntered == 0) EnterEscape();
+    if (game.scene.entered == 0) EnterEscape();
 
-    int frame = game.sceneFrame;
-    bool testZ = game.inputEnabled != 0;
+    int frame = game.scene.frame;
+    bool testZ = game.scene.inputEnabled != 0;
     if (frame > kFadeInFrames) {
-        game.inputEnabled = 1;
+        game.scene.inputEnabled = 1;
         frame = kFadeInFrames;
         testZ = true;
     }
-    if (testZ && KeyNewlyPressed(kKeyZ)) game.sceneId = SceneId::Ending;
+    if (testZ && KeyNewlyPressed(kKeyZ)) game.scene.id = SceneId::Ending;
 
     const int n = frame + 1;
-    game.sceneFrame = n;
+    game.scene.frame = n;
     // The blend mode stays set: the next frame's white box is drawn blended (grey), and the
     // last scenes draw under it too.
-    GfxDrawBox(0, 0, kScreenWidth, kScreenHeight, game.colorWhite, kFilled);
+    GfxDrawBox(0, 0, kScreenWidth, kScreenHeight, game.colors.white, kFilled);
     GfxSetBlendMode(kBlendAlpha, kBlendStep * n + kBlendBase);
-    GfxDrawImageStretched(0, 0, kScreenWidth, kScreenHeight, game.imgGameEnd, kTransparent);
-    const int x = game.escapeX;
-    GfxDrawText(x, kTickerY, game.colorBlack, "%s", game.escapeText);
+    GfxDrawImageStretched(0, 0, kScreenWidth, kScreenHeight, game.assets.imgGameEnd, kTransparent);
+    const int x = game.narration.escapeX;
+    GfxDrawText(x, kTickerY, game.colors.black, "%s", game.narration.escapeText);
 
-    const int s = game.run.stars;
-    if (s >= 0 && s < 3 && x < kAutoEndX[s]) game.sceneId = SceneId::Ending;
-    if (game.sceneId == SceneId::Ending) {
-        game.sceneEntered = 0;
-        game.inputEnabled = 0;
-        game.sceneFrame = 0;
-        if (s == 3) game.sceneId = SceneId::Credits;
+    const int s = game.run.shields;
+    if (s >= 0 && s < 3 && x < kAutoEndX[s]) game.scene.id = SceneId::Ending;
+    if (game.scene.id == SceneId::Ending) {
+        game.scene.entered = 0;
+        game.scene.inputEnabled = 0;
+        game.scene.frame = 0;
+        if (s == 3) game.scene.id = SceneId::Credits;
     }
 
-    if (game.escapeX > kTickerEndX) --game.escapeX;
+    if (game.narration.escapeX > kTickerEndX) --game.narration.escapeX;
     return SceneStep::Stay;
 }

@@ -13,44 +13,44 @@ enum {
 
 // Entry work: ticker back to the right edge, narration rebuilt, prologue music from the start.
 static void EnterPrologue() {
-    game.prologueX = kTickerStartX;
-    BuildNarration(game.prologueText, Texts().prologue);
-    StopIfPlaying(game.bgmCave);
-    StopIfPlaying(game.bgmShield);
-    SndPlay(game.bgmPrologue, PlayLoop, kFromStart);
-    game.sceneEntered = 1;
+    game.narration.prologueX = kTickerStartX;
+    BuildNarration(game.narration.prologueText, Texts().prologue);
+    StopIfPlaying(game.assets.bgmCave);
+    StopIfPlaying(game.assets.bgmShield);
+    SndPlay(game.assets.bgmPrologue, PlayLoop, kFromStart);
+    game.scene.entered = 1;
 }
 
 SceneStep UpdatePrologue() {
-    if (game.sceneEntered == 0) EnterPrologue();
-    if (game.inputEnabled == 1 && game.sceneFrame == 0 && KeyNewlyPressed(kKeyF1)) {
-        game.sceneId = SceneId::Settings;
-        game.sceneEntered = 0;
+    if (game.scene.entered == 0) EnterPrologue();
+    if (game.scene.inputEnabled == 1 && game.scene.frame == 0 && KeyNewlyPressed(kKeyF1)) {
+        game.scene.id = SceneId::Settings;
+        game.scene.entered = 0;
         return SceneStep::RunNow;
     }
-    if (game.inputEnabled == 1 && game.sceneFrame == 0 && KeyNewlyPressed(kKeyF2)) {
+    if (game.scene.inputEnabled == 1 && game.scene.frame == 0 && KeyNewlyPressed(kKeyF2)) {
         OpenRecords(true);
         return SceneStep::RunNow;
     }
 
-    if (game.inputEnabled == 0) {
-        ++game.sceneFrame;
+    if (game.scene.inputEnabled == 0) {
+        ++game.scene.frame;
     } else if (KeyNewlyPressed(kKeyZ)) {
-        game.inputEnabled = 0;
-        ++game.sceneFrame;
+        game.scene.inputEnabled = 0;
+        ++game.scene.frame;
     }
 
-    if (game.sceneFrame > kFadeFrames) {
-        SndStop(game.bgmPrologue);
+    if (game.scene.frame > kFadeFrames) {
+        SndStop(game.assets.bgmPrologue);
         HandOverThroughBlack(SceneId::Ready, 0);
         return SceneStep::Stay;
     }
 
-    const int brightness = 255 - kFadeStep * game.sceneFrame;
+    const int brightness = 255 - kFadeStep * game.scene.frame;
     GfxSetBrightness(brightness, brightness, brightness);
-    GfxDrawImageStretched(0, 0, kScreenWidth, kScreenHeight, game.imgTitle, kTransparent);
-    GfxDrawText(game.prologueX, kTickerY, game.colorWhite, "%s", game.prologueText);  // the text is data, never a format
+    GfxDrawImageStretched(0, 0, kScreenWidth, kScreenHeight, game.assets.imgTitle, kTransparent);
+    GfxDrawText(game.narration.prologueX, kTickerY, game.colors.white, "%s", game.narration.prologueText);  // the text is data, never a format
 
-    if (game.prologueX > kTickerEndX) --game.prologueX;
+    if (game.narration.prologueX > kTickerEndX) --game.narration.prologueX;
     return SceneStep::Stay;
 }

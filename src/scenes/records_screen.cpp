@@ -33,7 +33,7 @@ enum {
 };
 
 RecordsScreen& Screen() {
-    return game.records;
+    return game.screens.records;
 }
 
 // The line of an item: 0..3 the endings' best, then the latest runs.
@@ -73,7 +73,7 @@ void KeepInView(int item) {
 
 void DrawLine(const RecordLine& line, int y) {
     const GameTexts& t = Texts();
-    const int white = game.colorWhite;
+    const int white = game.colors.white;
     const int end = line.end >= 0 && line.end < kRecordEnds ? line.end : kRecordEnds - 1;
     GfxDrawText(kEndX, y, white, "%s", t.recordEnds[end]);
     if (line.seconds >= 0) {
@@ -92,50 +92,50 @@ void DrawRecords() {
     for (int row = screen.firstRow; row < RowCount() && row < screen.firstRow + kVisibleRows; ++row) {
         const int y = kFirstRowY + (row - screen.firstRow) * kRowStep;
         if (row == kBestHeadingRow || row == kLatestHeadingRow) {
-            GfxDrawText(kHeadingX, y, game.colorWhite, "%s", row == kBestHeadingRow ? t.recordsBest : t.recordsLatest);
+            GfxDrawText(kHeadingX, y, game.colors.white, "%s", row == kBestHeadingRow ? t.recordsBest : t.recordsLatest);
             continue;
         }
         const int item = row < kLatestHeadingRow ? row - kFirstBestRow : kRecordEndings + row - kFirstLatestRow;
         if (item >= ItemCount()) {
-            GfxDrawText(kEndX, y, game.colorWhite, "%s", t.recordsNone);
+            GfxDrawText(kEndX, y, game.colors.white, "%s", t.recordsNone);
             continue;
         }
         if (item == screen.item) {
             GfxSetBlendMode(kBlendAlpha, kHighlight);
-            GfxDrawBox(kMarkerX - 4, y - 1, kScreenWidth - kMarkerX + 4, y + 15, game.colorWhite, kFilled);
+            GfxDrawBox(kMarkerX - 4, y - 1, kScreenWidth - kMarkerX + 4, y + 15, game.colors.white, kFilled);
             GfxSetBlendMode(kBlendOpaque, 255);
-            GfxDrawText(kMarkerX, y, game.colorWhite, ">");
+            GfxDrawText(kMarkerX, y, game.colors.white, ">");
         }
         const RecordLine& line = LineOf(item);
         if (line.run == kNoRun) {
-            GfxDrawText(kEndX, y, game.colorWhite, "%s", t.recordEnds[item < kRecordEndings ? item : kRecordEnds - 1]);
-            GfxDrawText(kClockX, y, game.colorWhite, "%s", t.recordsNotYet);
+            GfxDrawText(kEndX, y, game.colors.white, "%s", t.recordEnds[item < kRecordEndings ? item : kRecordEnds - 1]);
+            GfxDrawText(kClockX, y, game.colors.white, "%s", t.recordsNotYet);
         } else {
             DrawLine(line, y);
         }
     }
-    GfxDrawText(kHeadingX, kHelpY, game.colorWhite, "%s", t.recordsHelp);
+    GfxDrawText(kHeadingX, kHelpY, game.colors.white, "%s", t.recordsHelp);
 }
 
 }  // namespace
 
 void OpenRecords(bool fromTitle) {
-    game.sceneId = SceneId::Records;
-    game.sceneEntered = 0;
-    game.records.titleEntered = fromTitle ? 1 : 0;
-    game.records.visited = 1;
+    game.scene.id = SceneId::Records;
+    game.scene.entered = 0;
+    game.screens.records.titleEntered = fromTitle ? 1 : 0;
+    game.screens.records.visited = 1;
 }
 
 SceneStep UpdateRecords() {
     RecordsScreen& screen = Screen();
-    if (game.sceneEntered == 0) {
+    if (game.scene.entered == 0) {
         screen.item = NextItem(kNoItem, 1);  // kNoItem when no run is kept
         screen.firstRow = 0;
         screen.leaving = 0;
         screen.waitingForRelease = 1;
         screen.quietFrames = 0;
         screen.watchRun = kNoRun;
-        game.sceneEntered = 1;
+        game.scene.entered = 1;
     }
     if (screen.leaving) {
         if (BackToTitleOnceEscIsUp(screen.leaving, screen.titleEntered)) return SceneStep::RunNow;
@@ -151,7 +151,7 @@ SceneStep UpdateRecords() {
         if (KeyNewlyPressed(kKeyZ)) {
             // The program's top shows the run once this session has ended.
             screen.watchRun = LineOf(screen.item).run;
-            StopIfPlaying(game.bgmPrologue);
+            StopIfPlaying(game.assets.bgmPrologue);
             return SceneStep::End;
         }
     }

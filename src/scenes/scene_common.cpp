@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "scenes/scenes.h"
 
 void StopIfPlaying(int sound) {
     if (SndIsPlaying(sound) == 1) SndStop(sound);
@@ -11,24 +12,24 @@ void StopIfPlaying(int sound) {
 
 void HandOverThroughBlack(SceneId next, int inputEnabled) {
     constexpr int kHandOverWaitMs = 50;
-    game.sceneFrame = 0;
-    game.sceneId = next;
-    game.sceneEntered = 0;
-    GfxDrawBox(0, 0, kScreenWidth, kScreenHeight, game.colorBlack, kFilled);
+    game.scene.frame = 0;
+    game.scene.id = next;
+    game.scene.entered = 0;
+    GfxDrawBox(0, 0, kScreenWidth, kScreenHeight, game.colors.black, kFilled);
     SysWaitMs(kHandOverWaitMs);
-    game.inputEnabled = inputEnabled;
+    game.scene.inputEnabled = inputEnabled;
 }
 
 bool BackToTitleOnceEscIsUp(Flag& leaving, Flag titleGoesOn) {
-    if (game.keys[kKeyEsc] != 0) return false;
+    if (game.input.keys[kKeyEsc] != 0) return false;
     leaving = 0;
-    game.sceneId = SceneId::Prologue;
-    game.sceneEntered = titleGoesOn;
+    game.scene.id = SceneId::Prologue;
+    game.scene.entered = titleGoesOn;
     return true;
 }
 
 bool AnyKeyDown() {
-    for (const std::uint8_t key : game.keys) {
+    for (const std::uint8_t key : game.input.keys) {
         if (key != 0) return true;
     }
     return false;
@@ -39,9 +40,9 @@ void DrawScreenBackdrop(const char* heading) {
     constexpr int kHeadingX = 64;
     constexpr int kHeadingY = 28;
     GfxSetBrightness(kBackdropBrightness, kBackdropBrightness, kBackdropBrightness);
-    GfxDrawImageStretched(0, 0, kScreenWidth, kScreenHeight, game.imgTitle, kTransparent);
+    GfxDrawImageStretched(0, 0, kScreenWidth, kScreenHeight, game.assets.imgTitle, kTransparent);
     GfxSetBrightness(255, 255, 255);
-    GfxDrawText(kHeadingX, kHeadingY, game.colorWhite, "%s", heading);
+    GfxDrawText(kHeadingX, kHeadingY, game.colors.white, "%s", heading);
 }
 
 void BuildNarration(char (&buffer)[kTextBufferSize], const char* const (&sentences)[3]) {
@@ -49,4 +50,8 @@ void BuildNarration(char (&buffer)[kTextBufferSize], const char* const (&sentenc
     for (const char* sentence : sentences) {
         std::strncat(buffer, sentence, sizeof buffer - std::strlen(buffer) - 1);
     }
+}
+
+void StartScenes() {
+    game.scene = SceneState{};
 }

@@ -3,9 +3,9 @@
 
 // What a scene's update asks of the dispatcher (UpdateScene), the one place where scenes change.
 enum class SceneStep {
-    Stay,    // the frame is done; the scene in game.sceneId runs next frame
+    Stay,    // the frame is done; the scene in game.scene.id runs next frame
     End,     // the program ends
-    RunNow,  // the scene now in game.sceneId runs this same frame (once: a second RunNow waits)
+    RunNow,  // the scene now in game.scene.id runs this same frame (once: a second RunNow waits)
 };
 
 // Scene updates.
@@ -15,7 +15,7 @@ SceneStep UpdateEscape();    // the way out: clear record, escape ticker, ending
 SceneStep UpdateEnding();    // bad, normal or good ending ticker
 SceneStep UpdateCredits();   // best ending picture with the run's results
 SceneStep UpdateSettings();  // the settings screen; Esc or X back to the title
-SceneStep UpdateRecords();   // the records screen; Z ends the session to watch a run (records.watchRun)
+SceneStep UpdateRecords();   // the records screen; Z ends the session to watch a run (screens.records.watchRun)
 
 // The records screen, from the title (`fromTitle`: back to it as it was) or at start-up: its
 // scene set to run next, the update not run.
@@ -25,7 +25,10 @@ void OpenRecords(bool fromTitle);
 // is then the screen's.
 bool SettingsTakeEveryKey();
 
-// Resets the run state, generates the cave and sets up the row window and blasts.
+// Starts the scene machine at the title, with the player's keys honoured.
+void StartScenes();
+
+// A new run: its record reset in one assignment, then the cave placed and the window's rows set.
 void StartRun();
 
 // Formats the clear record and has the platform write it whole as "クリアデータ.txt" in the

@@ -13,28 +13,28 @@ enum { kVolumePercentStep = 100 / kMaxVolume };
 
 void SaveSettings() {
     char text[kMaxSettingsBytes];
-    const int length = FormatSettings(game.settings, text, sizeof text);
+    const int length = FormatSettings(game.program.settings, text, sizeof text);
     SysSaveSettings(text, length);
 }
 
 void BindActions() {
     unsigned char gameKeys[kActionCount];
     for (int a = 0; a < kActionCount; ++a) gameKeys[a] = kActionGameKeys[a];
-    InpBindKeys(gameKeys, game.settings.keys, game.settings.buttons, kActionCount);
+    InpBindKeys(gameKeys, game.program.settings.keys, game.program.settings.buttons, kActionCount);
 }
 
 void ApplyVolumes() {
-    const Settings& s = game.settings;
+    const Settings& s = game.program.settings;
     const int music = s.muted ? 0 : s.musicVolume * kVolumePercentStep;
     const int effects = s.muted ? 0 : s.effectsVolume * kVolumePercentStep;
-    const int pieces[] = {game.bgmCave, game.bgmPrologue, game.bgmEscape, game.bgmShield};
-    const int effectSounds[] = {game.sndShot, game.sndDamage, game.sndItem};
+    const int pieces[] = {game.assets.bgmCave, game.assets.bgmPrologue, game.assets.bgmEscape, game.assets.bgmShield};
+    const int effectSounds[] = {game.assets.sndShot, game.assets.sndDamage, game.assets.sndItem};
     for (const int handle : pieces) SndSetVolume(handle, music);
     for (const int handle : effectSounds) SndSetVolume(handle, effects);
 }
 
 void ToggleMute() {
-    game.settings.muted = game.settings.muted ? 0 : 1;
+    game.program.settings.muted = game.program.settings.muted ? 0 : 1;
     ApplyVolumes();
     SaveSettings();
 }
@@ -42,5 +42,5 @@ void ToggleMute() {
 void ApplySettings() {
     BindActions();
     ApplyVolumes();
-    GfxSetScaling(game.settings.wholePixels);
+    GfxSetScaling(game.program.settings.wholePixels);
 }

@@ -1,10 +1,10 @@
 // settings_effect.h -- the player's settings put into effect: keys bound, volumes, mute, scaling
 #pragma once
 
-// Puts game.settings into effect: the keys and buttons bound, the volumes, the scaling.
+// Puts game.program.settings into effect: the keys and buttons bound, the volumes, the scaling.
 void ApplySettings();
 
-// Binds the keys and buttons of game.settings to the game's keys of the actions.
+// Binds the keys and buttons of game.program.settings to the game's keys of the actions.
 void BindActions();
 
 // Sets every piece of music and every effect to its volume (none while muted).
@@ -13,5 +13,5 @@ void ApplyVolumes();
 // Mute on or off (the M key, anywhere), put into effect and kept in the settings file.
 void ToggleMute();
 
-// Keeps game.settings in the settings file.
+// Keeps game.program.settings in the settings file.
 void SaveSettings();

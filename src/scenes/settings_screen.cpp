@@ -45,7 +45,7 @@ enum Notice {
 };
 
 SettingsScreen& Screen() {
-    return game.settingsScreen;
+    return game.screens.settings;
 }
 
 void ShowNotice(int notice) {
@@ -72,10 +72,10 @@ void StopChoosing() {
 void TakeKey(int action, int code) {
     if (KeyReserved(code) || KeyName(code) == nullptr) {
         ShowNotice(kNoticeReserved);
-    } else if (ActionOfKey(game.settings, code, action) >= 0) {
+    } else if (ActionOfKey(game.program.settings, code, action) >= 0) {
         ShowNotice(kNoticeTaken);
     } else {
-        game.settings.keys[action] = static_cast<std::uint8_t>(code);
+        game.program.settings.keys[action] = static_cast<std::uint8_t>(code);
         SaveSettings();
     }
     StopChoosing();
@@ -84,10 +84,10 @@ void TakeKey(int action, int code) {
 void TakeButton(int action, int button) {
     if (!ButtonBindable(button)) {
         ShowNotice(kNoticeReserved);
-    } else if (ActionOfButton(game.settings, button, action) >= 0) {
+    } else if (ActionOfButton(game.program.settings, button, action) >= 0) {
         ShowNotice(kNoticeTaken);
     } else {
-        game.settings.buttons[action] = static_cast<std::uint8_t>(button);
+        game.program.settings.buttons[action] = static_cast<std::uint8_t>(button);
         SaveSettings();
     }
     StopChoosing();
@@ -116,7 +116,7 @@ int Wrapped(int value, int step, int count) {
 
 // Z (step 0), Left (-1) or Right (+1) on the chosen line.
 void ChangeItem(int step) {
-    Settings& s = game.settings;
+    Settings& s = game.program.settings;
     const int item = Screen().item;
     if (item < kItemMusic) {
         if (step != 0) return;
@@ -133,12 +133,12 @@ void ChangeItem(int step) {
         if (volume < 0) volume = 0;
         if (volume > kMaxVolume) volume = kMaxVolume;
         ApplyVolumes();
-        if (item == kItemEffects) SndPlay(game.sndItem, PlayOnce, kFromStart);
+        if (item == kItemEffects) SndPlay(game.assets.sndItem, PlayOnce, kFromStart);
         break;
     }
     case kItemMute:
         ToggleMute();
-        ShowNotice(game.settings.muted ? kNoticeMuted : kNoticeUnmuted);
+        ShowNotice(game.program.settings.muted ? kNoticeMuted : kNoticeUnmuted);
         return;
     case kItemCalmer:
         s.calmerFlashes = s.calmerFlashes ? 0 : 1;
@@ -148,8 +148,8 @@ void ChangeItem(int step) {
         GfxSetScaling(s.wholePixels);
         break;
     case kItemLanguage:
-        game.language = static_cast<Language>(Wrapped(static_cast<int>(game.language), step < 0 ? -1 : 1, kLanguageCount));
-        s.language = static_cast<std::int32_t>(game.language);
+        game.program.language = static_cast<Language>(Wrapped(static_cast<int>(game.program.language), step < 0 ? -1 : 1, kLanguageCount));
+        s.language = static_cast<std::int32_t>(game.program.language);
         break;
     case kItemDefaults: {
         const std::int32_t language = s.language;
@@ -186,7 +186,7 @@ void UpdateMenu() {
 // The value column of a line into `out`.
 void FormatValue(int item, char* out, int size) {
     const GameTexts& t = Texts();
-    const Settings& s = game.settings;
+    const Settings& s = game.program.settings;
     const SettingsScreen& screen = Screen();
     if (screen.choosing && screen.item == item) {
         std::snprintf(out, static_cast<size_t>(size), "...");
@@ -241,37 +241,37 @@ void DrawSettings() {
     DrawScreenBackdrop(t.settingsTitle);
     const int chosenY = kFirstItemY + Screen().item * kItemStep;
     GfxSetBlendMode(kBlendAlpha, kHighlight);
-    GfxDrawBox(kHeadingX, chosenY - 2, kScreenWidth - kHeadingX, chosenY + 16, game.colorWhite, kFilled);
+    GfxDrawBox(kHeadingX, chosenY - 2, kScreenWidth - kHeadingX, chosenY + 16, game.colors.white, kFilled);
     GfxSetBlendMode(kBlendOpaque, 255);
     for (int item = 0; item < kSettingsItems; ++item) {
         const int y = kFirstItemY + item * kItemStep;
-        if (item == Screen().item) GfxDrawText(kMarkerX, y, game.colorWhite, ">");
-        GfxDrawText(kItemX, y, game.colorWhite, "%s", t.settingsItems[item]);
+        if (item == Screen().item) GfxDrawText(kMarkerX, y, game.colors.white, ">");
+        GfxDrawText(kItemX, y, game.colors.white, "%s", t.settingsItems[item]);
         char value[96];
         FormatValue(item, value, sizeof value);
-        GfxDrawText(kValueX, y, game.colorWhite, "%s", value);
+        GfxDrawText(kValueX, y, game.colors.white, "%s", value);
     }
-    GfxDrawText(kHeadingX, kHelpY, game.colorWhite, "%s", t.settingsHelp);
+    GfxDrawText(kHeadingX, kHelpY, game.colors.white, "%s", t.settingsHelp);
     const char* notice = NoticeText();
-    if (notice != nullptr) GfxDrawText(kHeadingX, kNoticeY, game.colorWhite, "%s", notice);
+    if (notice != nullptr) GfxDrawText(kHeadingX, kNoticeY, game.colors.white, "%s", notice);
 }
 
 }  // namespace
 
 SceneStep UpdateSettings() {
     SettingsScreen& screen = Screen();
-    if (game.sceneEntered == 0) {
+    if (game.scene.entered == 0) {
         screen = SettingsScreen{};
         screen.waitingForRelease = 1;  // F1 (or the pad's north button) is still down
-        screen.mutedShown = game.settings.muted;
-        game.sceneEntered = 1;
+        screen.mutedShown = game.program.settings.muted;
+        game.scene.entered = 1;
     }
     // M pressed since the last frame (the frame step mutes anywhere) is told here.
-    if (game.settings.muted != screen.mutedShown) ShowNotice(game.settings.muted ? kNoticeMuted : kNoticeUnmuted);
+    if (game.program.settings.muted != screen.mutedShown) ShowNotice(game.program.settings.muted ? kNoticeMuted : kNoticeUnmuted);
     if (screen.noticeFrames > 0) --screen.noticeFrames;
     if (screen.leaving) {
         if (BackToTitleOnceEscIsUp(screen.leaving, kTitleGoesOn)) {
-            BuildNarration(game.prologueText, Texts().prologue);  // in the language chosen here
+            BuildNarration(game.narration.prologueText, Texts().prologue);  // in the language chosen here
             return SceneStep::RunNow;
         }
     } else if (screen.waitingForRelease) {
@@ -281,11 +281,11 @@ SceneStep UpdateSettings() {
     } else {
         UpdateMenu();
     }
-    screen.mutedShown = game.settings.muted;
+    screen.mutedShown = game.program.settings.muted;
     DrawSettings();
     return SceneStep::Stay;
 }
 
 bool SettingsTakeEveryKey() {
-    return game.settingsScreen.choosing;
+    return game.screens.settings.choosing;
 }

@@ -34,7 +34,7 @@ static void UpdateLight() {
 
 // The run clock, counted only in play; every second of it also dims the light.
 static void UpdateClock() {
-    if (game.sceneId == SceneId::Playing) ++game.run.clockFrames;
+    if (game.scene.id == SceneId::Playing) ++game.run.clockFrames;
     if (game.run.clockFrames >= kFramesPerSecond) {
         ++game.run.clockSeconds;
         ++game.run.darkSeconds;
@@ -48,9 +48,9 @@ static void UpdateClock() {
 
 // Up speeds up step by step, release lets it run down, Down stops; then the run along the rows.
 static void UpdateSpeed() {
-    const bool keysOn = game.inputEnabled == 1;
+    const bool keysOn = game.scene.inputEnabled == 1;
     if (keysOn && KeyNewlyPressed(kKeyDown)) game.run.speed = 0;
-    if (keysOn && game.keys[kKeyUp] == 1) {
+    if (keysOn && game.input.keys[kKeyUp] == 1) {
         if (KeyNewlyPressed(kKeyUp)) {
             ++game.run.speed;
             game.run.speedTick = 1;
@@ -61,7 +61,7 @@ static void UpdateSpeed() {
             game.run.speedTick = 0;
         }
     } else {
-        if (keysOn && game.prevKeys[kKeyUp] == 1) game.run.speedTick = 1;
+        if (keysOn && game.input.prevKeys[kKeyUp] == 1) game.run.speedTick = 1;
         ++game.run.speedTick;
         if (game.run.speedTick > kSpeedStepFrames) {
             --game.run.speed;
@@ -81,47 +81,47 @@ static void UpdateSpeed() {
     }
 }
 
-// X spends a star on a shield, which lasts as long as its music and keeps the light full.
+// X spends a shield, which lasts as long as its music and keeps the light full.
 static void UpdateShield() {
-    if (game.inputEnabled == 1 && KeyNewlyPressed(kKeyX) && game.run.stars > 0 && game.run.shieldActive == 0) {
-        --game.run.stars;
+    if (game.scene.inputEnabled == 1 && KeyNewlyPressed(kKeyX) && game.run.shields > 0 && game.run.shieldActive == 0) {
+        --game.run.shields;
         game.run.shieldActive = 1;
-        game.run.starFrame = 0;
-        SndStop(game.bgmCave);
-        SndPlay(game.bgmShield, PlayOnce, kFromStart);
+        game.run.shieldFrame = 0;
+        SndStop(game.assets.bgmCave);
+        SndPlay(game.assets.bgmShield, PlayOnce, kFromStart);
     }
     if (game.run.shieldActive == 1) {
         game.run.darkSeconds = 0;
-        if (SndIsPlaying(game.bgmShield) == 0) {
+        if (SndIsPlaying(game.assets.bgmShield) == 0) {
             game.run.shieldActive = 0;
-            game.run.starFrame = 0;
-            SndPlay(game.bgmCave, PlayLoop, kFromStart);
+            game.run.shieldFrame = 0;
+            SndPlay(game.assets.bgmCave, PlayLoop, kFromStart);
         }
     }
 }
 
 // Tab, or the clock reaching sixty minutes, loses the run.
 static void UpdateGiveUp() {
-    if (game.inputEnabled != 1) return;
+    if (game.scene.inputEnabled != 1) return;
     if (!KeyNewlyPressed(kKeyTab) && game.run.clockMinutes < kTimeLimitMinutes) return;
-    SndPlay(game.sndDamage, PlayOnce, kFromStart);
+    SndPlay(game.assets.sndDamage, PlayOnce, kFromStart);
     game.run.hitPoints = 0;
     game.run.shieldActive = 0;
-    game.sceneId = SceneId::GameOver;
-    game.inputEnabled = 0;
-    game.sceneFrame = 0;
+    game.scene.id = SceneId::GameOver;
+    game.scene.inputEnabled = 0;
+    game.scene.frame = 0;
 }
 
 // The ready picture for 21 frames, then the run begins. Returns true on the hand-over.
 static bool ShowReady() {
-    if (game.inputEnabled == 0) ++game.sceneFrame;
+    if (game.scene.inputEnabled == 0) ++game.scene.frame;
     GfxSetBrightness(kFullBrightness, kFullBrightness, kFullBrightness);
-    GfxDrawImage(kBannerX, kBannerY, game.imgReady, kTransparent);
-    if (game.sceneFrame > kFadeLastFrame) {
-        game.inputEnabled = 1;
-        game.sceneFrame = 0;
-        game.sceneId = SceneId::Playing;
-        game.sceneEntered = 1;
+    GfxDrawImage(kBannerX, kBannerY, game.assets.imgReady, kTransparent);
+    if (game.scene.frame > kFadeLastFrame) {
+        game.scene.inputEnabled = 1;
+        game.scene.frame = 0;
+        game.scene.id = SceneId::Playing;
+        game.scene.entered = 1;
         return true;
     }
     return false;
@@ -129,22 +129,22 @@ static bool ShowReady() {
 
 // A black veil thickens over the frozen corridor under the game-over picture, then the prologue.
 static void ShowGameOver() {
-    if (game.inputEnabled == 0) {
-        GfxSetBlendMode(kBlendAlpha, game.sceneFrame * kVeilStep + kVeilStart);
-        GfxDrawBox(0, 0, kScreenWidth, kScreenHeight, game.colorBlack, kFilled);
-        ++game.sceneFrame;
+    if (game.scene.inputEnabled == 0) {
+        GfxSetBlendMode(kBlendAlpha, game.scene.frame * kVeilStep + kVeilStart);
+        GfxDrawBox(0, 0, kScreenWidth, kScreenHeight, game.colors.black, kFilled);
+        ++game.scene.frame;
     }
     GfxSetBlendMode(kBlendOpaque, kOpaque);
     GfxSetBrightness(kFullBrightness, kFullBrightness, kFullBrightness);
-    GfxDrawImage(kBannerX, kBannerY, game.imgGameOver, kTransparent);
-    if (game.sceneFrame > kFadeLastFrame) {
+    GfxDrawImage(kBannerX, kBannerY, game.assets.imgGameOver, kTransparent);
+    if (game.scene.frame > kFadeLastFrame) {
         HandOverThroughBlack(SceneId::Prologue, 1);
     }
 }
 
 void StartRun() {
-    game.sceneEntered = 1;
-    ++game.runsStarted;
+    game.scene.entered = 1;
+    ++game.program.runsStarted;
     // A new run starts at the very beginning of row 0, in full light, with every shield.
     game.run = RunState{};
     GenerateCave();
@@ -152,8 +152,8 @@ void StartRun() {
 }
 
 SceneStep UpdateStage() {
-    if (game.sceneEntered == 0) {
-        SndPlay(game.bgmCave, PlayLoop, kFromStart);
+    if (game.scene.entered == 0) {
+        SndPlay(game.assets.bgmCave, PlayLoop, kFromStart);
         StartRun();
     }
     UpdateClock();
@@ -161,11 +161,11 @@ SceneStep UpdateStage() {
     UpdateSpeed();
     UpdateShield();
     UpdateGiveUp();
-    game.run.attackPressed = game.inputEnabled == 1 && KeyNewlyPressed(kKeyZ) ? 1 : 0;
-    if (game.sceneId == SceneId::Playing) UpdateEncounters();
+    game.run.attackPressed = game.scene.inputEnabled == 1 && KeyNewlyPressed(kKeyZ) ? 1 : 0;
+    if (game.scene.id == SceneId::Playing) UpdateEncounters();
     DrawCorridor();
     DrawHud();
-    if (game.sceneId == SceneId::Ready && ShowReady()) return SceneStep::Stay;
-    if (game.sceneId == SceneId::GameOver) ShowGameOver();
+    if (game.scene.id == SceneId::Ready && ShowReady()) return SceneStep::Stay;
+    if (game.scene.id == SceneId::GameOver) ShowGameOver();
     return SceneStep::Stay;
 }

@@ -144,6 +144,63 @@ class Settings(unittest.TestCase):
         finally:
             game.kill()
 
+    def test_no_sample_clips_in_a_run_with_attacks_and_a_shield(self):
+        """A run with Up held, an attack every 0.3 s and a shield, every volume at its loudest:
+        SDL's disk output holds no sample at full scale, and the title's music is as loud as
+        before."""
+        output = os.path.join(self.workdir, "audio.raw")
+        os.makedirs(os.path.dirname(self.settings), exist_ok=True)
+        with open(self.settings, "w") as f:
+            f.write("music_volume = 10\neffects_volume = 10\n")
+        game = self.launch({"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": output, "SDL_DISKAUDIODELAY": "10"})
+        try:
+            time.sleep(3.0)
+            title_end = os.path.getsize(output)
+            game.key("z", after=1.0)
+            game.key_down("Up")
+            for i in range(60):
+                game.key("z", hold=0.05, after=0.25)
+                if i == 20:
+                    game.key("x", hold=0.05, after=0.25)
+            game.key_up("Up")
+            game.key("Escape")
+            self.assertEqual(game.wait(), 0)
+        finally:
+            game.kill()
+        report = audio_report(output, title_end)
+        print("audio: " + report["line"])
+        self.assertGreater(report["loudest"], 3000, "nothing was heard")
+        self.assertEqual(report["clipped"], 0, report["line"])
+        # The title's music peaks at about -7 dBFS over its first seconds, as before the limiter;
+        # mixed with headroom that was never given back it would peak 12 dB lower. (That a voice
+        # alone keeps its exact level is the limiter's unit test.)
+        self.assertGreater(report["title_peak_dbfs"], -10.0, report["line"])
+
+
+def audio_report(path, title_end):
+    """Samples at full scale (and in how many bursts) over the whole disk output, its loudest
+    sample, and the title music's peak in dBFS (the output up to byte `title_end`)."""
+    import math
+    with open(path, "rb") as f:
+        data = f.read()
+    data = data[: len(data) // 4 * 4]
+    samples = struct.unpack("<%dh" % (len(data) // 2), data)
+    clipped = bursts = 0
+    last = -44100
+    for i, s in enumerate(samples):
+        if s >= 32767 or s <= -32768:
+            clipped += 1
+            if i - last > 4410:
+                bursts += 1
+            last = i
+    title = samples[: title_end // 2]
+    title_peak = max((abs(s) for s in title), default=1)
+    loudest = max((abs(s) for s in samples), default=0)
+    dbfs = 20 * math.log10(max(title_peak, 1) / 32768.0)
+    line = "%d samples at full scale in %d bursts over %.1f s; loudest %d; the title's music peaks at %.1f dBFS" % (
+        clipped, bursts, len(samples) / 2 / 44100.0, loudest, dbfs)
+    return {"clipped": clipped, "bursts": bursts, "loudest": loudest, "title_peak_dbfs": dbfs, "line": line}
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -26,13 +26,13 @@ static const int kKeyOfBit[kKeyBits] = {kKeyUp, kKeyDown, kKeyZ, kKeyX, kKeyTab}
 
 static void StartProgram() {
     ResetGameState();
-    game.colorWhite = 0xFFFFFF;
-    game.colorBlack = 0x000000;
+    game.colors.white = 0xFFFFFF;
+    game.colors.black = 0x000000;
     LoadAssets();
 }
 
 static void Fail(const char* what, int frame) {
-    std::fprintf(stderr, "fuzz_game: frame %d: %s (scene %d)\n", frame, what, static_cast<int>(game.sceneId));
+    std::fprintf(stderr, "fuzz_game: frame %d: %s (scene %d)\n", frame, what, static_cast<int>(game.scene.id));
     std::abort();
 }
 
@@ -46,13 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = kSeedBytes; i < size && frame < kMaxFrames; ++i) {
         const int hold = 1 + (data[i] >> kKeyBits);
         for (int k = 0; k < hold && frame < kMaxFrames; ++k, ++frame) {
-            std::memset(game.keys, 0, sizeof game.keys);
-            for (int bit = 0; bit < kKeyBits; ++bit) game.keys[kKeyOfBit[bit]] = (data[i] >> bit) & 1;
-            const SceneId before = game.sceneId;
+            std::memset(game.input.keys, 0, sizeof game.input.keys);
+            for (int bit = 0; bit < kKeyBits; ++bit) game.input.keys[kKeyOfBit[bit]] = (data[i] >> bit) & 1;
+            const SceneId before = game.scene.id;
             const bool ranStage = before == SceneId::Ready || before == SceneId::Playing || before == SceneId::GameOver;
             const int result = StepFrame();
             if (const char* broken = BrokenInvariant(ranStage)) Fail(broken, frame);
-            if (!RoadAllowed(before, game.sceneId)) Fail("a scene change off the game's roads", frame);
+            if (!RoadAllowed(before, game.scene.id)) Fail("a scene change off the game's roads", frame);
             GamePlatformEndFrame();
             if (result == -1) StartProgram();
         }

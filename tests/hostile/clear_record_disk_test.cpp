@@ -120,22 +120,22 @@ std::string ClearRecordDisks::mountRefusal_;
 // it hands over; returns the scene it handed over to. Standard output of the first frame, when
 // the record is written, goes to `out`.
 SceneId RunEscape(std::string* out) {
-    game.sceneId = SceneId::Escape;
-    game.sceneEntered = 0;
-    game.sceneFrame = 0;
-    game.inputEnabled = 0;
-    game.run.stars = 3;
+    game.scene.id = SceneId::Escape;
+    game.scene.entered = 0;
+    game.scene.frame = 0;
+    game.scene.inputEnabled = 0;
+    game.run.shields = 3;
     game.run.clockMinutes = 7;
     game.run.clockSeconds = 5;
     game.run.hitPoints = 64;
-    for (int frame = 0; frame < 100 && game.sceneId == SceneId::Escape; ++frame) {
-        std::memset(game.keys, 0, sizeof game.keys);
-        game.keys[kKeyZ] = frame % 2;
+    for (int frame = 0; frame < 100 && game.scene.id == SceneId::Escape; ++frame) {
+        std::memset(game.input.keys, 0, sizeof game.input.keys);
+        game.input.keys[kKeyZ] = frame % 2;
         if (frame == 0) ::testing::internal::CaptureStdout();
         EXPECT_EQ(StepFrame(), 0);
         if (frame == 0) *out = ::testing::internal::GetCapturedStdout();
     }
-    return game.sceneId;
+    return game.scene.id;
 }
 
 TEST_F(ClearRecordDisks, RecordRefusedEarlierOneKeptEscapeGoesOn) {

@@ -42,8 +42,8 @@ void CarryToExit() {
     game.run.playerRow = kExitRow - kCarryRows;
     game.run.rowProgress = 0;
     game.run.speed = kTopSpeed;
-    for (CaveObject& obj : game.caveObjects) {
-        if (obj.row >= game.run.playerRow && obj.row <= kExitRow) obj.category = kCategoryNone;
+    for (CaveObject& obj : game.run.caveObjects) {
+        if (obj.row >= game.run.playerRow && obj.row <= kExitRow) obj.category = Category::None;
     }
 }
 
@@ -61,8 +61,8 @@ void UseHeadlessPlatform() {
 // What start-up does after SysInit, up to the assets.
 static void ShowInstructions() {
     GfxSetTarget(kBackBuffer);
-    game.colorWhite = GfxMakeColor(255, 255, 255);
-    game.colorBlack = GfxMakeColor(0, 0, 0);
+    game.colors.white = GfxMakeColor(255, 255, 255);
+    game.colors.black = GfxMakeColor(0, 0, 0);
     DrawInstructions();
     GfxFlip();
 }
@@ -91,26 +91,26 @@ void RestartPicturesAndSounds() {
 
 Road PlayScriptedGame(int maxFrames) {
     Road road;
-    road.scenes = SceneName(game.sceneId);
-    SceneId scene = game.sceneId;
+    road.scenes = SceneName(game.scene.id);
+    SceneId scene = game.scene.id;
     int sceneFrames = 0;  // frames since the scene last changed
     int runs = 0;         // runs begun
     while (road.frames < maxFrames) {
         GfxClear();
-        std::memset(game.keys, 0, sizeof game.keys);
+        std::memset(game.input.keys, 0, sizeof game.input.keys);
         const bool tap = sceneFrames % 2 == 0;  // a key pressed every other frame
-        switch (game.sceneId) {
+        switch (game.scene.id) {
         case SceneId::Prologue:
         case SceneId::Escape:
         case SceneId::Ending:
         case SceneId::Credits:
-            game.keys[kKeyZ] = tap;
+            game.input.keys[kKeyZ] = tap;
             break;
         case SceneId::Playing:
-            game.keys[kKeyUp] = 1;
-            game.keys[kKeyZ] = tap;
-            if (runs == 1 && sceneFrames == kShieldFrame) game.keys[kKeyX] = 1;
-            if (runs == 1 && sceneFrames == kGiveUpFrame) game.keys[kKeyTab] = 1;
+            game.input.keys[kKeyUp] = 1;
+            game.input.keys[kKeyZ] = tap;
+            if (runs == 1 && sceneFrames == kShieldFrame) game.input.keys[kKeyX] = 1;
+            if (runs == 1 && sceneFrames == kGiveUpFrame) game.input.keys[kKeyTab] = 1;
             if (runs == 2 && sceneFrames == kCarryFrame) CarryToExit();
             break;
         default:
@@ -121,8 +121,8 @@ Road PlayScriptedGame(int maxFrames) {
         ++road.frames;
         if (road.result == -1) break;
         ++sceneFrames;
-        if (game.sceneId != scene) {
-            scene = game.sceneId;
+        if (game.scene.id != scene) {
+            scene = game.scene.id;
             sceneFrames = 0;
             if (scene == SceneId::Playing) ++runs;
             road.scenes += std::string(" ") + SceneName(scene);

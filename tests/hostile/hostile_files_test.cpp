@@ -631,10 +631,10 @@ TEST_P(AssetFiles, GameStartsAndPlaysOn) {
     }
     for (int r = 0; r < kWallRows; ++r) {
         if (r == kExitRow) continue;
-        ASSERT_TRUE(std::find(game.imgWall, game.imgWall + 6, game.rowWall[r]) != game.imgWall + 6)
+        ASSERT_TRUE(std::find(game.assets.imgWall, game.assets.imgWall + 6, game.cave.rowWall[r]) != game.assets.imgWall + 6)
             << "row " << r << " has no wall picture of the set";
     }
-    EXPECT_EQ(game.rowWall[kExitRow], game.imgLight);
+    EXPECT_EQ(game.cave.rowWall[kExitRow], game.assets.imgLight);
 
     // The game with the file as loaded. A picture that loads as the good one leaves the game
     // as it is with every asset good, whose road was played at the start; and every file whose

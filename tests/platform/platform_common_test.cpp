@@ -18,6 +18,7 @@
 #include "platform/common/frame.h"
 #include "platform/common/glyph_atlas.h"
 #include "platform/common/key_binding.h"
+#include "platform/common/limiter.h"
 #include "platform/platform.h"
 
 namespace {
@@ -307,3 +308,32 @@ TEST(KeyBinding, BoundKeysAndButtonsPressTheGameKeysAndNothingElse) {
 }
 
 }  // namespace
+
+// The limiter: a voice alone comes back exactly as loud as it was before the headroom; voices
+// that add up past full scale are held under the ceiling, never clipped; the gain comes back.
+TEST(Limiter, LoneVoiceUnchangedSumsHeldUnderFullScaleAndTheGainComesBack) {
+    Limiter limiter = LimiterFor(44100);
+    // A voice at its loudest (-2 dBFS here) mixed at a quarter: restored sample for sample.
+    std::vector<std::int16_t> lone;
+    for (int i = 0; i < 2000; ++i) lone.push_back(static_cast<std::int16_t>((i % 2 ? 1 : -1) * (26000 / kMixHeadroom)));
+    std::vector<std::int16_t> restored = lone;
+    LimiterRun(&limiter, restored.data(), 1000, 2);
+    for (size_t i = 0; i < lone.size(); ++i) ASSERT_EQ(restored[i], lone[i] * kMixHeadroom) << i;
+    EXPECT_FLOAT_EQ(limiter.gain, 1.0f);
+
+    // Four voices at full scale, as the mixer leaves them (each at a quarter): at the ceiling.
+    std::vector<std::int16_t> loud(2 * 4410, static_cast<std::int16_t>(32767));
+    for (size_t i = 1; i < loud.size(); i += 2) loud[i] = -32768;
+    LimiterRun(&limiter, loud.data(), 4410, 2);
+    for (const std::int16_t sample : loud) ASSERT_LE(std::abs(static_cast<int>(sample)), int{kLimiterCeiling});
+    EXPECT_EQ(loud.back(), -kLimiterCeiling);
+    EXPECT_LT(limiter.gain, 0.25f);
+
+    // Half a second of quiet later the gain is back, and the lone voice with it.
+    std::vector<std::int16_t> quiet(2 * 22050, 0);
+    LimiterRun(&limiter, quiet.data(), 22050, 2);
+    restored = lone;
+    LimiterRun(&limiter, restored.data(), 1000, 2);
+    EXPECT_NEAR(restored[0], lone[0] * kMixHeadroom, 2);
+    EXPECT_GT(limiter.gain, 0.999f);
+}

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/limiter.h"
 #include "platform/platform.h"
 #include "platform/sdl/platform_sdl_internal.h"
 #include "platform/sdl/platform_sdl_test.h"
@@ -483,19 +484,29 @@ TEST(Sound, EachPlayTakesTheNextOfThreeVoices) {
     EXPECT_EQ(SndLoad(TempPath("missing.wav").c_str(), 3, -1), -1);
 }
 
-// What the output mixes, as the sound thread hands it over (the mixer's post-mix hook).
-void SDLCALL CaptureOutput(void* capture, Uint8* stream, int len) {
-    std::vector<Sint16>* samples = static_cast<std::vector<Sint16>*>(capture);
-    const Sint16* s = reinterpret_cast<const Sint16*>(stream);
-    samples->insert(samples->end(), s, s + len / 2);
+// What the output plays, as the sound thread hands it over.
+void CaptureOutput(void* capture, const short* samples, int count) {
+    std::vector<Sint16>* captured = static_cast<std::vector<Sint16>*>(capture);
+    captured->insert(captured->end(), samples, samples + count);
+}
+
+// A voice alone at full volume as the output plays it: mixed at the headroom's volume (the
+// mixer's integer scaling), then restored by the limiter, which leaves a lone voice's gain at 1.
+std::vector<Sint16> AsPlayed(const std::vector<Sint16>& decoded) {
+    std::vector<Sint16> played;
+    for (const Sint16 v : decoded) {
+        played.push_back(static_cast<Sint16>(v * (MIX_MAX_VOLUME / kMixHeadroom) / MIX_MAX_VOLUME * kMixHeadroom));
+    }
+    return played;
 }
 
 // The same samples to within rounding: the mixer's own decode goes through another sample
-// format on its way.
+// format on its way (2 apart at most), which the headroom's scaling makes kMixHeadroom times
+// coarser.
 bool SameSamples(const std::vector<Sint16>& a, const std::vector<Sint16>& b, std::size_t count) {
     if (a.size() < count || b.size() < count) return false;
     for (std::size_t i = 0; i < count; ++i) {
-        if (std::abs(a[i] - b[i]) > 2) {
+        if (std::abs(a[i] - b[i]) > 2 * kMixHeadroom) {
             std::printf("sample %zu differs: %d against %d\n", i, a[i], b[i]);
             return false;
         }
@@ -513,12 +524,12 @@ std::vector<Sint16> FromFirstSound(const std::vector<Sint16>& samples) {
 std::vector<Sint16> PlayAndCapture(int sound, int mode, int ms) {
     std::vector<Sint16> samples;
     samples.reserve(1 << 22);
-    Mix_SetPostMix(CaptureOutput, &samples);  // set and cleared with the sound thread held
+    SndTestSetCapture(CaptureOutput, &samples);
     SndPlay(sound, mode, 1);
     for (int waited = 0; waited < ms && SndIsPlaying(sound) == 1; waited += 5) SDL_Delay(5);
     SndStop(sound);
     SDL_Delay(100);  // a little silence after the end
-    Mix_SetPostMix(nullptr, nullptr);
+    SndTestSetCapture(nullptr, nullptr);
     return FromFirstSound(samples);
 }
 
@@ -549,8 +560,8 @@ TEST(Sound, MusicDecodedAsItPlaysSoundsAsTheWholeDecode) {
     Mix_Chunk* decoded = Mix_LoadWAV(path.c_str());
     ASSERT_NE(decoded, nullptr) << Mix_GetError();
     const Sint16* first = reinterpret_cast<const Sint16*>(decoded->abuf);
-    const std::vector<Sint16> reference = FromFirstSound(std::vector<Sint16>(first, first + decoded->alen / 2));
-    const std::vector<Sint16> all(first, first + decoded->alen / 2);
+    const std::vector<Sint16> all = AsPlayed(std::vector<Sint16>(first, first + decoded->alen / 2));
+    const std::vector<Sint16> reference = FromFirstSound(all);
     Mix_FreeChunk(decoded);
     ASSERT_GT(reference.size(), 20000u);
 

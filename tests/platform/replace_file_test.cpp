@@ -1,5 +1,6 @@
-// replace_file_test.cpp -- the safe replacement of a small file (the clear record): its
-// replacement, its links, its failures, and the folders a player may write but not fully use
+// replace_file_test.cpp -- the safe replacement of a small file (the clear record, the settings,
+// the index of the kept runs): its replacement, its links, its failures, its staging files, and
+// the folders a player may write but not fully use
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -14,7 +15,11 @@
 #include <iterator>
 #include <string>
 
+#include "as_player.h"
 #include "platform/platform.h"
+#include "platform/platform_launch.h"
+#include "platform/platform_runs_folder.h"
+#include "platform/posix/posix_files.h"
 #include "scratch_dir.h"
 
 namespace fs = std::filesystem;
@@ -125,6 +130,77 @@ TEST_F(ReplaceFileTest, SymbolicLinkWrittenThroughToItsTarget) {
         }
         fs::remove(kRecordName);
     }
+    {
+        SCOPED_TRACE("settings kept by a dotfile manager: a relative link read from its own folder");
+        fs::create_directories("home/.config/haroka");
+        fs::create_directories("home/dotfiles");
+        WriteFile("home/dotfiles/settings.ini", "volume = 3\n");
+        fs::create_symlink("../../dotfiles/settings.ini", "home/.config/haroka/settings.ini");
+        const std::string config = (fs::current_path() / "home/.config").string();
+        const char* before = std::getenv("XDG_CONFIG_HOME");
+        const std::string saved = before != nullptr ? before : "";
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        EXPECT_EQ(SaveSettingsFile(kRecordBytes.data(), static_cast<int>(kRecordBytes.size())), 0);
+        if (before != nullptr) {
+            setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+        } else {
+            unsetenv("XDG_CONFIG_HOME");
+        }
+        EXPECT_EQ(fs::read_symlink("home/.config/haroka/settings.ini"), "../../dotfiles/settings.ini");
+        EXPECT_EQ(ReadFile("home/dotfiles/settings.ini"), kRecordBytes);
+        EXPECT_EQ(std::distance(fs::directory_iterator("home/dotfiles"), fs::directory_iterator()), 1);
+        fs::remove_all("home");
+    }
+}
+
+// The name of the one file `folder` holds, or "" when it holds none or several.
+std::string OnlyFileIn(const fs::path& folder) {
+    std::string name;
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        name = entry.path().filename().string();
+        ++count;
+    }
+    return count == 1 ? name : "";
+}
+
+// A write cut short (the game killed while writing) leaves its staging file behind, which the
+// game then knows by its name as its own; a player's file of a like name is never taken for one.
+TEST_F(ReplaceFileTest, StagingFileOfAWriteCutShortKnownAndNoOtherFile) {
+    fs::create_directory("runs");
+    std::fflush(stdout);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Killed by the signal of a file grown past its bound, with no core left beside it.
+        const rlimit none = {0, 0};
+        const rlimit tiny = {8, 8};
+        setrlimit(RLIMIT_CORE, &none);
+        signal(SIGXFSZ, SIG_DFL);
+        setrlimit(RLIMIT_FSIZE, &tiny);
+        ReplaceFileSafely("runs/index.txt", kRecordBytes.data(), static_cast<int>(kRecordBytes.size()));
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the write was not cut short";
+    const std::string staging = OnlyFileIn("runs");
+    ASSERT_NE(staging, "");
+    ASSERT_NE(staging, "index.txt");
+    EXPECT_EQ(SysIsStagingFile(staging.c_str(), "index.txt"), 1) << staging;
+    const std::string others[] = {
+        "index.txt",
+        "index.txt.backup.tmp",  // a player's own copy
+        "index.txt.tmp",
+        "index.txt.abcdef.tmp",
+        "index.txt.bak",
+        staging + ".bak",
+        "old-" + staging,
+        staging.substr(0, staging.size() - 1),
+    };
+    for (const std::string& name : others) EXPECT_EQ(SysIsStagingFile(name.c_str(), "index.txt"), 0) << name;
+    EXPECT_EQ(SysIsStagingFile(staging.c_str(), "index"), 0) << "a staging file of another file";
+    EXPECT_EQ(SysIsStagingFile(staging.c_str(), "settings.ini"), 0);
 }
 
 // Caps the size of files this process may write (writes beyond it fail with EFBIG) while alive.
@@ -200,7 +276,8 @@ protected:
 // A file the player may not write is left alone; one the player may write is written, even where
 // its folder takes no new file (rewritten in place) or cannot be read (nothing to sync).
 TEST_F(ReplaceFileAsPlayer, WrittenWhereThePlayerMayWriteItAndOnlyThere) {
-    const std::string earlier = "earlier record\r\n";
+    // Longer than the new record: a file rewritten in place keeps no tail of it.
+    const std::string earlier = "earlier record " + std::string(kRecordBytes.size(), '-') + "\r\n";
     struct Case {
         const char* name;
         bool linked;         // the record is a link to saves/record.txt
@@ -245,6 +322,51 @@ TEST_F(ReplaceFileAsPlayer, WrittenWhereThePlayerMayWriteItAndOnlyThere) {
     }
 }
 
+// The game's own files in its runs folder are never written through a link: a link under the
+// index's name, whatever it names, gives way to the index itself; what is no plain file there is
+// refused and left as it was.
+TEST_F(ReplaceFileAsPlayer, OwnFileReplacesALinkOfItsNameAndNeverWritesThrough) {
+    const std::string decoy = "a file of the player's\n";
+    const std::string absolute = (fs::current_path() / "decoy").string();
+    const struct {
+        const char* name;
+        std::string link;  // what index.txt says
+    } links[] = {
+        {"a relative link to a file of the player's", "../decoy"},
+        {"an absolute link to it", absolute},
+        {"a link to a link to it", "chain"},
+        {"a link to a missing file", "../missing"},
+        {"a link to a device", "/dev/null"},
+    };
+    for (const auto& c : links) {
+        SCOPED_TRACE(c.name);
+        fs::create_directory("runs");
+        WriteFile("decoy", decoy);
+        fs::create_symlink("../decoy", "runs/chain");
+        fs::create_symlink(c.link, "runs/index.txt");
+        EXPECT_EQ(SysWriteRunFile("runs/index.txt", kRecordBytes.data(), static_cast<int>(kRecordBytes.size())), 0);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("runs/index.txt")));
+        EXPECT_EQ(ReadFile("runs/index.txt"), kRecordBytes);
+        EXPECT_EQ(ReadFile("decoy"), decoy);
+        EXPECT_FALSE(fs::exists("missing"));
+        EXPECT_EQ(std::distance(fs::directory_iterator("runs"), fs::directory_iterator()), 2);  // index, chain
+        fs::remove_all("runs");
+    }
+    {
+        SCOPED_TRACE("a FIFO, a folder of the index's name: refused at once");
+        fs::create_directory("runs");
+        ASSERT_EQ(mkfifo("runs/index.txt", 0600), 0);
+        EXPECT_EQ(SysWriteRunFile("runs/index.txt", kRecordBytes.data(), static_cast<int>(kRecordBytes.size())), -1);
+        EXPECT_TRUE(fs::is_fifo(fs::symlink_status("runs/index.txt")));
+        fs::remove("runs/index.txt");
+        fs::create_directory("runs/index.txt");
+        EXPECT_EQ(SysWriteRunFile("runs/index.txt", kRecordBytes.data(), static_cast<int>(kRecordBytes.size())), -1);
+        EXPECT_TRUE(fs::is_directory(fs::symlink_status("runs/index.txt")));
+        EXPECT_EQ(std::distance(fs::directory_iterator("runs"), fs::directory_iterator()), 1);
+        fs::remove_all("runs");
+    }
+}
+
 // Root is let through where the player is not: a read-only record is rewritten, as opening it
 // for writing would, and stays read-only. Then every player case again, as nobody.
 TEST(ReplaceFileAsRoot, ReadOnlyRecordRewrittenThenPlayerCasesAsNobody) {
@@ -258,26 +380,7 @@ TEST(ReplaceFileAsRoot, ReadOnlyRecordRewrittenThenPlayerCasesAsNobody) {
         EXPECT_EQ(ReadFile(kRecordName), kRecordBytes);
         EXPECT_EQ(fs::status(kRecordName).permissions(), fs::perms(0444));
     }
-    ASSERT_TRUE(fs::exists("/usr/bin/setpriv")) << "util-linux's setpriv is needed to drop root";
-    // A copy of this binary that nobody may run, wherever the build folder lies.
-    ScratchDir copy("replace_file_as_nobody");
-    ASSERT_TRUE(copy.ok());
-    fs::permissions(copy.path(), fs::perms(0755));
-    const fs::path binary = copy.path() / "tests";
-    fs::copy_file(fs::read_symlink("/proc/self/exe"), binary);
-    fs::permissions(binary, fs::perms(0755));
-    std::fflush(stdout);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (chdir("/tmp") != 0) _exit(126);
-        execl("/usr/bin/setpriv", "setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
-              binary.c_str(), "--gtest_filter=ReplaceFileAsPlayer.*", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the player cases failed as nobody";
+    EXPECT_TRUE(CasesPassAsNobody("ReplaceFileAsPlayer.*"));
 }
 
 }  // namespace

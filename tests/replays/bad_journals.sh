@@ -47,4 +47,15 @@ expect other-version.hj 2 "journal format version 2; this game reads version 1"
 expect cut-short.hj 2 "frames 1 to 1 match, but the journal stops there"
 expect other-picture.hj 1 "frame 1 differs: its picture hashes to"
 expect other-language.hj 2 "played in the language 'xx', which this game lacks"
+# Away from the game's pictures and sounds a check says they are missing, not that a frame differs.
+mkdir away
+out="$(cd away && timeout 60 "$binary" --check "$good" 2>&1)"
+code=$?
+said="haroka: cannot play the journal here: img/ and snd/ are missing from $work/away (the game's pictures and sounds)"
+if [ "$code" -ne 2 ] || [ "$out" != "$said" ]; then
+  echo "FAIL away from the game's data: status $code, expected 2 and \"$said\"; said: $out"
+  status=1
+else
+  echo "ok   away from the game's data: $out"
+fi
 exit $status

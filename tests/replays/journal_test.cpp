@@ -1,18 +1,32 @@
 // journal_test.cpp -- the journal's format, its reader's limits, and record-then-check through the session
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/journal/fnv1a.h"
 #include "platform/journal/frame_hash.h"
 #include "platform/journal/game_random.h"
 #include "platform/journal/journal_reader.h"
 #include "platform/journal/journal_session.h"
 #include "platform/journal/journal_writer.h"
+#include "as_player.h"
 #include "platform/platform_journal.h"
+#include "platform/platform_launch.h"
 #include "scratch_dir.h"
 
 namespace {
@@ -273,6 +287,26 @@ TEST(Journal, HashAndRandomNumbersArePinned) {
     EXPECT_EQ(GameRandomNext(0), 0);
 }
 
+// The FNV-1a of the clear record a check prints, and of the runs' index, is the standard one:
+// the published values, and the same hash whether the bytes come at once or in parts.
+TEST(Journal, FnvHashesAreTheStandardOnes) {
+    const struct {
+        const char* bytes;
+        std::uint64_t wide;
+        std::uint32_t narrow;
+    } cases[] = {
+        {"", 0xcbf29ce484222325ull, 0x811c9dc5u},
+        {"a", 0xaf63dc4c8601ec8cull, 0xe40c292cu},
+        {"foobar", 0x85944171f73967e8ull, 0xbf9cf968u},
+    };
+    for (const auto& c : cases) {
+        const std::size_t length = std::strlen(c.bytes);
+        EXPECT_EQ(Fnv1a64(kFnv64Start, c.bytes, length), c.wide) << c.bytes;
+        EXPECT_EQ(Fnv1a32(c.bytes, length), c.narrow) << c.bytes;
+    }
+    EXPECT_EQ(Fnv1a64(Fnv1a64(kFnv64Start, "foo", 3), "bar", 3), 0x85944171f73967e8ull);
+}
+
 // One small game as the platform layer sees it: a start-up frame, then frames that draw random
 // numbers, read keys, ask about a sound and show a picture made of what they were told.
 int tinyGameQuitAt = -1;  // the frame at which the last TinyGame saw Esc or F12 and quit, or -1
@@ -458,6 +492,196 @@ TEST(Journal, JournalThatStopsEarlyEndsTheReplayCleanly) {
     EXPECT_EQ(missing.open, -1);
     EXPECT_EQ(missing.message, folder + "/none.hj: cannot read the journal (No such file or directory)");
     EXPECT_EQ(Session(3, folder, game).message, folder + ": cannot read the journal (not a regular file)");
+}
+
+std::string Contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A recording opened but never begun (the game could not start: no display, another copy)
+// leaves the name as it found it: a journal it created is removed, a file of the player's keeps
+// its bytes, and what is no plain file is refused at once, before any window could open.
+TEST(Journal, RecordingThatNeverBeganLeavesWhatItFound) {
+    ScratchDir dir{"haroka-journal"};
+    const std::string path = dir.path().string() + "/run.hj";
+    enum Kind { kNothing, kPlayerFile, kFifo, kDevice, kDeviceLink };
+    const struct {
+        const char* name;
+        Kind kind;
+        int open;  // SysJournalOpen's answer
+    } cases[] = {
+        {"nothing of its name", kNothing, 0},
+        {"a file of the player's", kPlayerFile, 0},
+        {"a FIFO, a reader waiting", kFifo, -1},
+        {"a device node", kDevice, -1},
+        {"a link to /dev/null", kDeviceLink, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int reader = -1;
+        if (c.kind == kPlayerFile) WriteText(path, "the player's bytes\n");
+        if (c.kind == kFifo) {
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+            reader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+        }
+        if (c.kind == kDevice && mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+            std::printf("skipped the device node: only root makes one here\n");
+            continue;
+        }
+        if (c.kind == kDeviceLink) {
+            ASSERT_EQ(symlink("/dev/null", path.c_str()), 0);
+        }
+        struct stat before = {};
+        lstat(path.c_str(), &before);
+        char line[512] = "";
+        EXPECT_EQ(SysJournalOpen(1, path.c_str(), "1.0", "en", line, sizeof line), c.open);
+        if (c.open != 0) {
+            EXPECT_EQ(line, path + ": cannot write the journal (not a regular file)");
+        }
+        char closing[512];
+        EXPECT_EQ(SysJournalClose(closing, sizeof closing), 0) << closing;
+        struct stat after = {};
+        if (c.kind == kNothing) {
+            EXPECT_NE(lstat(path.c_str(), &after), 0) << "the journal it made is left behind";
+        } else {
+            EXPECT_EQ(lstat(path.c_str(), &after), 0) << "removed";
+            EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+        }
+        if (c.kind == kPlayerFile) {
+            EXPECT_EQ(Contents(path), "the player's bytes\n");
+        }
+        if (reader >= 0) close(reader);
+        unlink(path.c_str());
+    }
+    // A recording that begins replaces the file whole: a shorter run leaves no tail of a longer.
+    TinyGame longRun;
+    longRun.frames = 6;
+    ASSERT_EQ(Session(1, path, longRun).status, 0);
+    ASSERT_EQ(Session(1, path, TinyGame()).status, 0);
+    EXPECT_EQ(Session(3, path, TinyGame()).message, "ok: 4 frames");
+}
+
+// The cases that a player without privileges meets; as root, JournalAsRoot runs them as nobody.
+class JournalAsPlayer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (geteuid() == 0) GTEST_SKIP() << "root: run as nobody by JournalAsRoot";
+        ASSERT_TRUE(dir_.ok());
+    }
+
+    ScratchDir dir_{"haroka-journal"};
+    std::string folder_ = dir_.path().string();
+};
+
+// A kept run's journal is claimed by creating it: never a file that is there, never through a
+// link; a name taken is refused (EEXIST) and left as it was.
+TEST_F(JournalAsPlayer, NewJournalClaimedByCreatingItNeverThroughALink) {
+    const std::string path = folder_ + "/run.hj";
+    const std::string decoy = folder_ + "/decoy";
+    const struct {
+        const char* name;
+        const char* link;  // what the name is a link to (nullptr: a file of the name)
+    } taken[] = {
+        {"a file of its name", nullptr},
+        {"a link to a file of the player's", "decoy"},
+        {"a link to nothing", "missing"},
+    };
+    for (const auto& c : taken) {
+        SCOPED_TRACE(c.name);
+        WriteText(decoy, "the player's\n");
+        if (c.link == nullptr) {
+            WriteText(path, "earlier\n");
+        } else {
+            ASSERT_EQ(symlink(c.link, path.c_str()), 0);
+        }
+        char line[512] = "";
+        errno = 0;
+        EXPECT_EQ(SysJournalRecordNew(path.c_str(), "1.0", "en", line, sizeof line), -1);
+        EXPECT_EQ(errno, EEXIST) << line;
+        char closing[512];
+        SysJournalClose(closing, sizeof closing);
+        EXPECT_EQ(Contents(decoy), "the player's\n");
+        if (c.link == nullptr) {
+            EXPECT_EQ(Contents(path), "earlier\n");
+        }
+        EXPECT_NE(access((folder_ + "/missing").c_str(), F_OK), 0);
+        unlink(path.c_str());
+    }
+    char line[512] = "";
+    ASSERT_EQ(SysJournalRecordNew(path.c_str(), "1.0", "en", line, sizeof line), 0) << line;
+    TinyGame().Run();
+    char closing[512];
+    EXPECT_EQ(SysJournalClose(closing, sizeof closing), 0) << closing;
+    EXPECT_EQ(Session(3, path, TinyGame()).message, "ok: 4 frames");
+}
+
+// The folder's owner watches it and swaps every new journal for a link to another file the
+// moment it appears: the run is still written into the journal created, never through the link.
+TEST_F(JournalAsPlayer, JournalSwappedForALinkAsItAppearsNeverWritesThrough) {
+    enum { kTries = 300 };
+    const std::string decoy = folder_ + "/decoy";
+    const std::string decoyBytes(100, 'd');
+    WriteText(decoy, decoyBytes);
+    const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, folder_.c_str(), IN_CREATE), 0);
+    std::atomic<bool> done{false};
+    std::atomic<int> swaps{0};
+    // On one processor the owner, woken by the journal's creation, runs before the game goes on.
+    cpu_set_t all;
+    cpu_set_t one;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    }
+    sched_setaffinity(0, sizeof one, &one);
+    std::thread swapper([&] {
+        alignas(inotify_event) char events[4096];
+        pollfd ready = {watch, POLLIN, 0};
+        while (!done) {
+            if (poll(&ready, 1, 20) <= 0) continue;
+            const ssize_t got = read(watch, events, sizeof events);
+            for (ssize_t at = 0; at < got;) {
+                const inotify_event* e = reinterpret_cast<const inotify_event*>(events + at);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+                const std::string name = folder_ + "/" + (e->len > 0 ? e->name : "");
+                struct stat info = {};
+                if (std::strncmp(e->name, "run-", 4) != 0 || lstat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+                    continue;  // its own links, or the decoy
+                }
+                if (unlink(name.c_str()) == 0 && symlink(decoy.c_str(), name.c_str()) == 0) ++swaps;
+            }
+        }
+    });
+    for (int i = 0; i < kTries; ++i) {
+        const std::string path = folder_ + "/run-" + std::to_string(i) + ".hj";
+        char line[512] = "";
+        if (SysJournalRecordNew(path.c_str(), "1.0", "en", line, sizeof line) != 0) continue;
+        TinyGame().Run();
+        char closing[512];
+        SysJournalClose(closing, sizeof closing);
+    }
+    done = true;
+    swapper.join();
+    sched_setaffinity(0, sizeof all, &all);
+    close(watch);
+    EXPECT_GT(swaps.load(), 0) << "the owner never swapped a journal: the race did not run";
+    EXPECT_EQ(Contents(decoy), decoyBytes);
+}
+
+TEST(JournalAsRoot, PlayerCasesAsNobody) {
+    if (geteuid() != 0) GTEST_SKIP() << "not root: the player cases ran directly";
+    EXPECT_TRUE(CasesPassAsNobody("JournalAsPlayer.*"));
 }
 
 }  // namespace

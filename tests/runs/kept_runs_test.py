@@ -103,6 +103,23 @@ class KeptRuns(unittest.TestCase):
         self.assertEqual((missing.returncode, missing.stderr),
                          (2, "haroka: no run is kept as 'best-good' (haroka --runs lists the kept runs)\n"))
 
+    def test_run_kept_with_settings_of_its_own_checks_whatever_settings_the_player_has_now(self):
+        """A kept run played with settings other than the defaults (the replay journal recorded
+        so: attack on Space, quieter music, mute, calmer flashes, hits under them) is checked by
+        its name with the settings its journal keeps, not the player's settings file of now."""
+        os.makedirs(self.folder)
+        journal = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "replays", "settings-from-file.hj")
+        shutil.copy(journal, os.path.join(self.folder, "20250101-000000_light-out_t0030_hp100_s3_r100.hj"))
+        config = os.path.join(self.data_home, "config")
+        os.makedirs(os.path.join(config, "haroka"))
+        with open(os.path.join(config, "haroka", "settings.ini"), "w") as f:
+            f.write("music_volume = 9\neffects_volume = 2\ncalmer_flashes = off\n")
+        for player_config in (config, "/nonexistent/haroka-test-config"):
+            check = subprocess.run([BINARY, "--check", "last"], env=headless_env(self.data_home, XDG_CONFIG_HOME=player_config),
+                                   capture_output=True, text=True, timeout=60, cwd=os.path.dirname(BINARY))
+            self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
+            self.assertRegex(check.stdout, r"^ok: \d+ frames\nrun: light-out ")
+
     def test_second_copy_changes_nothing_in_the_folder(self):
         """A copy refused by the single-copy rule touches the runs folder not at all: with 21 kept
         runs beside a running game, it gives none up and leaves the index as it was."""

@@ -40,8 +40,8 @@ struct Soak {
         std::memset(seen, 0, sizeof seen);
         ++programs;
         ResetGameState();
-        game.colorWhite = GfxMakeColorForSoak(255);
-        game.colorBlack = GfxMakeColorForSoak(0);
+        game.colors.white = GfxMakeColorForSoak(255);
+        game.colors.black = GfxMakeColorForSoak(0);
         LoadAssets();
     }
 
@@ -49,12 +49,12 @@ struct Soak {
 
     void ChooseKeys(KeyState& keys) {
         keys.fill(0);
-        switch (game.sceneId) {
+        switch (game.scene.id) {
         case SceneId::Prologue:
         case SceneId::Escape:
         case SceneId::Ending:
         case SceneId::Credits:
-            keys[kKeyZ] = Chance(game.sceneId == SceneId::Prologue ? 5 : 1);
+            keys[kKeyZ] = Chance(game.scene.id == SceneId::Prologue ? 5 : 1);
             break;
         default:
             keys[kKeyUp] = Chance(97);
@@ -68,12 +68,12 @@ struct Soak {
 
     // The fake's sounds never end by themselves: end them after a plausible time.
     void AgeSounds() {
-        if (fake.playing[game.bgmShield] == 1) {
-            if (++shieldPlaying >= kShieldFrames) fake.playing[game.bgmShield] = 0;
+        if (fake.playing[game.assets.bgmShield] == 1) {
+            if (++shieldPlaying >= kShieldFrames) fake.playing[game.assets.bgmShield] = 0;
         } else {
             shieldPlaying = 0;
         }
-        for (int h : {game.sndShot, game.sndDamage, game.sndItem}) {
+        for (int h : {game.assets.sndShot, game.assets.sndDamage, game.assets.sndItem}) {
             if (fake.playing[h] == 1 && Chance(100 / kEffectFrames)) fake.playing[h] = 0;
         }
     }
@@ -93,15 +93,15 @@ TEST(Soak, MillionFramesKeepTheRecordSound) {
     KeyState keys{};
     for (long frame = 0; frame < kFrames; ++frame) {
         soak.ChooseKeys(keys);
-        std::memcpy(game.keys, keys.data(), sizeof game.keys);
-        soak.seen[SceneIndex(game.sceneId)] = true;
-        soak.runs += game.sceneId == SceneId::Ready && game.sceneEntered == 0;
-        const SceneId before = game.sceneId;
+        std::memcpy(game.input.keys, keys.data(), sizeof game.input.keys);
+        soak.seen[SceneIndex(game.scene.id)] = true;
+        soak.runs += game.scene.id == SceneId::Ready && game.scene.entered == 0;
+        const SceneId before = game.scene.id;
         const bool ranStage = before == SceneId::Ready || before == SceneId::Playing || before == SceneId::GameOver;
         const int result = StepFrame();
         const char* broken = BrokenInvariant(ranStage);
-        ASSERT_EQ(broken, nullptr) << "frame " << frame << ": " << broken << " (" << game.sceneId << ")";
-        ASSERT_TRUE(RoadAllowed(before, game.sceneId)) << "frame " << frame << ": " << before << " to " << game.sceneId;
+        ASSERT_EQ(broken, nullptr) << "frame " << frame << ": " << broken << " (" << game.scene.id << ")";
+        ASSERT_TRUE(RoadAllowed(before, game.scene.id)) << "frame " << frame << ": " << before << " to " << game.scene.id;
         soak.AgeSounds();
         if (result == -1) soak.StartProgram();
     }

@@ -51,8 +51,8 @@ TEST_F(RunGameTest, StartUpRunsInOrderAndAsksForTheWindowMode) {
                                           texts.questionYes + "|" + texts.questionNo);
         EXPECT_EQ(fake.calls[3].args, std::vector<int>{c.expectedWindowed});
         EXPECT_EQ(fake.calls[5].args, std::vector<int>{-2});
-        EXPECT_EQ(game.colorWhite, GfxMakeColor(255, 255, 255));
-        EXPECT_EQ(game.colorBlack, GfxMakeColor(0, 0, 0));
+        EXPECT_EQ(game.colors.white, GfxMakeColor(255, 255, 255));
+        EXPECT_EQ(game.colors.black, GfxMakeColor(0, 0, 0));
     }
 }
 
@@ -63,13 +63,23 @@ TEST_F(RunGameTest, InstructionsAreShownBeforeTheAssetsLoad) {
     const int x[5] = {96, 96, 96, 96, 240};
     const int y[5] = {160, 190, 220, 250, 444};
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(texts[i].args, (std::vector<int>{x[i], y[i], game.colorWhite}));
+        EXPECT_EQ(texts[i].args, (std::vector<int>{x[i], y[i], game.colors.white}));
         EXPECT_EQ(texts[i].text, Texts().instructions[i]);
     }
     const int flip = Find("GfxFlip");
     EXPECT_GT(flip, Find("GfxDrawText"));
     EXPECT_GT(Find("GfxSetTransparentColor"), flip);  // LoadAssets comes after the flip
     EXPECT_EQ(fake.Count("SysWaitMs"), 0);
+}
+
+// The start-up, not the loading of the assets, starts the scene machine at the title, keys honoured.
+TEST_F(RunGameTest, StartUpStartsTheScenesAtTheTitle) {
+    game.scene = SceneState{SceneId::Credits, 9, 1, 0};
+    EXPECT_EQ(RunGame(), 0);
+    EXPECT_EQ(game.scene.id, SceneId::Prologue);
+    EXPECT_EQ(game.scene.frame, 0);
+    EXPECT_EQ(game.scene.entered, 0);
+    EXPECT_EQ(game.scene.inputEnabled, 1);
 }
 
 TEST_F(RunGameTest, FailedStartUpEndsWithMinusOneAndNoShutdown) {
@@ -121,7 +131,7 @@ TEST_F(RunGameTest, QuitKeyActsBeforeTheSceneRuns) {
     const int read = Find("InpReadKeys");
     ASSERT_GE(read, 0);
     EXPECT_EQ(fake.calls[read + 1].op, "SysEnd");  // the prologue drew nothing
-    EXPECT_EQ(game.sceneEntered, 0);
+    EXPECT_EQ(game.scene.entered, 0);
 }
 
 TEST_F(RunGameTest, FrameOrderKeyCopyAndPacing) {
@@ -134,8 +144,8 @@ TEST_F(RunGameTest, FrameOrderKeyCopyAndPacing) {
     EXPECT_EQ(fake.calls[first + 1].op, "GfxClear");
     EXPECT_EQ(fake.calls[first + 2].op, "InpReadKeys");
     // After the last frame prevKeys holds that frame's keys.
-    EXPECT_EQ(game.prevKeys[kKeyUp], 1);
-    EXPECT_EQ(game.prevKeys[kKeyZ], 0);
+    EXPECT_EQ(game.input.prevKeys[kKeyUp], 1);
+    EXPECT_EQ(game.input.prevKeys[kKeyZ], 0);
     // Each frame stamps the clock before its flip and waits 17 ms from the stamp, so the
     // second frame's stamp is the first frame's deadline: the frames keep pace.
     const std::vector<std::string> ops = fake.Ops();
@@ -175,16 +185,16 @@ TEST(DispatcherTest, AHandOverRunsTheNextSceneThatFrameAndNoMore) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FakeReset();
-        game.sceneId = c.from;
-        game.sceneEntered = 1;
-        game.inputEnabled = 1;
-        game.settingsScreen.leaving = c.leaving;
-        game.records.leaving = c.leaving;
-        game.records.titleEntered = 1;
-        if (c.key != 0) game.keys[c.key] = 1;
+        game.scene.id = c.from;
+        game.scene.entered = 1;
+        game.scene.inputEnabled = 1;
+        game.screens.settings.leaving = c.leaving;
+        game.screens.records.leaving = c.leaving;
+        game.screens.records.titleEntered = 1;
+        if (c.key != 0) game.input.keys[c.key] = 1;
         ASSERT_EQ(StepFrame(), 0);
-        EXPECT_EQ(game.sceneId, c.after);
-        EXPECT_EQ(game.sceneEntered, c.afterEntered);
+        EXPECT_EQ(game.scene.id, c.after);
+        EXPECT_EQ(game.scene.entered, c.afterEntered);
         bool heading = false, ticker = false;
         for (const FakeCall& call : fake.CallsOf("GfxDrawText")) {
             heading |= c.heading != nullptr && call.text == c.heading;
@@ -210,19 +220,19 @@ TEST(DispatcherTest, EscEndsTheGameButOnTheScreensWhoseEscGoesBack) {
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.scene));
         FakeReset();
-        game.sceneId = c.scene;
-        game.sceneEntered = 1;
-        game.keys[kKeyEsc] = 1;
+        game.scene.id = c.scene;
+        game.scene.entered = 1;
+        game.input.keys[kKeyEsc] = 1;
         EXPECT_EQ(StepFrame(), c.result);
         EXPECT_EQ(fake.calls.empty(), c.result == -1) << "the game ends before the scene runs";
-        game.keys[kKeyF12] = 1;
+        game.input.keys[kKeyF12] = 1;
         EXPECT_EQ(StepFrame(), -1) << "F12 ends it everywhere";
     }
 }
 
 TEST(UpdateSceneTest, UnknownSceneIdDoesNothing) {
     FakeReset();
-    game.sceneId = static_cast<SceneId>(9);
+    game.scene.id = static_cast<SceneId>(9);
     EXPECT_EQ(UpdateScene(), 0);
     EXPECT_TRUE(fake.calls.empty());
 }
@@ -240,15 +250,12 @@ protected:
     int drawn = 0;
 };
 
-TEST_F(LoadAssetsTest, StartsTheSceneMachineAndLoadsEverythingInOrder) {
-    game.sceneId = SceneId::Credits;
-    game.sceneFrame = 9;
-    game.sceneEntered = 1;
+TEST_F(LoadAssetsTest, LoadsEverythingInOrderAndLeavesTheScenesAlone) {
+    game.scene.id = SceneId::Credits;
+    game.scene.frame = 9;
     LoadAssets();
-    EXPECT_EQ(game.sceneId, SceneId::Prologue);
-    EXPECT_EQ(game.sceneFrame, 0);
-    EXPECT_EQ(game.sceneEntered, 0);
-    EXPECT_EQ(game.inputEnabled, 1);
+    EXPECT_EQ(game.scene.id, SceneId::Credits);
+    EXPECT_EQ(game.scene.frame, 9);
 
     ASSERT_EQ(fake.calls[0].op, "GfxSetTransparentColor");
     EXPECT_EQ(fake.calls[0].args, (std::vector<int>{0, 0, 0}));
@@ -295,12 +302,12 @@ TEST_F(LoadAssetsTest, StartsTheSceneMachineAndLoadsEverythingInOrder) {
         EXPECT_EQ(call.text, expected[i].path) << i;
         EXPECT_EQ(call.args, expected[i].args) << expected[i].path;
     }
-    EXPECT_EQ(fake.loadedPaths["./snd/shot.wav"], game.sndShot);
-    EXPECT_EQ(fake.loadedPaths["./snd/starlight.mp3"], game.bgmShield);
-    EXPECT_EQ(fake.loadedPaths["./img/haroka.png"], game.imgTitle);
-    EXPECT_EQ(fake.loadedPaths["./img/map.bmp"], game.imgWall[0]);
-    EXPECT_EQ(fake.loadedPaths["./img/skulls.bmp"], game.imgKind[KindIndex(ObjectKind::Skull)][0]);
-    EXPECT_EQ(fake.loadedPaths["./img/bombs.bmp"], game.imgBlast[0]);
+    EXPECT_EQ(fake.loadedPaths["./snd/shot.wav"], game.assets.sndShot);
+    EXPECT_EQ(fake.loadedPaths["./snd/starlight.mp3"], game.assets.bgmShield);
+    EXPECT_EQ(fake.loadedPaths["./img/haroka.png"], game.assets.imgTitle);
+    EXPECT_EQ(fake.loadedPaths["./img/map.bmp"], game.assets.imgWall[0]);
+    EXPECT_EQ(fake.loadedPaths["./img/skulls.bmp"], game.assets.imgKind[KindIndex(ObjectKind::Skull)][0]);
+    EXPECT_EQ(fake.loadedPaths["./img/bombs.bmp"], game.assets.imgBlast[0]);
     EXPECT_EQ(fake.Count("SysRandom"), kWallRows);
 }
 
@@ -308,38 +315,38 @@ TEST_F(LoadAssetsTest, EveryRowGetsAWallAndTheExitGetsTheLight) {
     LoadAssets();
     for (int r = 0; r < kWallRows; ++r) {
         if (r == kExitRow) continue;
-        ASSERT_EQ(game.rowWall[r], game.imgWall[(r * 7) % 6]) << "row " << r;
+        ASSERT_EQ(game.cave.rowWall[r], game.assets.imgWall[(r * 7) % 6]) << "row " << r;
     }
-    EXPECT_EQ(game.rowWall[kExitRow], game.imgLight);
-    EXPECT_GT(game.imgLight, 0);
+    EXPECT_EQ(game.cave.rowWall[kExitRow], game.assets.imgLight);
+    EXPECT_GT(game.assets.imgLight, 0);
 }
 
 TEST_F(LoadAssetsTest, MissingFilesLeaveInvalidHandlesAndStartUpGoesOn) {
     fake.failPaths = {"./img/map.bmp", "./img/hikari.bmp", "./snd/starlight.mp3", "./img/stars.bmp"};
     LoadAssets();
-    EXPECT_EQ(game.bgmShield, -1);
-    EXPECT_EQ(game.imgLight, -1);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(game.imgStar[i], 0);
+    EXPECT_EQ(game.assets.bgmShield, -1);
+    EXPECT_EQ(game.assets.imgLight, -1);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(game.assets.imgShield[i], 0);
     for (int r = 0; r < kWallRows; ++r) {
-        ASSERT_EQ(game.rowWall[r], r == kExitRow ? -1 : 0) << "row " << r;
+        ASSERT_EQ(game.cave.rowWall[r], r == kExitRow ? -1 : 0) << "row " << r;
     }
-    EXPECT_GT(game.imgBlast[3], 0);  // later loads still happen
+    EXPECT_GT(game.assets.imgBlast[3], 0);  // later loads still happen
 }
 
 TEST(GameStateTest, ProgramStartValues) {
     ResetGameState();
-    EXPECT_EQ(game.prologueX, 690);
-    EXPECT_EQ(game.escapeX, 690);
-    EXPECT_EQ(game.endingX, 690);
-    EXPECT_EQ(game.sceneId, SceneId::Prologue);
-    EXPECT_EQ(game.sceneFrame, 0);
+    EXPECT_EQ(game.narration.prologueX, 690);
+    EXPECT_EQ(game.narration.escapeX, 690);
+    EXPECT_EQ(game.narration.endingX, 690);
+    EXPECT_EQ(game.scene.id, SceneId::Prologue);
+    EXPECT_EQ(game.scene.frame, 0);
     // The run holds a new run's values until the first run starts.
     EXPECT_EQ(game.run.viewDepth, kFullViewDepth);
     EXPECT_EQ(game.run.hitPoints, kMaxHitPoints);
-    EXPECT_EQ(game.run.stars, kMaxStars);
+    EXPECT_EQ(game.run.shields, kMaxShields);
     EXPECT_EQ(game.run.shieldActive, 0);
-    EXPECT_EQ(sizeof game.rowWall / sizeof game.rowWall[0], 4020u);
-    EXPECT_EQ(sizeof game.caveObjects / sizeof game.caveObjects[0], 200u);
+    EXPECT_EQ(sizeof game.cave.rowWall / sizeof game.cave.rowWall[0], 4020u);
+    EXPECT_EQ(sizeof game.run.caveObjects / sizeof game.run.caveObjects[0], 200u);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ struct Attempt {
 struct Placed {
     int row;
     ObjectKind kind;
-    int category;
+    Category category;
     int damage;
     int hitPoints;
 };
@@ -62,7 +62,7 @@ std::vector<std::pair<int, int>> RecordedDraws() {
 void ExpectTable(const std::vector<Placed>& expected) {
     ASSERT_LE(expected.size(), size_t(kCaveObjectCount));
     for (size_t n = 0; n < expected.size(); ++n) {
-        const CaveObject& obj = game.caveObjects[n];
+        const CaveObject& obj = game.run.caveObjects[n];
         const Placed& e = expected[n];
         SCOPED_TRACE("slot " + std::to_string(n) + " row " + std::to_string(e.row));
         EXPECT_EQ(obj.row, e.row);
@@ -75,20 +75,20 @@ void ExpectTable(const std::vector<Placed>& expected) {
         EXPECT_EQ(obj.hurt, 0);
     }
     for (size_t n = expected.size(); n < size_t(kCaveObjectCount); ++n) {
-        EXPECT_EQ(game.caveObjects[n].row, kNoRow) << "slot " << n;
+        EXPECT_EQ(game.run.caveObjects[n].row, kNoRow) << "slot " << n;
     }
 }
 
-const int kFoe = kCategoryFoe;
-const int kLight = kCategoryLight;
-const int kHeal = kCategoryHeal;
+const Category kFoe = Category::Foe;
+const Category kLight = Category::Light;
+const Category kHeal = Category::Heal;
 
 class CaveLayoutTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FakeReset();
         // Leftovers of an earlier run: only `row` is reset, the damage pass covers the rest.
-        for (CaveObject& obj : game.caveObjects) obj = CaveObject{5, 5, 77, 0, 9, 1, ObjectKind::Kinoko, 3};
+        for (CaveObject& obj : game.run.caveObjects) obj = CaveObject{5, 5, 77, 0, 9, Category::Foe, ObjectKind::Kinoko, 3};
     }
 };
 
@@ -188,18 +188,18 @@ TEST_F(CaveLayoutTest, DroppedAttemptBlocksOnlyFromTheThirdSlotOn) {
         recorded.resize(expectedDraws.size());
         EXPECT_EQ(recorded, expectedDraws);
         for (size_t n = 0; n < c.expected.size(); ++n) {
-            EXPECT_EQ(game.caveObjects[n].row, c.expected[n].row) << "slot " << n;
-            EXPECT_EQ(game.caveObjects[n].kind, c.expected[n].kind) << "slot " << n;
+            EXPECT_EQ(game.run.caveObjects[n].row, c.expected[n].row) << "slot " << n;
+            EXPECT_EQ(game.run.caveObjects[n].kind, c.expected[n].kind) << "slot " << n;
         }
-        EXPECT_EQ(game.caveObjects[c.expected.size()].row, 800);
+        EXPECT_EQ(game.run.caveObjects[c.expected.size()].row, 800);
     }
 }
 
 // After 199 placements the next distance still makes its four draws, then placing stops:
 // the fixed distances stay empty, slot 199 keeps 9999, and the damage pass covers all slots.
 TEST_F(CaveLayoutTest, StopsAfter199Objects) {
-    game.caveObjects[199].kind = ObjectKind::Snake;
-    game.caveObjects[199].hitPoints = 1;
+    game.run.caveObjects[199].kind = ObjectKind::Snake;
+    game.run.caveObjects[199].hitPoints = 1;
     std::vector<Attempt> attempts;
     std::vector<Placed> expected;
     for (int d = 20; d < 20 + kCaveObjectsPlaced; ++d) {
@@ -214,9 +214,9 @@ TEST_F(CaveLayoutTest, StopsAfter199Objects) {
     EXPECT_EQ(RecordedDraws(), expectedDraws);  // nothing drawn beyond lastPlaced + 1
     EXPECT_EQ(expectedDraws.size(), size_t(200 * 4 + kCaveObjectsPlaced));
     ExpectTable(expected);
-    EXPECT_EQ(game.caveObjects[199].row, kNoRow);
-    EXPECT_EQ(game.caveObjects[199].damage, 40);
-    EXPECT_EQ(game.caveObjects[199].hitPoints, 2);
+    EXPECT_EQ(game.run.caveObjects[199].row, kNoRow);
+    EXPECT_EQ(game.run.caveObjects[199].damage, 40);
+    EXPECT_EQ(game.run.caveObjects[199].hitPoints, 2);
 }
 
 // ---- Properties over many random caves ----
@@ -263,14 +263,14 @@ void CheckCave(const std::string& label) {
     SCOPED_TRACE(label);
     std::set<int> rows;
     int filled = 0;
-    while (filled < kCaveObjectCount && game.caveObjects[filled].row != kNoRow) ++filled;
+    while (filled < kCaveObjectCount && game.run.caveObjects[filled].row != kNoRow) ++filled;
     ASSERT_LE(filled, kCaveObjectsPlaced);
     for (int n = filled; n < kCaveObjectCount; ++n) {
-        ASSERT_EQ(game.caveObjects[n].row, kNoRow) << "gap in the table at slot " << n;
+        ASSERT_EQ(game.run.caveObjects[n].row, kNoRow) << "gap in the table at slot " << n;
     }
     int previous = -1;
     for (int n = 0; n < filled; ++n) {
-        const CaveObject& obj = game.caveObjects[n];
+        const CaveObject& obj = game.run.caveObjects[n];
         SCOPED_TRACE("row " + std::to_string(obj.row));
         ASSERT_GE(obj.row, 20);
         ASSERT_LE(obj.row, 3992);
@@ -281,12 +281,12 @@ void CheckCave(const std::string& label) {
         EXPECT_GE(obj.y, -8);
         EXPECT_LE(obj.y, 8);
         EXPECT_EQ(obj.hurt, 0);
-        if (obj.category == kCategoryLight) {
+        if (obj.category == Category::Light) {
             EXPECT_EQ(obj.kind, ObjectKind::Denti);
-        } else if (obj.category == kCategoryHeal) {
+        } else if (obj.category == Category::Heal) {
             EXPECT_EQ(obj.kind, ObjectKind::Hati);
         } else {
-            ASSERT_EQ(obj.category, kCategoryFoe);
+            ASSERT_EQ(obj.category, Category::Foe);
         }
         EXPECT_EQ(obj.damage, kDamageByKind[KindIndex(obj.kind)]);
         EXPECT_EQ(obj.hitPoints, obj.kind == ObjectKind::Snake ? 2 : 1);
@@ -304,7 +304,7 @@ void CheckCave(const std::string& label) {
         ASSERT_FALSE(band->foes.empty()) << "object in a band that stays clear";
         if (band->bats) {
             EXPECT_EQ(obj.kind, ObjectKind::Bat);
-        } else if (obj.category == kCategoryFoe) {
+        } else if (obj.category == Category::Foe) {
             EXPECT_TRUE(band->foes.count(obj.kind)) << "kind " << obj.kind;
         }
     }
@@ -312,7 +312,7 @@ void CheckCave(const std::string& label) {
     if (filled < kCaveObjectsPlaced) {
         for (const auto& f : kFixed) {
             bool found = false;
-            for (int n = 0; n < filled; ++n) found = found || game.caveObjects[n].row == f.first;
+            for (int n = 0; n < filled; ++n) found = found || game.run.caveObjects[n].row == f.first;
             EXPECT_TRUE(found) << "fixed distance " << f.first << " is empty";
         }
     }
@@ -332,7 +332,7 @@ TEST_F(CaveLayoutTest, SeededCavesKeepTheirShape) {
             };
             GenerateCave();
             CheckCave((crowded ? "crowded seed " : "seed ") + std::to_string(seed));
-            reachedLimit += game.caveObjects[kCaveObjectsPlaced - 1].row != kNoRow;
+            reachedLimit += game.run.caveObjects[kCaveObjectsPlaced - 1].row != kNoRow;
             if (HasFatalFailure()) return;
         }
     }

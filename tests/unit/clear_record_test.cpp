@@ -17,8 +17,8 @@ const std::string kOpenErrorBytes =
 class ClearRecordTest : public ::testing::Test {
 protected:
     void SetUp() override { FakeReset(); }
-    void SetRun(int stars, int minutes, int seconds, int hitPoints) {
-        game.run.stars = stars;
+    void SetRun(int shields, int minutes, int seconds, int hitPoints) {
+        game.run.shields = shields;
         game.run.clockMinutes = minutes;
         game.run.clockSeconds = seconds;
         game.run.hitPoints = hitPoints;
@@ -55,8 +55,8 @@ TEST_F(ClearRecordTest, WorkedExampleByteForByte) {
 TEST_F(ClearRecordTest, LinesFollowTheRunsValues) {
     const std::string title = "\x83\x4E\x83\x8A\x83\x41\x83\x66\x81\x5B\x83\x5E";
     struct Case {
-        int stars, minutes, seconds, hitPoints;
-        std::string ending, shields, time, hp;
+        int shields, minutes, seconds, hitPoints;
+        std::string ending, shieldsText, time, hp;
     } cases[] = {
         {3, 59, 59, 100, " -- BEST END --", "3", "59:59", "100"},
         {2, 12, 3, 57, " -- GOOD END --", "2", "12:03", "057"},
@@ -65,11 +65,11 @@ TEST_F(ClearRecordTest, LinesFollowTheRunsValues) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ending);
-        SetRun(c.stars, c.minutes, c.seconds, c.hitPoints);
+        SetRun(c.shields, c.minutes, c.seconds, c.hitPoints);
         std::string out;
         ASSERT_EQ(Write(&out), 0);
         const std::string expected = title + c.ending + "\r\n" + "\x81\x40\x82\x72 \x81\x7E " +
-                                     c.shields + "\r\n" + "\x81\x40TIME " + c.time + "\r\n" +
+                                     c.shieldsText + "\r\n" + "\x81\x40TIME " + c.time + "\r\n" +
                                      "\x81\x40HP " + c.hp + "\r\n\r\nTHANK YOU FOR YOUR PLAYING!!\r\n";
         const std::string file = fake.files[kClearRecordFileName];
         EXPECT_EQ(file, expected);
@@ -98,7 +98,7 @@ TEST_F(ClearRecordTest, TheRecordIsTheSameShiftJisInEveryLanguage) {
     for (int language = 0; language < kLanguageCount; ++language) {
         SCOPED_TRACE(kLanguageCodes[language]);
         FakeReset();
-        game.language = static_cast<Language>(language);
+        game.program.language = static_cast<Language>(language);
         SetRun(2, 7, 5, 64);
         std::string out;
         EXPECT_EQ(Write(&out), 0);

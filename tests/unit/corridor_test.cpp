@@ -33,18 +33,18 @@ int KindImage(ObjectKind kind, int frame) { return KindImage(KindIndex(kind), fr
 // there (category 0), no blasts, the given depth, in play.
 void SetUpView(int depth, int nearest = 0) {
     FakeReset();
-    game.sceneId = SceneId::Playing;
+    game.scene.id = SceneId::Playing;
     game.run.viewDepth = depth;
-    game.colorWhite = kWhite;
-    game.colorBlack = kBlack;
+    game.colors.white = kWhite;
+    game.colors.black = kBlack;
     for (int k = 0; k < kKindCount; ++k) {
-        for (int f = 0; f < 4; ++f) game.imgKind[k][f] = KindImage(k, f);
+        for (int f = 0; f < 4; ++f) game.assets.imgKind[k][f] = KindImage(k, f);
     }
-    for (int f = 0; f < 4; ++f) game.imgBlast[f] = kBlastBase + f;
+    for (int f = 0; f < 4; ++f) game.assets.imgBlast[f] = kBlastBase + f;
     for (int n = 0; n < kWindowRows; ++n) {
-        game.rowWindow[n] = RowSlot{nearest + n, kWallBase + n, n, 0, kCategoryNone};
-        game.caveObjects[n].row = nearest + n;
-        game.caveObjects[n].kind = ObjectKind::Kinoko;
+        game.cave.rowWindow[n] = RowSlot{nearest + n, kWallBase + n, n, 0, Category::None};
+        game.run.caveObjects[n].row = nearest + n;
+        game.run.caveObjects[n].kind = ObjectKind::Kinoko;
     }
 }
 
@@ -207,26 +207,27 @@ TEST(Corridor, TintBandsFollowTheNearestRow) {
 
 TEST(Corridor, SpriteSquaresByScaleAndCategory) {
     struct Case {
-        int slot, x, y, category;
+        int slot, x, y;
+        Category category;
         bool drawn;
         Rect square;
     };
     const Case cases[] = {
-        {0, 12, 8, kCategoryFoe, true, {480, 320, 640, 480}},  // touches the screen's corner
-        {0, -12, -8, kCategoryHeal, true, {0, 0, 160, 160}},
-        {0, 0, 0, kCategoryLight, true, {240, 160, 400, 320}},
-        {19, 3, -2, kCategoryFoe, true, {319, 234, 327, 242}},  // 8 pixels square
-        {19, 0, 0, kCategoryNone, false, {}},
+        {0, 12, 8, Category::Foe, true, {480, 320, 640, 480}},  // touches the screen's corner
+        {0, -12, -8, Category::Heal, true, {0, 0, 160, 160}},
+        {0, 0, 0, Category::Light, true, {240, 160, 400, 320}},
+        {19, 3, -2, Category::Foe, true, {319, 234, 327, 242}},  // 8 pixels square
+        {19, 0, 0, Category::None, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "slot " << c.slot << " at " << c.x << "," << c.y);
         SetUpView(20);
-        CaveObject& o = game.caveObjects[c.slot];
+        CaveObject& o = game.run.caveObjects[c.slot];
         o.x = c.x;
         o.y = c.y;
         o.kind = ObjectKind::Spider;
         o.category = c.category;
-        game.rowWindow[c.slot].category = c.category;
+        game.cave.rowWindow[c.slot].category = c.category;
         DrawCorridor();
         const std::vector<Draw> draws = SlotDraws();
         if (!c.drawn) {
@@ -242,10 +243,10 @@ TEST(Corridor, SpriteSquaresByScaleAndCategory) {
 TEST(Corridor, HurtFramesAndBlastImagesFrameByFrame) {
     // A Snake hit once in slot 3: hurt 1 and a fresh blast of its kind at its position.
     SetUpView(20);
-    game.rowWindow[3].category = kCategoryFoe;
-    game.caveObjects[3].kind = ObjectKind::Snake;
-    game.caveObjects[3].hurt = 1;
-    game.blasts[0] = BlastSlot{1, ObjectKind::Snake, 0, 3};
+    game.cave.rowWindow[3].category = Category::Foe;
+    game.run.caveObjects[3].kind = ObjectKind::Snake;
+    game.run.caveObjects[3].hurt = 1;
+    game.run.blasts[0] = BlastSlot{1, ObjectKind::Snake, 0, 3};
     const std::vector<int> frames[] = {
         {KindImage(ObjectKind::Snake, 1), KindImage(ObjectKind::Snake, 0), kBlastBase + 0},
         {KindImage(ObjectKind::Snake, 2), KindImage(ObjectKind::Snake, 0), kBlastBase + 0},
@@ -261,37 +262,37 @@ TEST(Corridor, HurtFramesAndBlastImagesFrameByFrame) {
         EXPECT_EQ(Images(draws), frames[f]);
         for (const Draw& d : draws) ExpectRect(d.rect, {252, 172, 388, 308});  // scale 17
     }
-    EXPECT_EQ(game.blasts[0].active, 0);
-    EXPECT_EQ(game.caveObjects[3].hurt, 0);
+    EXPECT_EQ(game.run.blasts[0].active, 0);
+    EXPECT_EQ(game.run.caveObjects[3].hurt, 0);
 }
 
 TEST(Corridor, HurtAdvancesInEverySlotInViewOnly) {
     SetUpView(8);
-    game.caveObjects[2].hurt = 2;  // slot 2 holds no object now: still advanced
-    game.caveObjects[10].hurt = 1; // beyond the view
+    game.run.caveObjects[2].hurt = 2;  // slot 2 holds no object now: still advanced
+    game.run.caveObjects[10].hurt = 1; // beyond the view
     DrawCorridor();
-    EXPECT_EQ(game.caveObjects[2].hurt, 3);
-    EXPECT_EQ(game.caveObjects[10].hurt, 1);
+    EXPECT_EQ(game.run.caveObjects[2].hurt, 3);
+    EXPECT_EQ(game.run.caveObjects[10].hurt, 1);
     EXPECT_TRUE(SlotDraws().empty());
 }
 
 TEST(Corridor, BlastOfAKilledFoeIsDrawnInItsSlotWithItsOwnKind) {
     SetUpView(20);
-    game.caveObjects[5].x = 2;
-    game.caveObjects[5].y = 1;
-    game.caveObjects[5].kind = ObjectKind::Bat;  // what the slot names now; the blast is a Kinoko's
-    game.blasts[4] = BlastSlot{1, ObjectKind::Kinoko, 2, 5};
+    game.run.caveObjects[5].x = 2;
+    game.run.caveObjects[5].y = 1;
+    game.run.caveObjects[5].kind = ObjectKind::Bat;  // what the slot names now; the blast is a Kinoko's
+    game.run.blasts[4] = BlastSlot{1, ObjectKind::Kinoko, 2, 5};
     DrawCorridor();
     const std::vector<Draw> draws = SlotDraws();
     EXPECT_EQ(Images(draws), (std::vector<int>{KindImage(ObjectKind::Kinoko, 1), kBlastBase + 1}));
     for (const Draw& d : draws) ExpectRect(d.rect, {290, 195, 410, 315});  // centre (350, 255)
-    EXPECT_EQ(game.blasts[4].frame, 3);
+    EXPECT_EQ(game.run.blasts[4].frame, 3);
 }
 
 TEST(Corridor, TwoBlastsOnOneSlotPlayOneAfterTheOther) {
     SetUpView(20);
-    game.blasts[1] = BlastSlot{1, ObjectKind::Slime, 0, 3};
-    game.blasts[6] = BlastSlot{1, ObjectKind::Skull, 0, 3};
+    game.run.blasts[1] = BlastSlot{1, ObjectKind::Slime, 0, 3};
+    game.run.blasts[6] = BlastSlot{1, ObjectKind::Skull, 0, 3};
     const std::vector<int> frames[] = {
         {KindImage(ObjectKind::Slime, 0), kBlastBase + 0},
         {KindImage(ObjectKind::Slime, 0), kBlastBase + 0},
@@ -306,26 +307,26 @@ TEST(Corridor, TwoBlastsOnOneSlotPlayOneAfterTheOther) {
         DrawCorridor();
         EXPECT_EQ(Images(SlotDraws()), frames[f]);
         if (f < 5) {
-            EXPECT_EQ(game.blasts[6].frame, 0) << "the later blast waits";
+            EXPECT_EQ(game.run.blasts[6].frame, 0) << "the later blast waits";
         }
     }
-    EXPECT_EQ(game.blasts[1].active, 0);
-    EXPECT_EQ(game.blasts[6].frame, 1);
+    EXPECT_EQ(game.run.blasts[1].active, 0);
+    EXPECT_EQ(game.run.blasts[6].frame, 1);
 }
 
 TEST(Corridor, BlastOutOfViewWaitsForTheLight) {
     SetUpView(8);
-    game.blasts[0] = BlastSlot{1, ObjectKind::Fire, 1, 10};
+    game.run.blasts[0] = BlastSlot{1, ObjectKind::Fire, 1, 10};
     DrawCorridor();
     EXPECT_TRUE(SlotDraws().empty());
-    EXPECT_EQ(game.blasts[0].active, 1);
-    EXPECT_EQ(game.blasts[0].frame, 1);
+    EXPECT_EQ(game.run.blasts[0].active, 1);
+    EXPECT_EQ(game.run.blasts[0].frame, 1);
 
     fake.Clear();
     game.run.viewDepth = 20;
     DrawCorridor();
     EXPECT_EQ(Images(SlotDraws()), (std::vector<int>{KindImage(ObjectKind::Fire, 0), kBlastBase + 0}));
-    EXPECT_EQ(game.blasts[0].frame, 2);
+    EXPECT_EQ(game.run.blasts[0].frame, 2);
 }
 
 TEST(Corridor, SpeedLinesRunOutwardFromTwoDrawsEach) {
@@ -360,23 +361,23 @@ TEST(Corridor, SpeedLinesRunOutwardFromTwoDrawsEach) {
     ExpectFullBrightness();
 }
 
-TEST(Corridor, StarFrameCyclesOnlyWhileTheShieldLastsInPlay) {
+TEST(Corridor, ShieldFrameCyclesOnlyWhileTheShieldLastsInPlay) {
     SetUpView(20);
     game.run.shieldActive = 1;
     fake.randomSource = [](int) { return 0; };
     const int cycle[] = {1, 2, 3, 4, 0, 1};
     for (int want : cycle) {
         DrawCorridor();
-        EXPECT_EQ(game.run.starFrame, want);
+        EXPECT_EQ(game.run.shieldFrame, want);
     }
-    // Outside play: no lines, no draws (none are scripted), the star stays put.
+    // Outside play: no lines, no draws (none are scripted), the shield icon stays put.
     fake.randomSource = nullptr;
     for (SceneId scene : {SceneId::Ready, SceneId::GameOver}) {
         fake.Clear();
-        game.sceneId = scene;
+        game.scene.id = scene;
         DrawCorridor();
         EXPECT_EQ(fake.Count("GfxDrawLine"), 0);
-        EXPECT_EQ(game.run.starFrame, 1);
+        EXPECT_EQ(game.run.shieldFrame, 1);
     }
 }
 
@@ -400,7 +401,7 @@ TEST(Corridor, HitFlashCoversFiveFramesInPlayOnly) {
 
     // A contact that ended the run: no black frame, the flag stays set.
     SetUpView(20);
-    game.sceneId = SceneId::GameOver;
+    game.scene.id = SceneId::GameOver;
     game.run.damageFlash = 1;
     DrawCorridor();
     EXPECT_EQ(fake.Count("GfxDrawBox"), 0);
@@ -410,7 +411,7 @@ TEST(Corridor, HitFlashCoversFiveFramesInPlayOnly) {
 
 TEST(Corridor, CalmerFlashDarkensByHalfForTheSameFiveFrames) {
     SetUpView(20);
-    game.settings.calmerFlashes = 1;
+    game.program.settings.calmerFlashes = 1;
     game.run.damageFlash = 1;
     for (int f = 1; f <= 6; ++f) {
         SCOPED_TRACE(testing::Message() << "frame " << f);

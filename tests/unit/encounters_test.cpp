@@ -20,15 +20,15 @@ class EncountersTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FakeReset();
-        for (CaveObject& obj : game.caveObjects) obj.row = kNoRow;
-        for (int r = 0; r < kWallRows; ++r) game.rowWall[r] = 5000 + r;
-        game.sndShot = kShot;
-        game.sndDamage = kDamage;
-        game.sndItem = kItem;
+        for (CaveObject& obj : game.run.caveObjects) obj.row = kNoRow;
+        for (int r = 0; r < kWallRows; ++r) game.cave.rowWall[r] = 5000 + r;
+        game.assets.sndShot = kShot;
+        game.assets.sndDamage = kDamage;
+        game.assets.sndItem = kItem;
         fake.playing = {{kShot, 0}, {kDamage, 0}, {kItem, 0}};
-        game.sceneId = SceneId::Playing;
-        game.sceneEntered = 1;
-        game.inputEnabled = 1;
+        game.scene.id = SceneId::Playing;
+        game.scene.entered = 1;
+        game.scene.inputEnabled = 1;
         game.run.viewDepth = 20;
         game.run.playerRow = kStart;
         game.run.hitPoints = 100;
@@ -36,9 +36,9 @@ protected:
     }
 
     // Puts an object into slot k with the damage and hit points it is placed with.
-    static void Place(int k, int row, ObjectKind kind, int category = kCategoryFoe) {
+    static void Place(int k, int row, ObjectKind kind, Category category = Category::Foe) {
         static const int damage[kKindCount] = {0, 0, 10, 12, 15, 20, 40, 25, 999};
-        game.caveObjects[k] = CaveObject{0, 0, row, damage[KindIndex(kind)], kind == ObjectKind::Snake ? 2 : 1,
+        game.run.caveObjects[k] = CaveObject{0, 0, row, damage[KindIndex(kind)], kind == ObjectKind::Snake ? 2 : 1,
                                          category, kind, 0};
     }
 
@@ -61,23 +61,23 @@ protected:
 
     static int ActiveBlasts() {
         int n = 0;
-        for (const BlastSlot& b : game.blasts) n += b.active;
+        for (const BlastSlot& b : game.run.blasts) n += b.active;
         return n;
     }
 };
 
 TEST_F(EncountersTest, StartOfRunWindowShowsRows0To19AndFreesTheBlasts) {
-    for (RowSlot& slot : game.rowWindow) slot = RowSlot{77, 0, 42, 33, kCategoryFoe};
-    for (BlastSlot& b : game.blasts) b = BlastSlot{1, ObjectKind::Snake, 2, 6};
+    for (RowSlot& slot : game.cave.rowWindow) slot = RowSlot{77, 0, 42, 33, Category::Foe};
+    for (BlastSlot& b : game.run.blasts) b = BlastSlot{1, ObjectKind::Snake, 2, 6};
     ResetRowWindow();
     for (int j = 0; j < kWindowRows; ++j) {
-        EXPECT_EQ(game.rowWindow[j].row, j);
-        EXPECT_EQ(game.rowWindow[j].wallImage, 5000 + j);
-        EXPECT_EQ(game.rowWindow[j].category, kCategoryNone);
-        EXPECT_EQ(game.rowWindow[j].objectIndex, 42);  // left as it was
-        EXPECT_EQ(game.rowWindow[j].damage, 33);
+        EXPECT_EQ(game.cave.rowWindow[j].row, j);
+        EXPECT_EQ(game.cave.rowWindow[j].wallImage, 5000 + j);
+        EXPECT_EQ(game.cave.rowWindow[j].category, Category::None);
+        EXPECT_EQ(game.cave.rowWindow[j].objectIndex, 42);  // left as it was
+        EXPECT_EQ(game.cave.rowWindow[j].damage, 33);
     }
-    for (const BlastSlot& b : game.blasts) {
+    for (const BlastSlot& b : game.run.blasts) {
         EXPECT_EQ(b.active, 0);
         EXPECT_EQ(b.kind, ObjectKind::Denti);
     }
@@ -89,7 +89,7 @@ TEST_F(EncountersTest, AttackHitsTheNearestOccupiedRowsOnly) {
     struct Obj {
         int offset;  // row - playerRow
         ObjectKind kind;
-        int category;
+        Category category;
     };
     struct Case {
         const char* name;
@@ -97,12 +97,12 @@ TEST_F(EncountersTest, AttackHitsTheNearestOccupiedRowsOnly) {
         Flag attack;
         Flag shield;
         std::vector<Obj> objects;          // slots 0, 1, ...
-        std::vector<int> categoryAfter;    // by slot
+        std::vector<Category> categoryAfter;    // by slot
         std::vector<int> hitPointsAfter;   // by slot
         int darkAfter;                     // darkSeconds starts at 5
         int blastsAfter;
     };
-    const int F = kCategoryFoe, L = kCategoryLight, H = kCategoryHeal, N = kCategoryNone;
+    const Category F = Category::Foe, L = Category::Light, H = Category::Heal, N = Category::None;
     const Case cases[] = {
         {"key hits only the nearer of two", 20, 1, 0,
          {{5, ObjectKind::Kinoko, F}, {2, ObjectKind::Slime, F}}, {F, N}, {1, 0}, 5, 1},
@@ -148,10 +148,10 @@ TEST_F(EncountersTest, AttackHitsTheNearestOccupiedRowsOnly) {
         }
         Frame(creep);
         for (size_t k = 0; k < c.objects.size(); ++k) {
-            EXPECT_EQ(game.caveObjects[k].category, c.categoryAfter[k]) << "slot " << k;
-            EXPECT_EQ(game.caveObjects[k].hitPoints, c.hitPointsAfter[k]) << "slot " << k;
+            EXPECT_EQ(game.run.caveObjects[k].category, c.categoryAfter[k]) << "slot " << k;
+            EXPECT_EQ(game.run.caveObjects[k].hitPoints, c.hitPointsAfter[k]) << "slot " << k;
             const bool hurtExpected = c.hitPointsAfter[k] == 1 && c.objects[k].kind == ObjectKind::Snake;
-            EXPECT_EQ(game.caveObjects[k].hurt, hurtExpected ? 1 : 0) << "slot " << k;
+            EXPECT_EQ(game.run.caveObjects[k].hurt, hurtExpected ? 1 : 0) << "slot " << k;
         }
         EXPECT_EQ(game.run.darkSeconds, c.darkAfter);
         EXPECT_EQ(ActiveBlasts(), c.blastsAfter);
@@ -165,17 +165,17 @@ TEST_F(EncountersTest, SnakeNeedsTwoHits) {
     Place(0, kStart + 4, ObjectKind::Snake);
     game.run.attackPressed = 1;
     Frame({1});
-    EXPECT_EQ(game.caveObjects[0].category, kCategoryFoe);
-    EXPECT_EQ(game.caveObjects[0].hitPoints, 1);
-    EXPECT_EQ(game.caveObjects[0].hurt, 1);
-    EXPECT_EQ(game.rowWindow[4].category, kCategoryFoe);
+    EXPECT_EQ(game.run.caveObjects[0].category, Category::Foe);
+    EXPECT_EQ(game.run.caveObjects[0].hitPoints, 1);
+    EXPECT_EQ(game.run.caveObjects[0].hurt, 1);
+    EXPECT_EQ(game.cave.rowWindow[4].category, Category::Foe);
 
-    game.caveObjects[0].hurt = 3;  // the corridor view is animating it
+    game.run.caveObjects[0].hurt = 3;  // the corridor view is animating it
     Frame({1});
-    EXPECT_EQ(game.caveObjects[0].category, kCategoryNone);
-    EXPECT_EQ(game.caveObjects[0].hurt, 3);
-    EXPECT_EQ(game.rowWindow[4].category, kCategoryNone);  // still found, shown removed
-    EXPECT_EQ(game.rowWindow[4].objectIndex, 0);
+    EXPECT_EQ(game.run.caveObjects[0].category, Category::None);
+    EXPECT_EQ(game.run.caveObjects[0].hurt, 3);
+    EXPECT_EQ(game.cave.rowWindow[4].category, Category::None);  // still found, shown removed
+    EXPECT_EQ(game.cave.rowWindow[4].objectIndex, 0);
     EXPECT_EQ(ActiveBlasts(), 2);
 }
 
@@ -202,13 +202,13 @@ TEST_F(EncountersTest, BlastsTakeTheFirstFreeSlotAndGatherByKind) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        for (size_t i = 0; i < c.before.size(); ++i) game.blasts[i] = c.before[i];
+        for (size_t i = 0; i < c.before.size(); ++i) game.run.blasts[i] = c.before[i];
         Place(0, kStart + 3, c.hitKind);
         game.run.attackPressed = 1;
         Frame({1});
-        EXPECT_EQ(game.caveObjects[0].category, kCategoryNone);  // hit even without a blast
+        EXPECT_EQ(game.run.caveObjects[0].category, Category::None);  // hit even without a blast
         for (size_t i = 0; i < c.after.size(); ++i) {
-            const BlastSlot& b = game.blasts[i];
+            const BlastSlot& b = game.run.blasts[i];
             const BlastSlot& e = c.after[i];
             EXPECT_EQ(b.active, e.active) << "blast " << i;
             EXPECT_EQ(b.kind, e.kind) << "blast " << i;
@@ -223,13 +223,13 @@ TEST_F(EncountersTest, ContactWithTheNearestRow) {
     struct Case {
         const char* name;
         ObjectKind kind;
-        int category;
+        Category category;
         int hitPoints, speed, progress, tick, dark;
         int hitPointsAfter, speedAfter, progressAfter, tickAfter, darkAfter;
         int sound;  // 0: none
         bool gameOver;
     };
-    const int F = kCategoryFoe, L = kCategoryLight, H = kCategoryHeal;
+    const Category F = Category::Foe, L = Category::Light, H = Category::Heal;
     const Case cases[] = {
         {"Kinoko at speed 3, progress 1", ObjectKind::Kinoko, F, 100, 3, 1, 7, 4, 90, 0, 0, 7, 4, kDamage, false},
         {"Slime at speed 10", ObjectKind::Slime, F, 50, 10, 9, 7, 4, 38, 5, 7, 7, 4, kDamage, false},
@@ -252,10 +252,10 @@ TEST_F(EncountersTest, ContactWithTheNearestRow) {
         game.run.speedTick = c.tick;
         game.run.darkSeconds = c.dark;
         game.run.damageFlashFrame = 3;
-        game.sceneFrame = 5;
-        game.rowWindow[0] = RowSlot{kStart, 0, 3, game.caveObjects[3].damage, c.category};
+        game.scene.frame = 5;
+        game.cave.rowWindow[0] = RowSlot{kStart, 0, 3, game.run.caveObjects[3].damage, c.category};
         Frame({1});  // the refresh finds the removed object again
-        EXPECT_EQ(game.caveObjects[3].category, kCategoryNone);
+        EXPECT_EQ(game.run.caveObjects[3].category, Category::None);
         EXPECT_EQ(game.run.hitPoints, c.hitPointsAfter);
         EXPECT_EQ(game.run.speed, c.speedAfter);
         EXPECT_EQ(game.run.rowProgress, c.progressAfter);
@@ -265,24 +265,24 @@ TEST_F(EncountersTest, ContactWithTheNearestRow) {
         const bool foe = c.category == F;
         EXPECT_EQ(game.run.damageFlash, foe ? 1 : 0);
         EXPECT_EQ(game.run.damageFlashFrame, foe ? 0 : 3);
-        EXPECT_EQ(game.sceneId, c.gameOver ? SceneId::GameOver : SceneId::Playing);
-        EXPECT_EQ(game.inputEnabled, c.gameOver ? 0 : 1);
-        EXPECT_EQ(game.sceneFrame, c.gameOver ? 0 : 5);
+        EXPECT_EQ(game.scene.id, c.gameOver ? SceneId::GameOver : SceneId::Playing);
+        EXPECT_EQ(game.scene.inputEnabled, c.gameOver ? 0 : 1);
+        EXPECT_EQ(game.scene.frame, c.gameOver ? 0 : 5);
         // The refresh still runs after a lost run.
-        EXPECT_EQ(game.rowWindow[0].objectIndex, 3);
-        EXPECT_EQ(game.rowWindow[0].category, kCategoryNone);
-        EXPECT_EQ(game.rowWindow[19].row, kStart + 19);
+        EXPECT_EQ(game.cave.rowWindow[0].objectIndex, 3);
+        EXPECT_EQ(game.cave.rowWindow[0].category, Category::None);
+        EXPECT_EQ(game.cave.rowWindow[19].row, kStart + 19);
     }
 }
 
 TEST_F(EncountersTest, ContactWithAnEmptyNearestRowDoesNothing) {
-    game.rowWindow[0] = RowSlot{kStart, 0, 0, 999, kCategoryNone};
+    game.cave.rowWindow[0] = RowSlot{kStart, 0, 0, 999, Category::None};
     Place(0, kStart + 30, ObjectKind::Skull);
     game.run.speed = 4;
     Frame({});
     EXPECT_EQ(game.run.hitPoints, 100);
     EXPECT_EQ(game.run.speed, 4);
-    EXPECT_EQ(game.caveObjects[0].category, kCategoryFoe);
+    EXPECT_EQ(game.run.caveObjects[0].category, Category::Foe);
     EXPECT_EQ(fake.Count("SndPlay"), 0);
 }
 
@@ -291,19 +291,19 @@ TEST_F(EncountersTest, ContactWithAnEmptyNearestRowDoesNothing) {
 TEST_F(EncountersTest, ContactComesFromThePreviousRefresh) {
     Place(0, kStart + 1, ObjectKind::Skull);
     Frame({1});
-    EXPECT_EQ(game.rowWindow[1].category, kCategoryFoe);
+    EXPECT_EQ(game.cave.rowWindow[1].category, Category::Foe);
     game.run.playerRow = kStart + 1;
     Frame({1});
-    EXPECT_EQ(game.rowWindow[0].category, kCategoryFoe);
+    EXPECT_EQ(game.cave.rowWindow[0].category, Category::Foe);
     EXPECT_EQ(game.run.hitPoints, 100);
 
     game.run.attackPressed = 1;
     game.run.playerRow = kStart + 2;
     Frame({});
-    EXPECT_EQ(game.caveObjects[0].category, kCategoryNone);
+    EXPECT_EQ(game.run.caveObjects[0].category, Category::None);
     EXPECT_EQ(ActiveBlasts(), 0);  // the attack looked from the row ahead and missed
     EXPECT_EQ(game.run.hitPoints, 0);
-    EXPECT_EQ(game.sceneId, SceneId::GameOver);
+    EXPECT_EQ(game.scene.id, SceneId::GameOver);
 
     // The same, with the attack landing on the foe in the frame of the contact.
     SetUp();
@@ -312,8 +312,8 @@ TEST_F(EncountersTest, ContactComesFromThePreviousRefresh) {
     game.run.attackPressed = 1;
     Frame({1});
     EXPECT_EQ(ActiveBlasts(), 1);
-    EXPECT_EQ(game.blasts[0].windowPos, 0);
-    EXPECT_EQ(game.caveObjects[0].category, kCategoryNone);
+    EXPECT_EQ(game.run.blasts[0].windowPos, 0);
+    EXPECT_EQ(game.run.caveObjects[0].category, Category::None);
     EXPECT_EQ(game.run.hitPoints, 90);
     EXPECT_EQ(Plays(), (std::vector<int>{kShot, kDamage}));
 }
@@ -345,8 +345,8 @@ TEST_F(EncountersTest, SoundsStartOnlyWhenSilent) {
             game.run.attackPressed = 1;
         } else {
             Place(0, kStart, c.sound == kItem ? ObjectKind::Hati : ObjectKind::Kinoko,
-                  c.sound == kItem ? kCategoryHeal : kCategoryFoe);
-            game.rowWindow[0] = RowSlot{kStart, 0, 0, 10, game.caveObjects[0].category};
+                  c.sound == kItem ? Category::Heal : Category::Foe);
+            game.cave.rowWindow[0] = RowSlot{kStart, 0, 0, 10, game.run.caveObjects[0].category};
         }
         Frame({1});
         const auto asked = fake.CallsOf("SndIsPlaying");
@@ -360,11 +360,11 @@ TEST_F(EncountersTest, SoundsStartOnlyWhenSilent) {
 // category, one SysRandom(4) per found row in window order, nothing beyond the view.
 TEST_F(EncountersTest, RefreshFillsTheVisibleRowsAndDrawsOncePerFoundRow) {
     game.run.viewDepth = 12;
-    for (int j = 0; j < kWindowRows; ++j) game.rowWindow[j] = RowSlot{-1, -1, 150 + j, 60 + j, 1};
-    game.rowWindow[0].category = kCategoryNone;  // no contact in this frame
+    for (int j = 0; j < kWindowRows; ++j) game.cave.rowWindow[j] = RowSlot{-1, -1, 150 + j, 60 + j, Category::Foe};
+    game.cave.rowWindow[0].category = Category::None;  // no contact in this frame
     Place(4, kStart + 9, ObjectKind::Bat);
-    Place(7, kStart + 1, ObjectKind::Kinoko, kCategoryNone);  // removed, still found
-    Place(2, kStart + 5, ObjectKind::Denti, kCategoryLight);
+    Place(7, kStart + 1, ObjectKind::Kinoko, Category::None);  // removed, still found
+    Place(2, kStart + 5, ObjectKind::Denti, Category::Light);
     Place(3, kStart + 12, ObjectKind::Skull);                 // beyond the view
     Place(9, kStart + 5, ObjectKind::Slime);                  // second on row 5: never found
     Frame({1, 3, 2});
@@ -373,13 +373,14 @@ TEST_F(EncountersTest, RefreshFillsTheVisibleRowsAndDrawsOncePerFoundRow) {
     EXPECT_EQ(draws, (std::vector<std::vector<int>>{{4, 1}, {4, 3}, {4, 2}}));
 
     const struct {
-        int pos, objectIndex, damage, category;
+        int pos, objectIndex, damage;
+        Category category;
     } expected[] = {
-        {0, 150, 60, kCategoryNone}, {1, 7, 10, kCategoryNone}, {2, 152, 62, kCategoryNone},
-        {5, 2, 0, kCategoryLight},   {9, 4, 20, kCategoryFoe},  {11, 161, 71, kCategoryNone},
+        {0, 150, 60, Category::None}, {1, 7, 10, Category::None}, {2, 152, 62, Category::None},
+        {5, 2, 0, Category::Light},   {9, 4, 20, Category::Foe},  {11, 161, 71, Category::None},
     };
     for (const auto& e : expected) {
-        const RowSlot& slot = game.rowWindow[e.pos];
+        const RowSlot& slot = game.cave.rowWindow[e.pos];
         EXPECT_EQ(slot.row, kStart + e.pos) << "pos " << e.pos;
         EXPECT_EQ(slot.wallImage, 5000 + kStart + e.pos) << "pos " << e.pos;
         EXPECT_EQ(slot.objectIndex, e.objectIndex) << "pos " << e.pos;
@@ -387,8 +388,8 @@ TEST_F(EncountersTest, RefreshFillsTheVisibleRowsAndDrawsOncePerFoundRow) {
         EXPECT_EQ(slot.category, e.category) << "pos " << e.pos;
     }
     for (int j = 12; j < kWindowRows; ++j) {
-        EXPECT_EQ(game.rowWindow[j].row, -1) << "pos " << j;  // not refreshed
-        EXPECT_EQ(game.rowWindow[j].category, 1) << "pos " << j;
+        EXPECT_EQ(game.cave.rowWindow[j].row, -1) << "pos " << j;  // not refreshed
+        EXPECT_EQ(game.cave.rowWindow[j].category, Category::Foe) << "pos " << j;
     }
 }
 
@@ -410,12 +411,12 @@ TEST_F(EncountersTest, BatsCreepTowardsThePlayer) {
         SetUp();
         Place(0, kStart + c.pos, c.kind);
         Frame({c.draw});
-        EXPECT_EQ(game.caveObjects[0].row, kStart + c.rowAfter);
+        EXPECT_EQ(game.run.caveObjects[0].row, kStart + c.rowAfter);
         // Shown where it stood this frame, and met once only in this frame.
-        EXPECT_EQ(game.rowWindow[c.pos].objectIndex, 0);
-        EXPECT_EQ(game.rowWindow[c.pos].category, kCategoryFoe);
+        EXPECT_EQ(game.cave.rowWindow[c.pos].objectIndex, 0);
+        EXPECT_EQ(game.cave.rowWindow[c.pos].category, Category::Foe);
         if (c.pos > 0) {
-            EXPECT_EQ(game.rowWindow[c.pos - 1].category, kCategoryNone);
+            EXPECT_EQ(game.cave.rowWindow[c.pos - 1].category, Category::None);
         }
     }
 }
@@ -426,18 +427,18 @@ TEST_F(EncountersTest, TwoObjectsOnOneRowAfterABatCreeps) {
     Place(0, kStart + 3, ObjectKind::Kinoko);
     Place(1, kStart + 4, ObjectKind::Bat);
     Frame({1, 0});
-    ASSERT_EQ(game.caveObjects[1].row, kStart + 3);
+    ASSERT_EQ(game.run.caveObjects[1].row, kStart + 3);
 
     Frame({1});  // one draw: only the first object of the row is found
-    EXPECT_EQ(game.rowWindow[3].objectIndex, 0);
-    EXPECT_EQ(game.rowWindow[4].category, kCategoryNone);
+    EXPECT_EQ(game.cave.rowWindow[3].objectIndex, 0);
+    EXPECT_EQ(game.cave.rowWindow[4].category, Category::None);
 
     game.run.attackPressed = 1;
     Frame({1});
-    EXPECT_EQ(game.caveObjects[0].category, kCategoryNone);
-    EXPECT_EQ(game.caveObjects[1].category, kCategoryFoe);
-    EXPECT_EQ(game.rowWindow[3].objectIndex, 0);
-    EXPECT_EQ(game.rowWindow[3].category, kCategoryNone);
+    EXPECT_EQ(game.run.caveObjects[0].category, Category::None);
+    EXPECT_EQ(game.run.caveObjects[1].category, Category::Foe);
+    EXPECT_EQ(game.cave.rowWindow[3].objectIndex, 0);
+    EXPECT_EQ(game.cave.rowWindow[3].category, Category::None);
 
     // The player reaches the row: the removed Kinoko is what the window holds, so no contact.
     game.run.attackPressed = 0;
@@ -445,14 +446,14 @@ TEST_F(EncountersTest, TwoObjectsOnOneRowAfterABatCreeps) {
     Frame({1});
     Frame({1});
     EXPECT_EQ(game.run.hitPoints, 100);
-    EXPECT_EQ(game.caveObjects[1].category, kCategoryFoe);
+    EXPECT_EQ(game.run.caveObjects[1].category, Category::Foe);
 
     game.run.attackPressed = 1;
     Frame({1});
-    EXPECT_EQ(game.caveObjects[1].category, kCategoryNone);
-    EXPECT_EQ(game.blasts[0].kind, ObjectKind::Kinoko);
-    EXPECT_EQ(game.blasts[1].kind, ObjectKind::Bat);
-    EXPECT_EQ(game.blasts[1].windowPos, 0);
+    EXPECT_EQ(game.run.caveObjects[1].category, Category::None);
+    EXPECT_EQ(game.run.blasts[0].kind, ObjectKind::Kinoko);
+    EXPECT_EQ(game.run.blasts[1].kind, ObjectKind::Bat);
+    EXPECT_EQ(game.run.blasts[1].windowPos, 0);
     EXPECT_EQ(game.run.hitPoints, 100);
 }
 
@@ -461,26 +462,26 @@ TEST_F(EncountersTest, TwoObjectsOnOneRowAfterABatCreeps) {
 TEST_F(EncountersTest, ExitFrameEndsTheStage) {
     game.run.playerRow = kExitRow - 1;
     Place(0, kExitRow - 1 + 5, ObjectKind::Bat);
-    Place(1, kExitRow - 1, ObjectKind::Denti, kCategoryLight);
+    Place(1, kExitRow - 1, ObjectKind::Denti, Category::Light);
     Frame({1, 1});
     game.run.darkSeconds = 12;
     RowSlot before[kWindowRows];
-    std::memcpy(before, game.rowWindow, sizeof before);
+    std::memcpy(before, game.cave.rowWindow, sizeof before);
 
     game.run.playerRow = kExitRow;
     fake.Clear();
     Frame({});
     EXPECT_EQ(fake.Count("SysRandom"), 0);
-    EXPECT_EQ(game.sceneId, SceneId::Escape);
-    EXPECT_EQ(game.sceneEntered, 0);
+    EXPECT_EQ(game.scene.id, SceneId::Escape);
+    EXPECT_EQ(game.scene.entered, 0);
     EXPECT_EQ(game.run.darkSeconds, 0);  // the light item met in this frame
-    EXPECT_EQ(game.caveObjects[1].category, kCategoryNone);
-    EXPECT_EQ(game.rowWindow[0].row, kExitRow);
-    EXPECT_EQ(game.rowWindow[0].wallImage, 5000 + kExitRow);
-    EXPECT_EQ(game.rowWindow[0].category, kCategoryNone);
-    EXPECT_EQ(game.rowWindow[0].objectIndex, 1);
-    EXPECT_EQ(std::memcmp(before + 1, game.rowWindow + 1, sizeof before - sizeof before[0]), 0);
-    EXPECT_EQ(game.caveObjects[0].row, kExitRow - 1 + 5);
+    EXPECT_EQ(game.run.caveObjects[1].category, Category::None);
+    EXPECT_EQ(game.cave.rowWindow[0].row, kExitRow);
+    EXPECT_EQ(game.cave.rowWindow[0].wallImage, 5000 + kExitRow);
+    EXPECT_EQ(game.cave.rowWindow[0].category, Category::None);
+    EXPECT_EQ(game.cave.rowWindow[0].objectIndex, 1);
+    EXPECT_EQ(std::memcmp(before + 1, game.cave.rowWindow + 1, sizeof before - sizeof before[0]), 0);
+    EXPECT_EQ(game.run.caveObjects[0].row, kExitRow - 1 + 5);
 }
 
 }  // namespace

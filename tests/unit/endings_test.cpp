@@ -15,7 +15,7 @@ namespace {
 
 enum {
     kBestPicture = 20,
-    kStarIcon = 21,
+    kShieldIcon = 21,
     kDamage = 30,
     kEscapeMusic = 31,
     kCaveMusic = 32,
@@ -29,22 +29,22 @@ class EndingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FakeReset();
-        game.colorWhite = kWhite;
-        game.colorBlack = kBlack;
-        game.imgBestEnd = kBestPicture;
-        game.imgStar[0] = kStarIcon;
-        game.sndDamage = kDamage;
-        game.bgmEscape = kEscapeMusic;
-        game.bgmCave = kCaveMusic;
-        game.bgmShield = kShieldMusic;
+        game.colors.white = kWhite;
+        game.colors.black = kBlack;
+        game.assets.imgBestEnd = kBestPicture;
+        game.assets.imgShield[0] = kShieldIcon;
+        game.assets.sndDamage = kDamage;
+        game.assets.bgmEscape = kEscapeMusic;
+        game.assets.bgmCave = kCaveMusic;
+        game.assets.bgmShield = kShieldMusic;
         for (int sound : {kDamage, kEscapeMusic, kCaveMusic, kShieldMusic}) fake.playing[sound] = 0;
         fake.playing[kEscapeMusic] = 1;
         fake.randomSource = [](int max) { return max / 2; };
-        game.sceneEntered = 0;
-        game.sceneFrame = 0;
-        game.inputEnabled = 0;
-        game.keys[kKeyZ] = 1;
-        game.prevKeys[kKeyZ] = 1;
+        game.scene.entered = 0;
+        game.scene.frame = 0;
+        game.scene.inputEnabled = 0;
+        game.input.keys[kKeyZ] = 1;
+        game.input.prevKeys[kKeyZ] = 1;
     }
 };
 
@@ -55,9 +55,9 @@ typedef SceneStep (*SceneUpdate)();
 // alone are left in fake.calls.
 int Frame(SceneUpdate update, bool zDown) {
     fake.Clear();
-    game.keys[kKeyZ] = zDown ? 1 : 0;
+    game.input.keys[kKeyZ] = zDown ? 1 : 0;
     const int result = update() == SceneStep::End ? -1 : 0;
-    std::memcpy(game.prevKeys, game.keys, sizeof game.prevKeys);
+    std::memcpy(game.input.prevKeys, game.input.keys, sizeof game.input.prevKeys);
     return result;
 }
 
@@ -71,31 +71,31 @@ std::vector<std::string> SoundOps() {
 
 TEST_F(EndingsTest, EndingEntryTellsTheEndingTheShieldsChose) {
     const char* const tags[3] = {"-- BAD END --", "-- NORMAL END --", "-- GOOD END --"};
-    for (int stars = 0; stars < 3; ++stars) {
-        SCOPED_TRACE(stars);
+    for (int shields = 0; shields < 3; ++shields) {
+        SCOPED_TRACE(shields);
         SetUp();
-        game.run.stars = stars;
+        game.run.shields = shields;
         ASSERT_EQ(Frame(UpdateEnding, true), 0);
         const std::string expected =
-            std::string(Texts().endings[stars][0]) + Texts().endings[stars][1] + Texts().endings[stars][2];
-        EXPECT_EQ(std::string(game.endingText), expected);
-        EXPECT_EQ(expected.substr(expected.size() - std::strlen(tags[stars])), tags[stars]);
+            std::string(Texts().endings[shields][0]) + Texts().endings[shields][1] + Texts().endings[shields][2];
+        EXPECT_EQ(std::string(game.narration.endingText), expected);
+        EXPECT_EQ(expected.substr(expected.size() - std::strlen(tags[shields])), tags[shields]);
         ASSERT_EQ(SoundOps(), (std::vector<std::string>{"SndIsPlaying", "SndIsPlaying",
                                                         "SndIsPlaying", "SndStop", "SysWaitMs",
                                                         "SndPlay"}));
         EXPECT_EQ(fake.CallsOf("SndStop")[0].args, (std::vector<int>{kEscapeMusic}));
         EXPECT_EQ(fake.CallsOf("SysWaitMs")[0].args, (std::vector<int>{50}));
         EXPECT_EQ(fake.CallsOf("SndPlay")[0].args, (std::vector<int>{kDamage, PlayOnce, 1}));
-        EXPECT_EQ(game.sceneEntered, 1);
-        EXPECT_EQ(game.inputEnabled, 0);
-        EXPECT_EQ(game.sceneFrame, 1);
+        EXPECT_EQ(game.scene.entered, 1);
+        EXPECT_EQ(game.scene.inputEnabled, 0);
+        EXPECT_EQ(game.scene.frame, 1);
     }
 }
 
 TEST_F(EndingsTest, CreditsEntryOnlySilencesTheMusic) {
     fake.playing[kCaveMusic] = 1;  // every piece still sounding is stopped, in this order
     fake.playing[kShieldMusic] = 1;
-    game.run.stars = 3;
+    game.run.shields = 3;
     ASSERT_EQ(Frame(UpdateCredits, false), 0);
     ASSERT_EQ(SoundOps(), (std::vector<std::string>{"SndIsPlaying", "SndStop", "SndIsPlaying",
                                                     "SndStop", "SndIsPlaying", "SndStop",
@@ -114,8 +114,8 @@ TEST_F(EndingsTest, ZEndsTheProgramOnlyFromFrame22) {
         for (int pressFrame : {1, 2, 21, 22, 40}) {
             SCOPED_TRACE(::testing::Message() << name << ", press in frame " << pressFrame);
             SetUp();
-            game.run.stars = scene == UpdateEnding ? 1 : 3;
-            game.prevKeys[kKeyZ] = 0;
+            game.run.shields = scene == UpdateEnding ? 1 : 3;
+            game.input.prevKeys[kKeyZ] = 0;
             for (int k = 1; k <= 45; ++k) {
                 const bool press = k == pressFrame;
                 const int result = Frame(scene, press);
@@ -126,18 +126,18 @@ TEST_F(EndingsTest, ZEndsTheProgramOnlyFromFrame22) {
                     break;
                 }
                 ASSERT_EQ(result, 0) << "frame " << k;
-                ASSERT_EQ(game.sceneFrame, k < 21 ? k : 21) << "frame " << k;
+                ASSERT_EQ(game.scene.frame, k < 21 ? k : 21) << "frame " << k;
             }
         }
         SCOPED_TRACE(::testing::Message() << name << ", Z held from the escape scene");
         SetUp();
-        game.run.stars = scene == UpdateEnding ? 1 : 3;
+        game.run.shields = scene == UpdateEnding ? 1 : 3;
         for (int k = 1; k <= 30; ++k) ASSERT_EQ(Frame(scene, true), 0) << "frame " << k;
     }
 }
 
 TEST_F(EndingsTest, LinesCrossEveryFourthTickerStepAndEveryFrameAtRest) {
-    game.run.stars = 0;
+    game.run.shields = 0;
     int nextY = 0;
     fake.randomSource = [&nextY](int) { return nextY; };
     for (int k = 1; k <= 3700; ++k) {
@@ -161,11 +161,11 @@ TEST_F(EndingsTest, LinesCrossEveryFourthTickerStepAndEveryFrameAtRest) {
         }
         ASSERT_EQ(fake.CallsOf("GfxDrawBox")[0].args, (std::vector<int>{0, 0, 640, 480, kBlack, 1}));
     }
-    EXPECT_EQ(game.endingX, -3000);
+    EXPECT_EQ(game.narration.endingX, -3000);
 }
 
 TEST_F(EndingsTest, CreditsShowTheResultsInBlack) {
-    game.run.stars = 3;
+    game.run.shields = 3;
     game.run.clockMinutes = 12;
     game.run.clockSeconds = 3;
     game.run.hitPoints = 57;
@@ -180,7 +180,7 @@ TEST_F(EndingsTest, CreditsShowTheResultsInBlack) {
         {"GfxDrawImageStretched", {0, 0, 640, 480, kBestPicture, 1}, ""},
         {"GfxDrawText", {384, 32, kBlack}, "THANK YOU FOR YOUR "},
         {"GfxDrawText", {384, 64, kBlack}, "      EXCELLENT PLAYING!!"},
-        {"GfxDrawImage", {512, 124, kStarIcon, 1}, ""},
+        {"GfxDrawImage", {512, 124, kShieldIcon, 1}, ""},
         {"GfxDrawText", {548, 140, kBlack}, "\xC3\x97 3"},
         {"GfxDrawText", {512, 180, kBlack}, "TIME 12:03"},
         {"GfxDrawText", {512, 220, kBlack}, "  HP 057"},

@@ -23,19 +23,19 @@ class EscapeTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FakeReset();
-        game.colorWhite = kWhite;
-        game.colorBlack = kBlack;
-        game.imgGameEnd = kPicture;
-        game.bgmEscape = kEscapeMusic;
-        game.bgmCave = kCaveMusic;
-        game.bgmShield = kShieldMusic;
+        game.colors.white = kWhite;
+        game.colors.black = kBlack;
+        game.assets.imgGameEnd = kPicture;
+        game.assets.bgmEscape = kEscapeMusic;
+        game.assets.bgmCave = kCaveMusic;
+        game.assets.bgmShield = kShieldMusic;
         for (int sound : {kEscapeMusic, kCaveMusic, kShieldMusic}) fake.playing[sound] = 0;
         fake.playing[kCaveMusic] = 1;
-        game.sceneId = SceneId::Escape;
-        game.sceneEntered = 0;
-        game.sceneFrame = 0;
-        game.inputEnabled = 1;
-        game.run.stars = 2;
+        game.scene.id = SceneId::Escape;
+        game.scene.entered = 0;
+        game.scene.frame = 0;
+        game.scene.inputEnabled = 1;
+        game.run.shields = 2;
         game.run.hitPoints = 64;
     }
 };
@@ -43,9 +43,9 @@ protected:
 // One frame as the main loop runs it; the calls of that frame alone are left in fake.calls.
 void Frame(bool zDown) {
     fake.Clear();
-    game.keys[kKeyZ] = zDown ? 1 : 0;
+    game.input.keys[kKeyZ] = zDown ? 1 : 0;
     EXPECT_EQ(UpdateEscape(), SceneStep::Stay);
-    std::memcpy(game.prevKeys, game.keys, sizeof game.prevKeys);
+    std::memcpy(game.input.prevKeys, game.input.keys, sizeof game.input.prevKeys);
 }
 
 // Runs frames without keys until the scene hands over; returns the frame of the hand-over,
@@ -53,7 +53,7 @@ void Frame(bool zDown) {
 int FramesUntilHandOver(int limit) {
     for (int k = 1; k <= limit; ++k) {
         Frame(false);
-        if (game.sceneId != SceneId::Escape) return k;
+        if (game.scene.id != SceneId::Escape) return k;
     }
     return 0;
 }
@@ -71,10 +71,10 @@ TEST_F(EscapeTest, EntryWritesTheRecordAndStartsTheEscapeMusic) {
     EXPECT_EQ(fake.calls[4].args, (std::vector<int>{50}));
     EXPECT_EQ(fake.calls[5].args, (std::vector<int>{kEscapeMusic, PlayLoop, kFromStart}));
     EXPECT_EQ(fake.files.count(kClearRecordFileName), 1u);
-    EXPECT_EQ(std::string(game.escapeText),
+    EXPECT_EQ(std::string(game.narration.escapeText),
               std::string(Texts().escape[0]) + Texts().escape[1] + Texts().escape[2]);
-    EXPECT_EQ(game.sceneEntered, 1);
-    EXPECT_EQ(game.inputEnabled, 0);
+    EXPECT_EQ(game.scene.entered, 1);
+    EXPECT_EQ(game.scene.inputEnabled, 0);
 }
 
 TEST_F(EscapeTest, RunsTheSameWhenTheRecordCannotBeWritten) {
@@ -94,8 +94,8 @@ TEST_F(EscapeTest, RunsTheSameWhenTheRecordCannotBeWritten) {
         EXPECT_EQ(fake.calls[i].op, written[i].op);
         EXPECT_EQ(fake.calls[i].args, written[i].args);
     }
-    EXPECT_EQ(game.sceneId, SceneId::Escape);
-    EXPECT_EQ(game.sceneFrame, 2);
+    EXPECT_EQ(game.scene.id, SceneId::Escape);
+    EXPECT_EQ(game.scene.frame, 2);
 }
 
 TEST_F(EscapeTest, PictureFadesInOverAWhiteBoxWithTheBlendNeverSetBack) {
@@ -114,7 +114,7 @@ TEST_F(EscapeTest, PictureFadesInOverAWhiteBoxWithTheBlendNeverSetBack) {
         EXPECT_EQ(fake.calls[box + 2].args, (std::vector<int>{0, 0, 640, 480, kPicture, 1}));
         EXPECT_EQ(fake.calls[box + 3].args, (std::vector<int>{691 - k, 440, kBlack}));
         EXPECT_EQ(fake.Count("GfxSetBlendMode"), 1);
-        EXPECT_EQ(game.sceneFrame, k < 21 ? k : 21);
+        EXPECT_EQ(game.scene.frame, k < 21 ? k : 21);
     }
 }
 
@@ -126,62 +126,62 @@ TEST_F(EscapeTest, ZIsHonouredFromFrame22) {
         for (int k = 1; k <= 25; ++k) {
             Frame(k == pressFrame);
             const bool handedOver = pressFrame >= 22 && k >= pressFrame;
-            ASSERT_EQ(game.sceneId, handedOver ? SceneId::Ending : SceneId::Escape) << "frame " << k;
+            ASSERT_EQ(game.scene.id, handedOver ? SceneId::Ending : SceneId::Escape) << "frame " << k;
             if (handedOver) break;
         }
     }
     // Z held down since the stage is no press at all.
     TearDown();
     SetUp();
-    game.prevKeys[kKeyZ] = 1;
+    game.input.prevKeys[kKeyZ] = 1;
     for (int k = 1; k <= 30; ++k) Frame(true);
-    EXPECT_EQ(game.sceneId, SceneId::Escape);
+    EXPECT_EQ(game.scene.id, SceneId::Escape);
 }
 
 TEST_F(EscapeTest, ZHandsOverByShieldsLeftInTheSameStep) {
     struct Case {
-        int stars;
+        int shields;
         SceneId next;
     } cases[] = {{0, SceneId::Ending}, {1, SceneId::Ending}, {2, SceneId::Ending}, {3, SceneId::Credits}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.stars);
+        SCOPED_TRACE(c.shields);
         TearDown();
         SetUp();
-        game.run.stars = c.stars;
+        game.run.shields = c.shields;
         for (int k = 1; k <= 99; ++k) Frame(false);
         Frame(true);
-        EXPECT_EQ(game.sceneId, c.next);
-        EXPECT_EQ(game.sceneEntered, 0);
-        EXPECT_EQ(game.inputEnabled, 0);
-        EXPECT_EQ(game.sceneFrame, 0);
+        EXPECT_EQ(game.scene.id, c.next);
+        EXPECT_EQ(game.scene.entered, 0);
+        EXPECT_EQ(game.scene.inputEnabled, 0);
+        EXPECT_EQ(game.scene.frame, 0);
         EXPECT_EQ(fake.Count("GfxDrawText"), 1);  // the frame of the press is drawn whole
-        EXPECT_EQ(game.escapeX, 690 - 100);
+        EXPECT_EQ(game.narration.escapeX, 690 - 100);
     }
 }
 
 TEST_F(EscapeTest, HandsOverByItselfOnceTheTickerPassesTheLimit) {
     struct Case {
-        int stars, frame;
+        int shields, frame;
     } cases[] = {{0, 792}, {1, 992}, {2, 1192}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.stars);
+        SCOPED_TRACE(c.shields);
         TearDown();
         SetUp();
-        game.run.stars = c.stars;
+        game.run.shields = c.shields;
         EXPECT_EQ(FramesUntilHandOver(4000), c.frame);
-        EXPECT_EQ(game.sceneId, SceneId::Ending);
-        EXPECT_EQ(game.sceneEntered, 0);
-        EXPECT_EQ(game.inputEnabled, 0);
-        EXPECT_EQ(game.sceneFrame, 0);
+        EXPECT_EQ(game.scene.id, SceneId::Ending);
+        EXPECT_EQ(game.scene.entered, 0);
+        EXPECT_EQ(game.scene.inputEnabled, 0);
+        EXPECT_EQ(game.scene.frame, 0);
         ASSERT_EQ(fake.Count("GfxDrawText"), 1);
         EXPECT_EQ(fake.CallsOf("GfxDrawText")[0].args[0], 691 - c.frame);
     }
     // With every shield kept the ticker comes to rest and the scene waits for Z.
     TearDown();
     SetUp();
-    game.run.stars = 3;
+    game.run.shields = 3;
     EXPECT_EQ(FramesUntilHandOver(4000), 0);
-    EXPECT_EQ(game.escapeX, -3000);
+    EXPECT_EQ(game.narration.escapeX, -3000);
     ASSERT_EQ(fake.Count("GfxDrawText"), 1);
     EXPECT_EQ(fake.CallsOf("GfxDrawText")[0].text,
               std::string(Texts().escape[0]) + Texts().escape[1] + Texts().escape[2]);

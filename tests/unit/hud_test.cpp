@@ -10,7 +10,7 @@
 
 namespace {
 
-enum { kWhite = 0xFFFFFF, kStarBase = 400, kBatteryBase = 410 };
+enum { kWhite = 0xFFFFFF, kShieldBase = 400, kBatteryBase = 410 };
 
 // One call as text, so a whole panel reads as a list.
 std::string Describe(const FakeCall& c) {
@@ -33,9 +33,9 @@ std::string Text(int x, int y, const std::string& text) {
 TEST(Hud, PanelByState) {
     const std::string times = "\xC3\x97";  // the multiplication sign
     struct Case {
-        int starFrame, stars, depth, minutes, seconds, hitPoints;
+        int shieldFrame, shields, depth, minutes, seconds, hitPoints;
         int battery;
-        const char* shields;
+        const char* shieldsText;
         const char* clock;
         const char* hp;
     };
@@ -43,18 +43,18 @@ TEST(Hud, PanelByState) {
         {0, 3, 20, 0, 0, 100, 0, " 3", "TIME 00:00", "    HP 100"},
         {2, 1, 16, 5, 7, 75, 1, " 1", "TIME 05:07", "    HP 075"},
         {3, 2, 12, 59, 59, 9, 2, " 2", "TIME 59:59", "    HP 009"},
-        {4, 0, 8, 60, 0, 0, 3, " 0", "TIME 60:00", "    HP 000"},  // star blinked out
+        {4, 0, 8, 60, 0, 0, 3, " 0", "TIME 60:00", "    HP 000"},  // shield icon blinked out
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "star frame " << c.starFrame << ", depth " << c.depth);
+        SCOPED_TRACE(testing::Message() << "shield frame " << c.shieldFrame << ", depth " << c.depth);
         FakeReset();
-        game.colorWhite = kWhite;
+        game.colors.white = kWhite;
         for (int k = 0; k < 4; ++k) {
-            game.imgStar[k] = kStarBase + k;
-            game.imgBattery[k] = kBatteryBase + k;
+            game.assets.imgShield[k] = kShieldBase + k;
+            game.assets.imgBattery[k] = kBatteryBase + k;
         }
-        game.run.starFrame = c.starFrame;
-        game.run.stars = c.stars;
+        game.run.shieldFrame = c.shieldFrame;
+        game.run.shields = c.shields;
         game.run.viewDepth = c.depth;
         game.run.clockMinutes = c.minutes;
         game.run.clockSeconds = c.seconds;
@@ -62,8 +62,8 @@ TEST(Hud, PanelByState) {
         DrawHud();
 
         std::vector<std::string> want;
-        if (c.starFrame < 4) want.push_back(Image(496, 20, kStarBase + c.starFrame));
-        want.push_back(Text(532, 36, times + c.shields));
+        if (c.shieldFrame < 4) want.push_back(Image(496, 20, kShieldBase + c.shieldFrame));
+        want.push_back(Text(532, 36, times + c.shieldsText));
         want.push_back(Image(592, 28, kBatteryBase + c.battery));
         want.push_back(Text(532, 76, c.clock));
         want.push_back(Text(532, 106, c.hp));

@@ -72,7 +72,7 @@ protected:
     static std::string Session() {
         testing::internal::CaptureStderr();
         const int begun = BeginKeptRun("1.1.0", "ja");
-        game.runsStarted = 1;
+        game.program.runsStarted = 1;
         if (begun == 0) EndKeptRun();
         return testing::internal::GetCapturedStderr();
     }
@@ -87,7 +87,7 @@ TEST_F(KeptRunsTest, ASessionIsJournaledNamedAfterItsEndAndIndexed) {
     EXPECT_EQ(fake.CallsOf("SysJournalOpen")[0].args[0], kJournalRecord);
     EXPECT_EQ(recording.substr(recording.size() - 3), ".hj");
     EXPECT_EQ(fake.CallsOf("SysJournalLimit")[0].args[0], static_cast<int>(kRunJournalBytes));
-    game.runsStarted = 1;
+    game.program.runsStarted = 1;
     EndKeptRun();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     ASSERT_EQ(Journals().size(), 1u);
@@ -103,7 +103,7 @@ TEST_F(KeptRunsTest, ASessionIsJournaledNamedAfterItsEndAndIndexed) {
 TEST_F(KeptRunsTest, ASessionSpentWatchingKeptRunsKeepsNothing) {
     const std::string best = Keep(EndedRun(kDecember14, RunEnd::Best, 133, 80));
     ASSERT_EQ(BeginKeptRun("1.1.0", "ja"), 0);
-    game.records.visited = 1;
+    game.screens.records.visited = 1;
     EndKeptRun();
     EXPECT_EQ(Journals(), std::set<std::string>{best});
 }

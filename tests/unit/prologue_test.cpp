@@ -21,15 +21,15 @@ class PrologueTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FakeReset();
-        game.colorWhite = kWhite;
-        game.colorBlack = kBlack;
-        game.imgTitle = kTitle;
-        game.bgmPrologue = kPrologueMusic;
-        game.bgmCave = kCaveMusic;
-        game.bgmShield = kShieldMusic;
+        game.colors.white = kWhite;
+        game.colors.black = kBlack;
+        game.assets.imgTitle = kTitle;
+        game.assets.bgmPrologue = kPrologueMusic;
+        game.assets.bgmCave = kCaveMusic;
+        game.assets.bgmShield = kShieldMusic;
         for (int sound : {kPrologueMusic, kCaveMusic, kShieldMusic}) fake.playing[sound] = 0;
-        game.sceneId = SceneId::Prologue;
-        game.inputEnabled = 1;
+        game.scene.id = SceneId::Prologue;
+        game.scene.inputEnabled = 1;
     }
 };
 
@@ -37,9 +37,9 @@ protected:
 // The calls of that frame alone are left in fake.calls.
 void Frame(bool zDown) {
     fake.Clear();
-    game.keys[kKeyZ] = zDown ? 1 : 0;
+    game.input.keys[kKeyZ] = zDown ? 1 : 0;
     EXPECT_EQ(UpdatePrologue(), SceneStep::Stay);
-    std::memcpy(game.prevKeys, game.keys, sizeof game.prevKeys);
+    std::memcpy(game.input.prevKeys, game.input.keys, sizeof game.input.prevKeys);
 }
 
 std::string Joined(const char* const* sentences) {
@@ -67,8 +67,8 @@ TEST_F(PrologueTest, EntryStopsOnlyPlayingMusicAndStartsTheTicker) {
         SetUp();
         fake.playing[kCaveMusic] = c.cavePlaying;
         fake.playing[kShieldMusic] = c.shieldPlaying;
-        game.prologueX = -1234;
-        std::strcpy(game.prologueText, "left over");
+        game.narration.prologueX = -1234;
+        std::strcpy(game.narration.prologueText, "left over");
         Frame(false);
 
         std::vector<std::string> soundOps;
@@ -81,34 +81,34 @@ TEST_F(PrologueTest, EntryStopsOnlyPlayingMusicAndStartsTheTicker) {
         EXPECT_EQ(fake.CallsOf("SndPlay")[0].args, (std::vector<int>{kPrologueMusic, PlayLoop, 1}));
         EXPECT_EQ(fake.playing[kCaveMusic], 0);
         EXPECT_EQ(fake.playing[kShieldMusic], 0);
-        EXPECT_EQ(game.sceneEntered, 1);
-        EXPECT_EQ(std::string(game.prologueText), Joined(Texts().prologue));
+        EXPECT_EQ(game.scene.entered, 1);
+        EXPECT_EQ(std::string(game.narration.prologueText), Joined(Texts().prologue));
         ASSERT_EQ(fake.Count("GfxDrawText"), 1);
         EXPECT_EQ(fake.CallsOf("GfxDrawText")[0].args, (std::vector<int>{690, 440, kWhite}));
-        EXPECT_EQ(game.prologueX, 689);
+        EXPECT_EQ(game.narration.prologueX, 689);
     }
 }
 
 TEST_F(PrologueTest, OnlyAFreshZPressStartsTheFade) {
     // Z held since before the scene: nothing happens while it stays down.
-    game.prevKeys[kKeyZ] = 1;
+    game.input.prevKeys[kKeyZ] = 1;
     for (int i = 0; i < 5; ++i) Frame(true);
-    EXPECT_EQ(game.sceneFrame, 0);
-    EXPECT_EQ(game.inputEnabled, 1);
+    EXPECT_EQ(game.scene.frame, 0);
+    EXPECT_EQ(game.scene.inputEnabled, 1);
     EXPECT_EQ(Brightness(), 255);
     // Released, then pressed again: the press is the first fade frame.
     Frame(false);
-    EXPECT_EQ(game.sceneFrame, 0);
+    EXPECT_EQ(game.scene.frame, 0);
     Frame(true);
-    EXPECT_EQ(game.sceneFrame, 1);
-    EXPECT_EQ(game.inputEnabled, 0);
+    EXPECT_EQ(game.scene.frame, 1);
+    EXPECT_EQ(game.scene.inputEnabled, 0);
     EXPECT_EQ(Brightness(), 245);
 }
 
 TEST_F(PrologueTest, ZInTheFirstFrameFadesFromThatFrame) {
     Frame(true);
     EXPECT_EQ(fake.Count("SndPlay"), 1);  // the entry work ran in the same frame
-    EXPECT_EQ(game.sceneFrame, 1);
+    EXPECT_EQ(game.scene.frame, 1);
     EXPECT_EQ(Brightness(), 245);
 }
 
@@ -122,21 +122,21 @@ TEST_F(PrologueTest, TwentyFadeFramesThenOneBlackFrameHandOver) {
                                                         "GfxDrawText"}));
         EXPECT_EQ(fake.calls[0].args, (std::vector<int>{255 - 10 * k, 255 - 10 * k, 255 - 10 * k}));
         EXPECT_EQ(fake.calls[1].args, (std::vector<int>{0, 0, 640, 480, kTitle, 1}));
-        EXPECT_EQ(game.sceneId, SceneId::Prologue);
-        EXPECT_EQ(game.sceneFrame, k);
+        EXPECT_EQ(game.scene.id, SceneId::Prologue);
+        EXPECT_EQ(game.scene.frame, k);
     }
-    const int tickerX = game.prologueX;
+    const int tickerX = game.narration.prologueX;
     fake.playing[kPrologueMusic] = 1;
     Frame(true);
     ASSERT_EQ(fake.Ops(), (std::vector<std::string>{"SndStop", "GfxDrawBox", "SysWaitMs"}));
     EXPECT_EQ(fake.calls[0].args, (std::vector<int>{kPrologueMusic}));
     EXPECT_EQ(fake.calls[1].args, (std::vector<int>{0, 0, 640, 480, kBlack, 1}));
     EXPECT_EQ(fake.calls[2].args, (std::vector<int>{50}));
-    EXPECT_EQ(game.sceneId, SceneId::Ready);
-    EXPECT_EQ(game.sceneFrame, 0);
-    EXPECT_EQ(game.sceneEntered, 0);
-    EXPECT_EQ(game.inputEnabled, 0);
-    EXPECT_EQ(game.prologueX, tickerX);  // the black frame moves nothing
+    EXPECT_EQ(game.scene.id, SceneId::Ready);
+    EXPECT_EQ(game.scene.frame, 0);
+    EXPECT_EQ(game.scene.entered, 0);
+    EXPECT_EQ(game.scene.inputEnabled, 0);
+    EXPECT_EQ(game.narration.prologueX, tickerX);  // the black frame moves nothing
 }
 
 TEST_F(PrologueTest, TickerRunsLeftAndRestsAtMinus3000) {
@@ -147,7 +147,7 @@ TEST_F(PrologueTest, TickerRunsLeftAndRestsAtMinus3000) {
         ASSERT_EQ(texts[0].args[0], k <= 3691 ? 691 - k : -3000) << "frame " << k;
         ASSERT_EQ(Brightness(), 255);
     }
-    EXPECT_EQ(game.prologueX, -3000);
+    EXPECT_EQ(game.narration.prologueX, -3000);
     EXPECT_EQ(fake.CallsOf("GfxDrawText")[0].text, Joined(Texts().prologue));
 }
 
@@ -155,18 +155,18 @@ TEST_F(PrologueTest, EveryEntryRestartsTickerAndMusic) {
     for (int k = 0; k < 100; ++k) Frame(false);
     Frame(true);
     for (int k = 0; k < 20; ++k) Frame(false);
-    ASSERT_EQ(game.sceneId, SceneId::Ready);
+    ASSERT_EQ(game.scene.id, SceneId::Ready);
     // The stage runs and loses; the game-over fade hands back with the keys honoured again.
     fake.playing[kCaveMusic] = 1;
-    game.sceneId = SceneId::Prologue;
-    game.inputEnabled = 1;
+    game.scene.id = SceneId::Prologue;
+    game.scene.inputEnabled = 1;
     Frame(false);
     ASSERT_EQ(fake.Count("SndStop"), 1);
     ASSERT_EQ(fake.Count("GfxDrawText"), 1);
     EXPECT_EQ(fake.CallsOf("GfxDrawText")[0].args[0], 690);
     EXPECT_EQ(fake.CallsOf("SndPlay")[0].args, (std::vector<int>{kPrologueMusic, PlayLoop, 1}));
     EXPECT_EQ(fake.CallsOf("SndStop")[0].args, (std::vector<int>{kCaveMusic}));
-    EXPECT_EQ(std::string(game.prologueText), Joined(Texts().prologue));  // rebuilt, not appended
+    EXPECT_EQ(std::string(game.narration.prologueText), Joined(Texts().prologue));  // rebuilt, not appended
 }
 
 }  // namespace

@@ -19,16 +19,16 @@ class RecordsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FakeReset();
-        game.sceneId = SceneId::Prologue;
-        game.sceneEntered = 1;
-        game.inputEnabled = 1;
-        game.bgmPrologue = kMusic;
+        game.scene.id = SceneId::Prologue;
+        game.scene.entered = 1;
+        game.scene.inputEnabled = 1;
+        game.assets.bgmPrologue = kMusic;
         fake.playing[kMusic] = 1;
     }
 
     int Frame(std::initializer_list<int> down) {
-        std::memset(game.keys, 0, sizeof game.keys);
-        for (const int key : down) game.keys[key] = 1;
+        std::memset(game.input.keys, 0, sizeof game.input.keys);
+        for (const int key : down) game.input.keys[key] = 1;
         fake.Clear();
         return StepFrame();
     }
@@ -53,26 +53,26 @@ protected:
 
 TEST_F(RecordsTest, ListsTheRunsAndWatchesTheChosenOne) {
     // Only the good ending reached; two latest runs.
-    game.records.best[2] = RecordLine{7, 2, 754, 80, 2, 2026, 12, 14};
-    game.records.latest[0] = RecordLine{9, 5, 30, 100, 3, 2026, 12, 14};
-    game.records.latest[1] = RecordLine{7, 2, 754, 80, 2, 2026, 12, 14};
-    game.records.latestCount = 2;
+    game.screens.records.best[2] = RecordLine{7, 2, 754, 80, 2, 2026, 12, 14};
+    game.screens.records.latest[0] = RecordLine{9, 5, 30, 100, 3, 2026, 12, 14};
+    game.screens.records.latest[1] = RecordLine{7, 2, 754, 80, 2, 2026, 12, 14};
+    game.screens.records.latestCount = 2;
     Open();
-    ASSERT_EQ(game.sceneId, SceneId::Records);
+    ASSERT_EQ(game.scene.id, SceneId::Records);
     EXPECT_EQ(TextsShown(Texts().recordsTitle), 1);
     EXPECT_EQ(TextsShown(Texts().recordsNotYet), 3) << "three endings not reached yet";
     EXPECT_EQ(TextsShown("TIME 12:34"), 2);
     EXPECT_EQ(TextsShown("2026-12-14"), 3);
-    EXPECT_EQ(game.records.item, 2) << "the first line that holds a run";
+    EXPECT_EQ(game.screens.records.item, 2) << "the first line that holds a run";
     Press(kKeyUp);
-    EXPECT_EQ(game.records.item, 2) << "nothing above it to choose";
+    EXPECT_EQ(game.screens.records.item, 2) << "nothing above it to choose";
     Press(kKeyDown);
-    EXPECT_EQ(game.records.item, 4);
+    EXPECT_EQ(game.screens.records.item, 4);
     Press(kKeyDown);
     Press(kKeyDown);
-    EXPECT_EQ(game.records.item, 5) << "the last line stays chosen";
+    EXPECT_EQ(game.screens.records.item, 5) << "the last line stays chosen";
     EXPECT_EQ(Frame({kKeyZ}), -1) << "the session ends so that the run can be shown";
-    EXPECT_EQ(game.records.watchRun, 7);
+    EXPECT_EQ(game.screens.records.watchRun, 7);
 }
 
 TEST_F(RecordsTest, TheChosenLineStaysInViewAsTheListScrolls) {
@@ -80,18 +80,18 @@ TEST_F(RecordsTest, TheChosenLineStaysInViewAsTheListScrolls) {
     for (const int runs : {16, 17, 20}) {
         SCOPED_TRACE(runs);
         SetUp();
-        for (int i = 0; i < runs; ++i) game.records.latest[i] = RecordLine{i, 5, 30, 100, 3, 2026, 12, i + 1};
-        game.records.latestCount = runs;
+        for (int i = 0; i < runs; ++i) game.screens.records.latest[i] = RecordLine{i, 5, 30, 100, 3, 2026, 12, i + 1};
+        game.screens.records.latestCount = runs;
         Open();
         for (int i = 0; i < runs + 1; ++i) {
             const int row = 6 + (i < runs ? i : runs - 1);  // the latest list's rows begin under its heading
-            EXPECT_EQ(game.records.firstRow, row < 22 ? 0 : row - 21) << "run " << i;
+            EXPECT_EQ(game.screens.records.firstRow, row < 22 ? 0 : row - 21) << "run " << i;
             EXPECT_EQ(TextsShown(">"), 1) << "run " << i;
             EXPECT_EQ(TextsShown(Texts().recordsBest), row < 22 ? 1 : 0) << "run " << i;
             Press(kKeyDown);
         }
         for (int i = 0; i < runs; ++i) Press(kKeyUp);
-        EXPECT_EQ(game.records.firstRow, 0) << "the first run's line shows its heading too";
+        EXPECT_EQ(game.screens.records.firstRow, 0) << "the first run's line shows its heading too";
         EXPECT_EQ(TextsShown(Texts().recordsBest), 1);
     }
 }
@@ -100,13 +100,13 @@ TEST_F(RecordsTest, NoRunsYetAndEscBackToTheTitleOnceItIsUp) {
     Open();
     EXPECT_EQ(TextsShown(Texts().recordsNone), 1);
     Press(kKeyZ);
-    EXPECT_EQ(game.records.watchRun, kNoRun);
+    EXPECT_EQ(game.screens.records.watchRun, kNoRun);
     ASSERT_EQ(Frame({kKeyEsc}), 0);
     ASSERT_EQ(Frame({kKeyEsc}), 0);
-    EXPECT_EQ(game.sceneId, SceneId::Records);
+    EXPECT_EQ(game.scene.id, SceneId::Records);
     ASSERT_EQ(Frame({}), 0);
-    EXPECT_EQ(game.sceneId, SceneId::Prologue);
-    EXPECT_EQ(game.sceneEntered, 1) << "the title goes on where it was";
+    EXPECT_EQ(game.scene.id, SceneId::Prologue);
+    EXPECT_EQ(game.scene.entered, 1) << "the title goes on where it was";
 }
 
 }  // namespace
@@ -120,9 +120,9 @@ TEST_F(RecordsTest, OpenedAtStartUpStaysUntilLeftThenTheTitleBegins) {
     ASSERT_EQ(Frame({}), 0);
     ASSERT_EQ(Frame({kKeyEsc}), 0);
     for (int i = 0; i < 30; ++i) ASSERT_EQ(Frame({}), 0);
-    EXPECT_EQ(game.sceneId, SceneId::Records);
+    EXPECT_EQ(game.scene.id, SceneId::Records);
     Press(kKeyX);
-    EXPECT_EQ(game.sceneId, SceneId::Prologue);
+    EXPECT_EQ(game.scene.id, SceneId::Prologue);
     EXPECT_EQ(fake.CallsOf("SndPlay").size(), 1u) << "the title begins, with its music";
 }
 

@@ -10,6 +10,7 @@
 #include "cave/cave.h"
 #include "fake_platform.h"
 #include "game/game_state.h"
+#include "platform/journal/fnv1a.h"
 #include "runs/keeping_rule.h"
 #include "runs/run.h"
 #include "runs/run_calendar.h"
@@ -55,32 +56,32 @@ protected:
             seed = seed * 1103515245u + 12345u;
             return static_cast<int>((seed >> 16) % static_cast<unsigned>(max + 1));
         };
-        game.colorWhite = 0xFFFFFF;
-        game.colorBlack = 1;
-        game.sceneId = SceneId::Playing;
+        game.colors.white = 0xFFFFFF;
+        game.colors.black = 1;
+        game.scene.id = SceneId::Playing;
         StartRun();
-        for (CaveObject& o : game.caveObjects) {
+        for (CaveObject& o : game.run.caveObjects) {
             o.row = kNoRow;
-            o.category = kCategoryNone;
+            o.category = Category::None;
         }
-        game.inputEnabled = 1;
+        game.scene.inputEnabled = 1;
     }
 
     // A foe of `damage` on the nearest row, met at the next frame but one.
     static void FoeAhead(int damage) {
-        game.caveObjects[0] = CaveObject{0, 0, game.run.playerRow, damage, 1, kCategoryFoe, ObjectKind::Slime, 0};
+        game.run.caveObjects[0] = CaveObject{0, 0, game.run.playerRow, damage, 1, Category::Foe, ObjectKind::Slime, 0};
     }
 
     static void Frame(std::vector<int> down = {}) {
-        std::memset(game.keys, 0, sizeof game.keys);
-        for (int key : down) game.keys[key] = 1;
+        std::memset(game.input.keys, 0, sizeof game.input.keys);
+        for (int key : down) game.input.keys[key] = 1;
         ASSERT_EQ(StepFrame(), 0);
     }
 
     // The game over's fade, on to the title.
     static void BackToTheTitle() {
-        for (int i = 0; i < 40 && game.sceneId != SceneId::Prologue; ++i) Frame();
-        ASSERT_EQ(game.sceneId, SceneId::Prologue);
+        for (int i = 0; i < 40 && game.scene.id != SceneId::Prologue; ++i) Frame();
+        ASSERT_EQ(game.scene.id, SceneId::Prologue);
         Frame();
     }
 
@@ -121,13 +122,13 @@ TEST_F(RunEndTest, LostRunsByContactByTabAndByTheClockStayLostOnTheTitle) {
         }
         if (c.tab) Frame({kKeyTab});
         if (!c.contact && !c.tab) Frame();
-        ASSERT_EQ(game.sceneId, SceneId::GameOver);
+        ASSERT_EQ(game.scene.id, SceneId::GameOver);
         EXPECT_EQ(End(), c.end);
         BackToTheTitle();
         EXPECT_EQ(End(), c.end);
         // A new run begun from the title and left at once is no longer the lost one.
         Frame({kKeyZ});
-        for (int i = 0; i < 40 && game.sceneId == SceneId::Prologue; ++i) Frame();
+        for (int i = 0; i < 40 && game.scene.id == SceneId::Prologue; ++i) Frame();
         EXPECT_EQ(End(), RunEnd::Quit);
     }
 }
@@ -136,7 +137,7 @@ TEST_F(RunEndTest, SessionLeftAtAnyOtherPointTellsItsEndAndFigures) {
     struct Case {
         const char* name;
         SceneId scene;
-        int stars;
+        int shields;
         int darkSeconds;
         int hitPoints;
         RunEnd end;
@@ -156,8 +157,8 @@ TEST_F(RunEndTest, SessionLeftAtAnyOtherPointTellsItsEndAndFigures) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        game.sceneId = c.scene;
-        game.run.stars = c.stars;
+        game.scene.id = c.scene;
+        game.run.shields = c.shields;
         game.run.darkSeconds = c.darkSeconds;
         game.run.hitPoints = c.hitPoints;
         game.run.clockMinutes = 4;
@@ -168,7 +169,7 @@ TEST_F(RunEndTest, SessionLeftAtAnyOtherPointTellsItsEndAndFigures) {
         EXPECT_EQ(run.end, c.end);
         EXPECT_EQ(run.seconds, 252);
         EXPECT_EQ(run.hitPoints, c.hitPoints);
-        EXPECT_EQ(run.shields, c.stars);
+        EXPECT_EQ(run.shields, c.shields);
         EXPECT_EQ(run.row, 3210);
     }
 }
@@ -248,10 +249,8 @@ int Parse(const std::string& text, std::vector<RunEntry>* runs = nullptr) {
 
 // The FNV-1a hash the end line carries.
 std::string Sealed(const std::string& body, int count) {
-    std::uint32_t hash = 2166136261u;
-    for (unsigned char c : body) hash = (hash ^ c) * 16777619u;
     char end[64];
-    std::snprintf(end, sizeof end, "end\t%d\t%08x\n", count, hash);
+    std::snprintf(end, sizeof end, "end\t%d\t%08x\n", count, Fnv1a32(body.data(), body.size()));
     return body + end;
 }
 

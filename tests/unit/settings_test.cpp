@@ -177,18 +177,18 @@ class SettingsScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FakeReset();
-        game.sceneId = SceneId::Prologue;
-        game.sceneEntered = 1;
-        game.inputEnabled = 1;
-        game.sndItem = kItemSound;
-        game.bgmPrologue = kMusic;
+        game.scene.id = SceneId::Prologue;
+        game.scene.entered = 1;
+        game.scene.inputEnabled = 1;
+        game.assets.sndItem = kItemSound;
+        game.assets.bgmPrologue = kMusic;
         fake.playing[kMusic] = 1;
     }
 
     // One frame through the frame loop's step with exactly these keys down.
     void Frame(std::initializer_list<int> down) {
-        std::memset(game.keys, 0, sizeof game.keys);
-        for (const int key : down) game.keys[key] = 1;
+        std::memset(game.input.keys, 0, sizeof game.input.keys);
+        for (const int key : down) game.input.keys[key] = 1;
         fake.Clear();
         ASSERT_EQ(StepFrame(), 0);
     }
@@ -215,7 +215,7 @@ protected:
 
 TEST_F(SettingsScreenTest, BindsAKeyRefusesTakenAndReservedOnesAndGoesBackOnlyOnceEscIsUp) {
     Press(kKeyF1);
-    ASSERT_EQ(game.sceneId, SceneId::Settings);
+    ASSERT_EQ(game.scene.id, SceneId::Settings);
     EXPECT_TRUE(Shows(Texts().settingsTitle));
     Press(kKeyDown);
     Press(kKeyDown);  // the attack key
@@ -226,7 +226,7 @@ TEST_F(SettingsScreenTest, BindsAKeyRefusesTakenAndReservedOnesAndGoesBackOnlyOn
     EXPECT_TRUE(Shows(Texts().settingsPressKey));
 
     Press(kKeyX);  // the shield's: refused
-    EXPECT_EQ(game.settings.keys[kActionAttack], kKeyZ);
+    EXPECT_EQ(game.program.settings.keys[kActionAttack], kKeyZ);
     EXPECT_TRUE(Shows(Texts().settingsTaken));
     EXPECT_EQ(fake.Count("SysSaveSettings"), 0);
 
@@ -234,12 +234,12 @@ TEST_F(SettingsScreenTest, BindsAKeyRefusesTakenAndReservedOnesAndGoesBackOnlyOn
     Frame({});
     Press(kKeyM);
     EXPECT_TRUE(Shows(Texts().settingsReserved));
-    EXPECT_EQ(game.settings.muted, 0) << "M while choosing is a refused key, not mute";
+    EXPECT_EQ(game.program.settings.muted, 0) << "M while choosing is a refused key, not mute";
 
     Press(kKeyZ);
     Frame({});
     Frame({kSpace});
-    EXPECT_EQ(game.settings.keys[kActionAttack], kSpace);
+    EXPECT_EQ(game.program.settings.keys[kActionAttack], kSpace);
     EXPECT_NE(fake.settingsFile.find("key_attack = Space\n"), std::string::npos);
     const std::vector<int> bound = LastArgs("InpBindKeys");
     EXPECT_EQ(bound, (std::vector<int>{5, kKeyUp, kKeyUp, kNoButton, kKeyDown, kKeyDown, kNoButton, kKeyZ, kSpace,
@@ -249,24 +249,24 @@ TEST_F(SettingsScreenTest, BindsAKeyRefusesTakenAndReservedOnesAndGoesBackOnlyOn
     // Esc held: still on the screen (and StepFrame does not end the game there); released: back.
     Frame({kKeyEsc});
     Frame({kKeyEsc});
-    EXPECT_EQ(game.sceneId, SceneId::Settings);
+    EXPECT_EQ(game.scene.id, SceneId::Settings);
     Frame({});
-    EXPECT_EQ(game.sceneId, SceneId::Prologue);
-    EXPECT_EQ(game.sceneEntered, 1) << "the title goes on, its music still playing";
+    EXPECT_EQ(game.scene.id, SceneId::Prologue);
+    EXPECT_EQ(game.scene.entered, 1) << "the title goes on, its music still playing";
     EXPECT_EQ(fake.Count("SndPlay"), 0);
 }
 
 TEST_F(SettingsScreenTest, VolumesMuteFlashesScalingAndDefaults) {
-    game.settings.language = static_cast<std::int32_t>(Language::English);  // chosen on an earlier visit
+    game.program.settings.language = static_cast<std::int32_t>(Language::English);  // chosen on an earlier visit
     Press(kKeyF1);
     for (int i = 0; i < 11; ++i) Press(kKeyDown);  // effects volume
     Press(kKeyLeft);
-    EXPECT_EQ(game.settings.effectsVolume, 9);
+    EXPECT_EQ(game.program.settings.effectsVolume, 9);
     EXPECT_EQ(fake.CallsOf("SndSetVolume").size(), 0u) << "checked per frame below";
     Press(kKeyLeft);
-    EXPECT_EQ(game.settings.effectsVolume, 8);
+    EXPECT_EQ(game.program.settings.effectsVolume, 8);
     Frame({kKeyRight});
-    EXPECT_EQ(game.settings.effectsVolume, 9);
+    EXPECT_EQ(game.program.settings.effectsVolume, 9);
     bool itemVolume = false;
     for (const FakeCall& c : fake.CallsOf("SndSetVolume")) itemVolume |= c.args == std::vector<int>{kItemSound, 90};
     EXPECT_TRUE(itemVolume);
@@ -275,17 +275,17 @@ TEST_F(SettingsScreenTest, VolumesMuteFlashesScalingAndDefaults) {
 
     Press(kKeyDown);
     Press(kKeyM);  // M mutes anywhere (StepFrame)
-    EXPECT_EQ(game.settings.muted, 1);
+    EXPECT_EQ(game.program.settings.muted, 1);
     EXPECT_TRUE(Shows(Texts().settingsMuted));
     for (const FakeCall& c : fake.CallsOf("SndSetVolume")) EXPECT_EQ(c.args.at(1), 0);
     EXPECT_EQ(fake.playing[kMusic], 1) << "muted music still plays for the game";
 
     Press(kKeyDown);
     Press(kKeyZ);
-    EXPECT_EQ(game.settings.calmerFlashes, 1);
+    EXPECT_EQ(game.program.settings.calmerFlashes, 1);
     Press(kKeyDown);
     Frame({kKeyZ});
-    EXPECT_EQ(game.settings.wholePixels, 1);
+    EXPECT_EQ(game.program.settings.wholePixels, 1);
     EXPECT_EQ(LastArgs("GfxSetScaling"), std::vector<int>{1});
     Frame({});
 
@@ -294,7 +294,7 @@ TEST_F(SettingsScreenTest, VolumesMuteFlashesScalingAndDefaults) {
     Press(kKeyZ);
     Settings expected = DefaultSettings();
     expected.language = static_cast<std::int32_t>(Language::English);  // every setting but the language
-    EXPECT_EQ(std::memcmp(&game.settings, &expected, sizeof expected), 0);
+    EXPECT_EQ(std::memcmp(&game.program.settings, &expected, sizeof expected), 0);
     EXPECT_TRUE(Shows(Texts().settingsRestored));
 }
 
@@ -306,9 +306,9 @@ TEST_F(SettingsScreenTest, ZStepsAVolumeRoundFromTenToNought) {
     } steps[] = {{10, 0}, {0, 1}, {9, 10}};
     for (const auto& step : steps) {
         SCOPED_TRACE(step.before);
-        game.settings.musicVolume = step.before;
+        game.program.settings.musicVolume = step.before;
         Frame({kKeyZ});
-        EXPECT_EQ(game.settings.musicVolume, step.after);
+        EXPECT_EQ(game.program.settings.musicVolume, step.after);
         bool heard = false;
         for (const FakeCall& c : fake.CallsOf("SndSetVolume")) heard |= c.args == std::vector<int>{kMusic, 10 * step.after};
         EXPECT_TRUE(heard);
@@ -324,13 +324,13 @@ TEST_F(SettingsScreenTest, APadButtonThatAnotherActionHasIsRefused) {
     EXPECT_TRUE(Shows(Texts().settingsPressButton));
     Press(kPadButtonKeys + kPadSouth);  // the attack's
     EXPECT_TRUE(Shows(Texts().settingsTaken));
-    EXPECT_EQ(game.settings.buttons[kActionUp], kNoButton);
+    EXPECT_EQ(game.program.settings.buttons[kActionUp], kNoButton);
     EXPECT_EQ(fake.Count("SysSaveSettings"), 0);
 
     Press(kKeyZ);
     Frame({});
     Press(kPadButtonKeys + kPadNorth);
-    EXPECT_EQ(game.settings.buttons[kActionUp], kPadNorth);
+    EXPECT_EQ(game.program.settings.buttons[kActionUp], kPadNorth);
     EXPECT_NE(fake.settingsFile.find("button_up = Y\n"), std::string::npos);
 }
 

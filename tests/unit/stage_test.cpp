@@ -32,44 +32,85 @@ void SetUpStage() {
         seed = seed * 1103515245u + 12345u;
         return static_cast<int>((seed >> 16) % static_cast<unsigned>(max + 1));
     };
-    game.colorWhite = 0xFFFFFF;
-    game.colorBlack = kBlack;
-    game.bgmCave = kBgmCave;
-    game.bgmShield = kBgmShield;
-    game.sndDamage = kSndDamage;
-    game.sndShot = kSndShot;
-    game.sndItem = kSndItem;
-    game.imgReady = kImgReady;
-    game.imgGameOver = kImgGameOver;
+    game.colors.white = 0xFFFFFF;
+    game.colors.black = kBlack;
+    game.assets.bgmCave = kBgmCave;
+    game.assets.bgmShield = kBgmShield;
+    game.assets.sndDamage = kSndDamage;
+    game.assets.sndShot = kSndShot;
+    game.assets.sndItem = kSndItem;
+    game.assets.imgReady = kImgReady;
+    game.assets.imgGameOver = kImgGameOver;
     for (int sound : {kBgmCave, kBgmShield, kSndDamage, kSndShot, kSndItem}) fake.playing[sound] = 0;
 }
 
 // A run in play over an empty cave, so that nothing is met along the way.
 void StartPlaying() {
     SetUpStage();
-    game.sceneId = SceneId::Playing;
+    game.scene.id = SceneId::Playing;
     StartRun();
-    for (CaveObject& o : game.caveObjects) {
+    for (CaveObject& o : game.run.caveObjects) {
         o.row = kNoRow;
-        o.category = kCategoryNone;
+        o.category = Category::None;
     }
-    game.inputEnabled = 1;
-    game.sceneFrame = 0;
+    game.scene.inputEnabled = 1;
+    game.scene.frame = 0;
     fake.Clear();
 }
 
 // One frame as the main loop runs it: keys in, the stage, keys remembered.
 void Frame(std::initializer_list<int> down = {}) {
-    std::memset(game.keys, 0, sizeof game.keys);
-    for (int key : down) game.keys[key] = 1;
+    std::memset(game.input.keys, 0, sizeof game.input.keys);
+    for (int key : down) game.input.keys[key] = 1;
     UpdateStage();
-    std::memcpy(game.prevKeys, game.keys, sizeof game.prevKeys);
+    std::memcpy(game.input.prevKeys, game.input.keys, sizeof game.input.prevKeys);
 }
 
 int SoundCalls(const std::string& op, int handle) {
     int n = 0;
     for (const FakeCall& c : fake.CallsOf(op)) n += c.args[0] == handle;
     return n;
+}
+
+// A new run forgets the last one whole, its foes, items and blasts with it; only the window's
+// rows keep the object each found last, as they always have.
+TEST(Stage, ANewRunStartsAfreshButTheWindowKeepsItsObjects) {
+    SetUpStage();
+    game.program.runsStarted = 2;
+    game.run.playerRow = 3000;
+    game.run.hitPoints = 5;
+    game.run.shields = 0;
+    game.run.shieldFrame = 3;
+    game.run.darkSeconds = 20;
+    game.run.clockMinutes = 12;
+    for (BlastSlot& b : game.run.blasts) b = BlastSlot{1, ObjectKind::Snake, 3, 7};
+    game.run.caveObjects[kCaveObjectCount - 1] = CaveObject{4, 4, 3333, 40, 2, Category::Foe, ObjectKind::Snake, 2};
+    for (int j = 0; j < kWindowRows; ++j) game.cave.rowWindow[j] = RowSlot{3000 + j, 1, 150 + j, 40, Category::Foe};
+
+    StartRun();
+    EXPECT_EQ(game.program.runsStarted, 3);
+    EXPECT_EQ(game.run.playerRow, 0);
+    EXPECT_EQ(game.run.hitPoints, kMaxHitPoints);
+    EXPECT_EQ(game.run.shields, kMaxShields);
+    EXPECT_EQ(game.run.shieldFrame, 0);
+    EXPECT_EQ(game.run.darkSeconds, 0);
+    EXPECT_EQ(game.run.clockMinutes, 0);
+    EXPECT_EQ(game.run.viewDepth, kFullViewDepth);
+    for (const BlastSlot& b : game.run.blasts) {
+        EXPECT_EQ(b.active, 0);
+        EXPECT_EQ(b.frame, 0);
+        EXPECT_EQ(b.windowPos, 0);
+    }
+    const CaveObject& unplaced = game.run.caveObjects[kCaveObjectCount - 1];  // the 200th is never placed
+    EXPECT_EQ(unplaced.row, kNoRow);
+    EXPECT_EQ(unplaced.kind, ObjectKind::Denti);
+    EXPECT_EQ(unplaced.hurt, 0);
+    EXPECT_EQ(unplaced.damage, 0);
+    for (int j = 0; j < kWindowRows; ++j) {
+        EXPECT_EQ(game.cave.rowWindow[j].row, j);
+        EXPECT_EQ(game.cave.rowWindow[j].category, Category::None);
+        EXPECT_EQ(game.cave.rowWindow[j].objectIndex, 150 + j) << "row " << j;
+    }
 }
 
 TEST(Stage, UpHeldFromAStandingStartReachesTopSpeedAfter163Frames) {
@@ -159,7 +200,7 @@ TEST(Stage, ClockCountsSixtyFramesToTheSecondAndDimsTheLight) {
     Frame();
     EXPECT_EQ(game.run.clockMinutes, 1);
     EXPECT_EQ(game.run.clockSeconds, 0);
-    EXPECT_EQ(game.sceneId, SceneId::Playing);
+    EXPECT_EQ(game.scene.id, SceneId::Playing);
 }
 
 TEST(Stage, SixtyMinutesEndTheRunAndThePanelShowsSixtyOClock) {
@@ -169,9 +210,9 @@ TEST(Stage, SixtyMinutesEndTheRunAndThePanelShowsSixtyOClock) {
     game.run.clockFrames = 59;
     Frame();
     EXPECT_EQ(game.run.clockMinutes, 60);
-    EXPECT_EQ(game.sceneId, SceneId::GameOver);
+    EXPECT_EQ(game.scene.id, SceneId::GameOver);
     EXPECT_EQ(game.run.hitPoints, 0);
-    EXPECT_EQ(game.inputEnabled, 0);
+    EXPECT_EQ(game.scene.inputEnabled, 0);
     EXPECT_EQ(SoundCalls("SndPlay", kSndDamage), 1);
     bool shown = false;
     for (const FakeCall& c : fake.CallsOf("GfxDrawText")) shown |= c.text == "TIME 60:00";
@@ -207,7 +248,7 @@ TEST(Stage, ShieldLastsAsLongAsItsMusic) {
     game.run.darkSeconds = 25;
     Frame({kKeyX});
     EXPECT_EQ(game.run.viewDepth, 12) << "the light of this frame is already set";
-    EXPECT_EQ(game.run.stars, 2);
+    EXPECT_EQ(game.run.shields, 2);
     EXPECT_EQ(game.run.shieldActive, 1);
     EXPECT_EQ(game.run.darkSeconds, 0);
     std::vector<std::string> sound;
@@ -219,31 +260,31 @@ TEST(Stage, ShieldLastsAsLongAsItsMusic) {
 
     Frame();
     EXPECT_EQ(game.run.viewDepth, 20);
-    EXPECT_EQ(game.run.starFrame, 2) << "the star animates while the shield lasts";
+    EXPECT_EQ(game.run.shieldFrame, 2) << "the shield icon animates while the shield lasts";
 
     fake.Clear();
     fake.playing[kBgmShield] = 0;  // the music has ended
     Frame();
     EXPECT_EQ(game.run.shieldActive, 0);
-    EXPECT_EQ(game.run.starFrame, 0);
+    EXPECT_EQ(game.run.shieldFrame, 0);
     ASSERT_EQ(fake.Count("SndPlay"), 1);
     EXPECT_EQ(fake.CallsOf("SndPlay")[0].args, (std::vector<int>{kBgmCave, PlayLoop, 1}));
 }
 
-TEST(Stage, XDoesNothingWithoutStarsOrDuringAShield) {
+TEST(Stage, XDoesNothingWithoutShieldsOrDuringAShield) {
     struct Case {
-        int stars;
+        int shields;
         Flag shieldActive;
     };
     const Case cases[] = {{0, 0}, {2, 1}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.stars << " stars, shield " << int(c.shieldActive));
+        SCOPED_TRACE(testing::Message() << c.shields << " shields, shield " << int(c.shieldActive));
         StartPlaying();
-        game.run.stars = c.stars;
+        game.run.shields = c.shields;
         game.run.shieldActive = c.shieldActive;
         fake.playing[kBgmShield] = c.shieldActive;
         Frame({kKeyX});
-        EXPECT_EQ(game.run.stars, c.stars);
+        EXPECT_EQ(game.run.shields, c.shields);
         EXPECT_EQ(game.run.shieldActive, c.shieldActive);
         EXPECT_EQ(fake.Count("SndPlay"), 0);
         EXPECT_EQ(fake.Count("SndStop"), 0);
@@ -257,8 +298,8 @@ TEST(Stage, AttackKeyIsReadByEdgeInPlayOnly) {
     Frame({kKeyZ});
     EXPECT_EQ(game.run.attackPressed, 0) << "held, not newly pressed";
     Frame();
-    game.inputEnabled = 0;
-    game.sceneId = SceneId::GameOver;
+    game.scene.inputEnabled = 0;
+    game.scene.id = SceneId::GameOver;
     Frame({kKeyZ});
     EXPECT_EQ(game.run.attackPressed, 0);
 }
@@ -266,13 +307,13 @@ TEST(Stage, AttackKeyIsReadByEdgeInPlayOnly) {
 TEST(Stage, ReadyShowsItsPictureTwentyOneFramesThenPlayBegins) {
     SetUpStage();
     // As the prologue hands over, with the leftovers of a run lost under a shield.
-    game.sceneId = SceneId::Ready;
-    game.sceneEntered = 0;
-    game.inputEnabled = 0;
-    game.sceneFrame = 0;
+    game.scene.id = SceneId::Ready;
+    game.scene.entered = 0;
+    game.scene.inputEnabled = 0;
+    game.scene.frame = 0;
     game.run.hitPoints = 0;
-    game.run.stars = 1;
-    game.run.starFrame = 4;
+    game.run.shields = 1;
+    game.run.shieldFrame = 4;
     game.run.shieldActive = 1;
     game.run.attackPressed = 1;
     game.run.damageFlash = 1;
@@ -291,10 +332,10 @@ TEST(Stage, ReadyShowsItsPictureTwentyOneFramesThenPlayBegins) {
     ASSERT_FALSE(fake.calls.empty());
     EXPECT_EQ(fake.calls[0].op, "SndPlay");
     EXPECT_EQ(fake.calls[0].args, (std::vector<int>{kBgmCave, PlayLoop, kFromStart}));
-    EXPECT_EQ(game.sceneEntered, 1);
+    EXPECT_EQ(game.scene.entered, 1);
     EXPECT_EQ(game.run.hitPoints, 100);
-    EXPECT_EQ(game.run.stars, 3);
-    EXPECT_EQ(game.run.starFrame, 0);
+    EXPECT_EQ(game.run.shields, 3);
+    EXPECT_EQ(game.run.shieldFrame, 0);
     EXPECT_EQ(game.run.shieldActive, 0);
     EXPECT_EQ(game.run.attackPressed, 0);
     EXPECT_EQ(game.run.damageFlash, 0);
@@ -310,15 +351,15 @@ TEST(Stage, ReadyShowsItsPictureTwentyOneFramesThenPlayBegins) {
     EXPECT_EQ(game.run.viewDepth, 20);
 
     int frames = 1;
-    while (game.sceneId == SceneId::Ready && frames < 100) {
+    while (game.scene.id == SceneId::Ready && frames < 100) {
         Frame({kKeyTab, kKeyUp, kKeyX});  // keys are ignored while the picture shows
         ++frames;
     }
     EXPECT_EQ(frames, 21);
-    EXPECT_EQ(game.sceneId, SceneId::Playing);
-    EXPECT_EQ(game.inputEnabled, 1);
-    EXPECT_EQ(game.sceneFrame, 0);
-    EXPECT_EQ(game.sceneEntered, 1);
+    EXPECT_EQ(game.scene.id, SceneId::Playing);
+    EXPECT_EQ(game.scene.inputEnabled, 1);
+    EXPECT_EQ(game.scene.frame, 0);
+    EXPECT_EQ(game.scene.entered, 1);
     int readyPictures = 0;
     for (const FakeCall& c : fake.CallsOf("GfxDrawImage")) {
         if (c.args[2] == kImgReady) {
@@ -332,32 +373,32 @@ TEST(Stage, ReadyShowsItsPictureTwentyOneFramesThenPlayBegins) {
     EXPECT_EQ(SoundCalls("SndPlay", kBgmShield), 0);
     EXPECT_EQ(game.run.speed, 0);
     EXPECT_EQ(game.run.clockFrames, 0) << "the clock stands during the ready picture";
-    EXPECT_EQ(game.run.stars, 3);
+    EXPECT_EQ(game.run.shields, 3);
 }
 
 TEST(Stage, TabGivesUpAndTheVeilThickensToBlack) {
     StartPlaying();
     game.run.shieldActive = 1;
-    game.run.starFrame = 3;
+    game.run.shieldFrame = 3;
     fake.playing[kBgmShield] = 1;
     Frame({kKeyTab});
-    EXPECT_EQ(game.sceneId, SceneId::GameOver);
+    EXPECT_EQ(game.scene.id, SceneId::GameOver);
     EXPECT_EQ(game.run.hitPoints, 0);
     EXPECT_EQ(game.run.shieldActive, 0);
-    EXPECT_EQ(game.run.starFrame, 3) << "left as it was until the next run";
+    EXPECT_EQ(game.run.shieldFrame, 3) << "left as it was until the next run";
     EXPECT_EQ(SoundCalls("SndPlay", kSndDamage), 1);
 
     int frames = 1;
-    while (game.sceneId == SceneId::GameOver && frames < 100) {
-        if (game.sceneFrame == 20) fake.Clear();  // keep the last frame's calls
+    while (game.scene.id == SceneId::GameOver && frames < 100) {
+        if (game.scene.frame == 20) fake.Clear();  // keep the last frame's calls
         Frame({kKeyTab, kKeyUp});  // ignored now: no second give-up, no speed
         ++frames;
     }
     EXPECT_EQ(frames, 21);
-    EXPECT_EQ(game.sceneId, SceneId::Prologue);
-    EXPECT_EQ(game.sceneEntered, 0);
-    EXPECT_EQ(game.sceneFrame, 0);
-    EXPECT_EQ(game.inputEnabled, 1);
+    EXPECT_EQ(game.scene.id, SceneId::Prologue);
+    EXPECT_EQ(game.scene.entered, 0);
+    EXPECT_EQ(game.scene.frame, 0);
+    EXPECT_EQ(game.scene.inputEnabled, 1);
     EXPECT_EQ(game.run.speed, 0);
 
     // The last frame ends with the veil at full, the picture, black over all, and the pause.
@@ -379,7 +420,7 @@ TEST(Stage, TabGivesUpAndTheVeilThickensToBlack) {
 TEST(Stage, GameOverVeilAmountsRiseFrom55To255) {
     StartPlaying();
     Frame({kKeyTab});
-    while (game.sceneId == SceneId::GameOver) Frame();
+    while (game.scene.id == SceneId::GameOver) Frame();
     std::vector<int> amounts;
     for (const FakeCall& c : fake.CallsOf("GfxSetBlendMode")) {
         if (c.args[0] == 1) amounts.push_back(c.args[1]);

@@ -149,13 +149,13 @@ TEST(TextsTest, EveryTextFitsItsPlaceInEveryLanguage) {
     for (int language = 0; language < kLanguageCount; ++language) {
         SCOPED_TRACE(kLanguageCodes[language]);
         FakeReset();
-        game.language = static_cast<Language>(language);
+        game.program.language = static_cast<Language>(language);
         DrawInstructions();
-        game.run.stars = kMaxStars;
+        game.run.shields = kMaxShields;
         game.run.clockMinutes = 60;
         game.run.hitPoints = kMaxHitPoints;
         DrawHud();
-        game.sceneId = SceneId::Credits;
+        game.scene.id = SceneId::Credits;
         UpdateCredits();
         const std::vector<FakeCall> lines = fake.CallsOf("GfxDrawText");
         ASSERT_EQ(lines.size(), 5u + 3u + 5u);
@@ -201,18 +201,18 @@ void ExpectRowsFit(const std::vector<FakeCall>& lines) {
 TEST(TextsTest, TheSettingsAndRecordsScreensFitInEveryLanguage) {
     enum { kMusic = 41 };
     const auto frame = [](int key) {
-        std::memset(game.keys, 0, sizeof game.keys);
-        if (key != 0) game.keys[key] = 1;
+        std::memset(game.input.keys, 0, sizeof game.input.keys);
+        if (key != 0) game.input.keys[key] = 1;
         fake.Clear();
         ASSERT_EQ(StepFrame(), 0);
     };
     const auto open = [](int language) {
         FakeReset();
-        game.language = static_cast<Language>(language);
-        game.sceneId = SceneId::Prologue;
-        game.sceneEntered = 1;
-        game.inputEnabled = 1;
-        game.bgmPrologue = kMusic;
+        game.program.language = static_cast<Language>(language);
+        game.scene.id = SceneId::Prologue;
+        game.scene.entered = 1;
+        game.scene.inputEnabled = 1;
+        game.assets.bgmPrologue = kMusic;
         fake.playing[kMusic] = 1;
     };
     for (int language = 0; language < kLanguageCount; ++language) {
@@ -241,9 +241,9 @@ TEST(TextsTest, TheSettingsAndRecordsScreensFitInEveryLanguage) {
 
         for (int end = 0; end < kRecordEnds; ++end) {
             open(language);
-            game.records.best[1] = RecordLine{3, 1, 3599, 100, 1, 2026, 12, 14};
-            game.records.latest[0] = RecordLine{7, end, 3599, 100, 3, 2026, 12, 14};
-            game.records.latestCount = 1;
+            game.screens.records.best[1] = RecordLine{3, 1, 3599, 100, 1, 2026, 12, 14};
+            game.screens.records.latest[0] = RecordLine{7, end, 3599, 100, 3, 2026, 12, 14};
+            game.screens.records.latestCount = 1;
             frame(kKeyF2);
             for (int i = 0; i < 31; ++i) frame(0);
             ExpectRowsFit(fake.CallsOf("GfxDrawText"));

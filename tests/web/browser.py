@@ -33,10 +33,11 @@ PHONE = (412, 915, 2.625)
 
 
 class Site:
-    """Serves a folder on 127.0.0.1 on a free port, in a thread, as scripts/web.sh does."""
+    """Serves a folder on 127.0.0.1 on a free port, in a thread, as scripts/web.sh does (with
+    cors, readable by the pages of any site)."""
 
-    def __init__(self, folder):
-        self.server = site_server.serve(folder, 0)
+    def __init__(self, folder, cors=False):
+        self.server = site_server.serve(folder, 0, cors)
         self.url = "http://127.0.0.1:%d/" % self.server.server_address[1]
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
 
@@ -148,7 +149,7 @@ class Browser:
             " const rgb = new Uint8Array(c.width * c.height * 3);"
             " for (let i = 0, j = 0; i < d.length; i += 4) { rgb[j++] = d[i]; rgb[j++] = d[i + 1]; rgb[j++] = d[i + 2]; }"
             " let s = ''; for (let i = 0; i < rgb.length; i += 8192) s += String.fromCharCode.apply(null, rgb.subarray(i, i + 8192));"
-            " return {count: HarokaPage.stats.count, data: btoa(s)}; })()")
+            " return {count: Haroka.screen.stats.count, data: btoa(s)}; })()")
         return shot["count"], base64.b64decode(shot["data"])
 
     def phone(self, landscape=False):

@@ -2,7 +2,8 @@
 """site_server.py -- serves the game's site as a real host does: the precompressed copy of a file
 (NAME.br, NAME.gz) to a browser that accepts it, validators (ETag, Last-Modified) with
 "no-cache", so that a browser revalidates what it keeps and gets "304 Not Modified" for an
-unchanged file, and the right types for the wasm, the manifest and the worker.
+unchanged file, and the right types for the wasm, the manifest and the worker. With cors, it
+also lets a page of any other site read its files (as a host of journals might).
 
 Usage: site_server.py SITE_DIR PORT (on 127.0.0.1); browser.py serves its tests with it too.
 """
@@ -19,6 +20,8 @@ CODINGS = (("br", ".br"), ("gzip", ".gz"))
 
 
 class SiteHandler(http.server.SimpleHTTPRequestHandler):
+    cors = False
+
     def log_message(self, *args):
         pass
 
@@ -45,6 +48,8 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
         self.send_header("Vary", "Accept-Encoding")
         if coding:
             self.send_header("Content-Encoding", coding)
+        if self.cors:
+            self.send_header("Access-Control-Allow-Origin", "*")
         if tag in self.headers.get("If-None-Match", ""):
             self.end_headers()
             return None
@@ -53,8 +58,13 @@ class SiteHandler(http.server.SimpleHTTPRequestHandler):
         return open(sent, "rb")
 
 
-def serve(folder, port):
-    handler = lambda *args: SiteHandler(*args, directory=folder)  # noqa: E731
+class CorsSiteHandler(SiteHandler):
+    cors = True
+
+
+def serve(folder, port, cors=False):
+    kind = CorsSiteHandler if cors else SiteHandler
+    handler = lambda *args: kind(*args, directory=folder)  # noqa: E731
     return http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
 
 

@@ -40,8 +40,8 @@ STRETCH_MS = 10000.0
 VARIANTS = (".br", ".gz")  # the server's precompressed copies, in the order it prefers them
 SLOW_NETWORK = {"offline": False, "latency": 150, "downloadThroughput": 200000, "uploadThroughput": 93750}
 NO_NETWORK = {"offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1}
-TITLE_SHOWN = "HarokaPage.stats.count >= %d" % TITLE_FRAME
-TITLE_AT = "HarokaPage.stats.shownAt[%d]" % (TITLE_FRAME - 1)
+TITLE_SHOWN = "Haroka.screen.stats.count >= %d" % TITLE_FRAME
+TITLE_AT = "Haroka.screen.stats.shownAt[%d]" % (TITLE_FRAME - 1)
 # The bytes moved (headers and body as sent) for the page and every file it fetched by `ms`.
 BYTES_BY = ("((ms) => performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))"
             ".filter((e) => e.responseEnd <= ms).reduce((sum, e) => sum + e.transferSize, 0))")
@@ -128,9 +128,9 @@ def replay(site, path, slowdown):
             b.call("Emulation.setCPUThrottlingRate", rate=slowdown)
         b.open(site.url + "?window&replay=" + os.path.basename(path))
         # Asked seldom: each question takes the page's thread from the game for a while.
-        b.wait_for("HarokaPage.exitStatus !== null", timeout=3600, every=2)
-        shown = b.evaluate("Array.from(HarokaPage.stats.shownAt.subarray(0, HarokaPage.stats.count))")
-        compose = b.evaluate("Array.from(HarokaPage.stats.composeMs.subarray(0, HarokaPage.stats.count))")
+        b.wait_for("Haroka.start.exitStatus !== null", timeout=3600, every=2)
+        shown = b.evaluate("Array.from(Haroka.screen.stats.shownAt.subarray(0, Haroka.screen.stats.count))")
+        compose = b.evaluate("Array.from(Haroka.screen.stats.composeMs.subarray(0, Haroka.screen.stats.count))")
     finally:
         b.close()
     name = os.path.basename(path) + (" at %dx processor slowdown" % slowdown if slowdown > 1 else "")

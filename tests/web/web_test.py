@@ -15,6 +15,7 @@ import sys
 import tempfile
 import time
 import unittest
+import urllib.parse
 
 import browser
 import journal
@@ -38,7 +39,25 @@ TICKER = (0, 440, 640, 460)  # the title's story ticker along the bottom
 # The question box's caption, question and buttons, by language.
 QUESTION = {"ja": ["ウィンドウ切り替え", "フルスクリーンで表示しますか？", "はい", "いいえ"],
             "en": ["Screen mode", "Play in full screen?", "Yes", "No"]}
-SOUNDING = "HarokaAudio.voices.some((vs, slot) => vs.some((v, voice) => HarokaAudio.playing(slot, voice)))"
+SOUNDING = "Haroka.audio.voices.some((vs, slot) => vs.some((v, voice) => Haroka.audio.playing(slot, voice)))"
+
+# The game's data folder in the page, and its entries in the browser's store (its database is
+# named after the folder): read as path -> "file" or "folder" (or "damaged"), and written as
+# [path, entry] pairs.
+DATA_HOME = "/home/web_user/.local/share/haroka"
+STORE_OPEN = ("new Promise((ok, fail) => { const r = indexedDB.open(%s); r.onsuccess = () => ok(r.result);"
+              " r.onerror = () => fail(r.error); })" % json.dumps(DATA_HOME))
+STORE_READ = (STORE_OPEN + ".then((db) => new Promise((ok) => { const kinds = {};"
+              " const cursor = db.transaction('FILE_DATA').objectStore('FILE_DATA').openCursor();"
+              " cursor.onsuccess = () => { const c = cursor.result; if (!c) { db.close(); return ok(kinds); }"
+              " const mode = c.value.mode & 0o170000; kinds[c.key] = !(c.value.timestamp instanceof Date) ? 'damaged'"
+              " : mode === 0o040000 ? 'folder' : mode === 0o100000 ? 'file' : 'damaged'; c.continue(); }; }))")
+STORE_WRITE = (STORE_OPEN + ".then((db) => new Promise((ok) => { const t = db.transaction('FILE_DATA', 'readwrite');"
+               " for (const [path, entry] of [%s]) t.objectStore('FILE_DATA').put(entry, path);"
+               " t.oncomplete = () => { db.close(); ok(true); }; }))")
+
+# True once the page has written its folder out to the store, false after 10 s without.
+KEPT_IN_TIME = "Promise.race([Haroka.runs.keep().then(() => true), new Promise((r) => setTimeout(() => r(false), 10000))])"
 
 
 def black(rgb, box):
@@ -103,11 +122,11 @@ class WebTest(unittest.TestCase):
     def test_question_title_play_by_keys_and_end(self):
         b = self.answer_no()
         instructions = {f[0] for f in self.frames.values()}
-        b.wait_for("HarokaPage.stats.count >= %d" % FIRST_JOURNAL_FRAME)
+        b.wait_for("Haroka.screen.stats.count >= %d" % FIRST_JOURNAL_FRAME)
         count, rgb = b.canvas()
         if count == FIRST_JOURNAL_FRAME:
             self.assertIn(journal.hash_rgb(rgb), instructions)
-        b.wait_for("HarokaPage.stats.count > 20")
+        b.wait_for("Haroka.screen.stats.count > 20")
         count, title = b.canvas()
         b.screenshot(os.path.join(ARTIFACTS, "title.png"))
         # Nothing random is drawn before a run: the title (and its story ticker) at this frame is
@@ -131,26 +150,26 @@ class WebTest(unittest.TestCase):
 
         # Out of focus the game stands still, with its sound, until the focus is back. (The
         # sound starts once the title is up.)
-        b.wait_for("HarokaAudio.context !== null")
+        b.wait_for("Haroka.audio.context !== null")
         b.evaluate("dispatchEvent(new Event('blur'))")
         time.sleep(0.3)
-        still = b.evaluate("HarokaPage.stats.count")
+        still = b.evaluate("Haroka.screen.stats.count")
         time.sleep(0.5)
-        self.assertEqual([still, "suspended"], b.evaluate("[HarokaPage.stats.count, HarokaAudio.context.state]"))
+        self.assertEqual([still, "suspended"], b.evaluate("[Haroka.screen.stats.count, Haroka.audio.context.state]"))
         b.evaluate("dispatchEvent(new Event('focus'))")
-        b.wait_for("HarokaPage.stats.count > %d && HarokaAudio.context.state === 'running'" % (still + 10))
+        b.wait_for("Haroka.screen.stats.count > %d && Haroka.audio.context.state === 'running'" % (still + 10))
 
         # A clear record written by the game is kept by the browser and offered for download.
         record = JOURNAL_RECORDS.get("bad-ending.hj", b"BAD END\r\n")
-        b.evaluate("HarokaPage.keepFile('クリアデータ.txt', Uint8Array.from(atob('%s'), (c) => c.charCodeAt(0)))"
+        b.evaluate("Haroka.runs.keepFile('クリアデータ.txt', Uint8Array.from(atob('%s'), (c) => c.charCodeAt(0)))"
                    % base64.b64encode(record).decode())
         b.wait_for("!document.getElementById('record').hidden")
         self.assertEqual(record, base64.b64decode(b.evaluate("localStorage.getItem('haroka.clearRecord')")))
         self.assertEqual("クリアデータ.txt", b.evaluate("document.getElementById('record').download"))
 
         b.press("Escape")
-        b.wait_for("HarokaPage.exitStatus !== null")
-        self.assertEqual(0, b.evaluate("HarokaPage.exitStatus"))
+        b.wait_for("Haroka.start.exitStatus !== null")
+        self.assertEqual(0, b.evaluate("Haroka.start.exitStatus"))
         self.assertTrue(b.evaluate("!document.getElementById('ended').hidden"))
         b.screenshot(os.path.join(ARTIFACTS, "ended.png"))
         self.assertEqual([], [m for m in b.console if "exception" in m or "haroka:" in m])
@@ -170,14 +189,14 @@ class WebTest(unittest.TestCase):
                     "(() => { const buttons = Array.from({length: 17}, (_, i) => ({pressed: %s.includes(i)}));"
                     " navigator.getGamepads = () => [null, {buttons, axes: [0, %s]}];"
                     " dispatchEvent(new Event('gamepadconnected'));"
-                    " const keys = new Uint8Array(256); HarokaPage.readKeys(keys);"
+                    " const keys = new Uint8Array(256); Haroka.keys.read(keys);"
                     " return Array.from(keys.keys()).filter((k) => keys[k]); })()" % (pressed, stick)))
 
     def test_settings_screen_opens_with_f1_and_its_settings_survive_a_reload(self):
         """F1 on the title opens the settings screen, a change is kept in the browser's storage,
         Esc goes back without ending the game, and the next visit shows the same settings."""
         b = self.answer_no()
-        b.wait_for("HarokaPage.stats.count > 20")
+        b.wait_for("Haroka.screen.stats.count > 20")
         _, title = b.canvas()
         b.press("F1")
         time.sleep(0.3)
@@ -199,7 +218,7 @@ class WebTest(unittest.TestCase):
         b.open(self.site.url)
         b.wait_for("document.getElementById('question').open")
         b.press("Enter")
-        b.wait_for("HarokaPage.stats.count > 20")
+        b.wait_for("Haroka.screen.stats.count > 20")
         b.press("F1")
         time.sleep(0.3)
         _, reloaded = b.canvas()
@@ -213,7 +232,7 @@ class WebTest(unittest.TestCase):
                 # The game asks in the language the run was played in.
                 b = self.answer_no("?replay=%s&fast" % name, journal.language(os.path.join(self.folder, name)))
                 checked = []
-                while b.evaluate("HarokaPage.exitStatus") is None:
+                while b.evaluate("Haroka.start.exitStatus") is None:
                     count, rgb = b.canvas()
                     index = count - FIRST_JOURNAL_FRAME
                     if 0 <= index < len(frames):
@@ -221,7 +240,7 @@ class WebTest(unittest.TestCase):
                         checked.append(index)
                     time.sleep(0.2)
                 # The replay's own verdict: every frame the wasm drew matched the journal.
-                self.assertEqual(0, b.evaluate("HarokaPage.exitStatus"), b.console[-5:])
+                self.assertEqual(0, b.evaluate("Haroka.start.exitStatus"), b.console[-5:])
                 self.assertGreater(len(checked), 2)
                 # The canvas keeps the run's last frame (the credits, after the best ending),
                 # kept in NAME-last.png.
@@ -236,7 +255,7 @@ class WebTest(unittest.TestCase):
     def watched_frames_match(self, b, frames, what):
         """While the page shows a watched journal (?watch=), every frame read off the canvas is
         the journal's; the page then opens the records screen (?records) by itself."""
-        b.wait_for("location.search.includes('watch=') && HarokaPage.stats.count >= %d" % FIRST_JOURNAL_FRAME, 30)
+        b.wait_for("location.search.includes('watch=') && Haroka.screen.stats.count >= %d" % FIRST_JOURNAL_FRAME, 30)
         checked = 0
         while "watch=" in b.evaluate("location.search"):
             try:
@@ -249,27 +268,27 @@ class WebTest(unittest.TestCase):
                 checked += 1
             time.sleep(0.25)
         self.assertGreater(checked, 2, what)
-        b.wait_for("location.search.includes('records=') && HarokaPage.stats.count > 20", 30)
+        b.wait_for("location.search.includes('records=') && Haroka.screen.stats.count > 20", 30)
 
     def test_runs_kept_listed_watched_and_saved(self):
         """A session played in the page is kept in the browser's storage: after a reload the
         page lists it and saves its journal, which the desktop game checks; the records screen
         (F2) watches it and comes back; a desktop journal opened in the page plays there."""
         b = self.answer_no()
-        b.wait_for("HarokaPage.stats.count > 20")
+        b.wait_for("Haroka.screen.stats.count > 20")
         b.press("KeyZ")
         time.sleep(2.0)
         b.press("Tab")
         time.sleep(1.0)
         b.press("Escape")
-        b.wait_for("HarokaPage.exitStatus !== null")
+        b.wait_for("Haroka.start.exitStatus !== null")
 
         # The same browser again: the run is listed, with its end, and its journal saved.
         b.open(self.site.url)
         b.wait_for("document.getElementById('question').open")
         b.press("Enter")
-        b.wait_for("HarokaPage.stats.count > 20")
-        runs = b.evaluate("HarokaRuns.runs")
+        b.wait_for("Haroka.screen.stats.count > 20")
+        runs = b.evaluate("Haroka.runs.runs")
         self.assertEqual(1, len(runs), runs)
         self.assertRegex(runs[0]["line"], r" give-up +\d\d:\d\d +\d+ +3 .* last,best +" + runs[0]["file"])
         b.evaluate("document.getElementById('runs-button').click()")
@@ -309,10 +328,71 @@ class WebTest(unittest.TestCase):
         # A desktop journal opened from a file plays in the page, as it played on the desktop.
         given = os.path.join(self.folder, "give-up.hj")
         with open(given, "rb") as f:
-            b.evaluate("HarokaRuns.open(Uint8Array.from(atob('%s'), (c) => c.charCodeAt(0)))"
+            b.evaluate("Haroka.runs.open(Uint8Array.from(atob('%s'), (c) => c.charCodeAt(0)))"
                        % base64.b64encode(f.read()).decode())
         self.watched_frames_match(b, self.frames["give-up.hj"], "give-up.hj opened")
         self.assertEqual([], [m for m in b.console if "exception" in m or "haroka:" in m])
+
+    def play_a_give_up(self, b):
+        """A short session ended by giving up, kept in the browser's storage once the game ends."""
+        b.wait_for("Haroka.screen.stats.count > 20")
+        b.press("KeyZ")
+        time.sleep(2.0)
+        b.press("Tab")
+        time.sleep(1.0)
+        b.press("Escape")
+        b.wait_for("Haroka.start.exitStatus !== null")
+        self.assertTrue(b.evaluate(KEPT_IN_TIME))
+
+    def test_a_damaged_store_is_skipped_and_what_was_whole_kept(self):
+        """Entries of the browser's store damaged as only another program could write them, but
+        which the store takes: each is skipped with a line on the console, the game starts with
+        the runs that were whole, and writing the folder out again loses none of them."""
+        b = self.answer_no()
+        self.play_a_give_up(b)
+        whole = b.evaluate(STORE_READ)
+        self.assertIn(DATA_HOME + "/runs/index.txt", whole)
+        note = "new Uint8Array([110, 111, 116, 101])"
+        damage = [
+            ("timestamps of another type", {DATA_HOME + "/number.txt": "{timestamp: 1700000000000, mode: 0o100644, contents: %s}" % note,
+                                            DATA_HOME + "/string.txt": "{timestamp: 'yesterday', mode: 0o100644, contents: %s}" % note}),
+            ("the runs folder as a file", {DATA_HOME + "/runs": "{timestamp: new Date(), mode: 0o100644, contents: %s}" % note}),
+        ]
+        for what, entries in damage:
+            with self.subTest(damage=what):
+                b.evaluate(STORE_WRITE % ", ".join("[%s, %s]" % (json.dumps(k), v) for k, v in entries.items()))
+                b.console.clear()
+                b.open(self.site.url + "?window")
+                b.wait_for("Haroka.screen.stats.count > 20")
+                for path in entries:
+                    self.assertTrue([m for m in b.console if path in m and "damaged" in m], (path, b.console[-10:]))
+                listed = {DATA_HOME + "/runs/" + r["file"] for r in b.evaluate("Haroka.runs.runs")}
+                self.assertLessEqual({k for k in whole if k.endswith(".hj")}, listed, b.console[-10:])
+                self.assertTrue(b.evaluate(KEPT_IN_TIME), "the folder was not written out")
+                kept = b.evaluate(STORE_READ)
+                self.assertEqual({}, {k: v for k, v in whole.items() if k not in kept})
+                self.assertEqual([], [m for m in b.console if "exception" in m])
+                # The runs folder is a folder again in the store.
+                self.assertEqual("folder", kept[DATA_HOME + "/runs"])
+
+    def test_replays_only_from_the_pages_own_site(self):
+        """?replay= plays a journal of the page's own site; one of another site (even one that
+        lets every page read it) or a data: address is refused, as a journal that is not there."""
+        other = browser.Site(self.folder, cors=True)
+        try:
+            with open(os.path.join(self.folder, "give-up.hj"), "rb") as f:
+                data = "data:application/octet-stream;base64," + base64.b64encode(f.read()).decode()
+            for url in (other.url + "give-up.hj", data):
+                with self.subTest(url=url[:40]):
+                    if self.browser is not None:
+                        self.browser.close()
+                    self.browser = b = browser.Browser()
+                    b.open(self.site.url + "?window&fast&replay=" + urllib.parse.quote(url, safe=""))
+                    b.wait_for("Haroka.start.exitStatus !== null")
+                    self.assertEqual([2, False], b.evaluate("[Haroka.start.exitStatus, FS.analyzePath('/replay.hj').exists]"))
+                    self.assertTrue([m for m in b.console if "not of this site" in m], b.console[-5:])
+        finally:
+            other.close()
 
     def test_page_and_game_in_the_browsers_language(self):
         cases = [
@@ -334,7 +414,7 @@ class WebTest(unittest.TestCase):
                 self.browser = b = browser.Browser(languages=languages)
                 if saved is not None:
                     b.open(self.site.url + "?window")
-                    b.wait_for("HarokaPage.stats.count > 0")
+                    b.wait_for("Haroka.screen.stats.count > 0")
                     b.evaluate("localStorage.setItem('haroka.settings', '# kept\\nlanguage = %s\\n')" % saved)
                 b.open(self.site.url + query)
                 b.wait_for("document.getElementById('question').open")
@@ -347,7 +427,7 @@ class WebTest(unittest.TestCase):
                                         "-saved-" + saved if saved else ""))
                 b.screenshot(shots + "-box.png")
                 b.press("Enter")
-                b.wait_for("HarokaPage.stats.count > 300")  # the ticker has come well in
+                b.wait_for("Haroka.screen.stats.count > 300")  # the ticker has come well in
                 b.screenshot(shots + "-title.png")
                 self.assertEqual("Haroka" if expected == "en" else "ハロカ", b.evaluate("document.title"))
 
@@ -394,7 +474,7 @@ class DamagedSiteTest(unittest.TestCase):
         try:
             b.open(self.site.url + "?window")
             # The ticker comes in from the right edge, a pixel a frame.
-            b.wait_for("HarokaPage.stats.count > 150")
+            b.wait_for("Haroka.screen.stats.count > 150")
             self.assertEqual([False, True], b.evaluate("[FS.analyzePath('%s').exists, FS.analyzePath('%s').exists]"
                                                        % (self.MISSING, self.GARBAGE)))
             _, title = b.canvas()
@@ -419,7 +499,7 @@ class DamagedSiteTest(unittest.TestCase):
 # The raw keys of the pad's keys (the actions, whatever keys the player has bound), and the keys
 # the pad holds, in the page.
 UP, DOWN, Z, X, TAB = 0xFB, 0xFC, 0xFD, 0xFE, 0xFF
-PAD_KEYS = "Array.from(HarokaPad.keys.keys()).filter((k) => HarokaPad.keys[k])"
+PAD_KEYS = "Array.from(Haroka.pad.keys.keys()).filter((k) => Haroka.pad.keys[k])"
 # Every pad key's box {id, left, top, right, bottom}, in CSS px.
 PAD_BOXES = ("Array.from(document.querySelectorAll('#pad [data-code]')).map((e) => {"
              " const r = e.getBoundingClientRect();"
@@ -494,12 +574,12 @@ class PhoneTest(unittest.TestCase):
         b.wait_for("!document.getElementById('question').open")
         self.check_layout(b, landscape)
 
-        b.wait_for("HarokaPage.stats.count > 40")
+        b.wait_for("Haroka.screen.stats.count > 40")
         _, title = b.canvas()
         b.screenshot(os.path.join(ARTIFACTS, "phone-%s-title.png" % name))
         # A short tap of Z starts the run, as the Z key does.
         b.tap("#pad-z", hold=0.03)
-        b.wait_for("HarokaPage.stats.count > 80")
+        b.wait_for("Haroka.screen.stats.count > 80")
         time.sleep(1.0)
         _, run = b.canvas()
         self.assertNotEqual(title, run)
@@ -568,7 +648,7 @@ class OfflineTest(unittest.TestCase):
     def test_manifest(self):
         b = self.browser
         b.open(self.site.url + "?window")
-        b.wait_for("HarokaPage.stats.count > 2")
+        b.wait_for("Haroka.screen.stats.count > 2")
         # The browser reads the manifest in its own time: asked until it has.
         deadline = time.time() + 20
         manifest = b.call("Page.getAppManifest")
@@ -588,7 +668,7 @@ class OfflineTest(unittest.TestCase):
     def test_a_newer_build_and_a_visit_offline(self):
         b = self.browser
         b.open(self.site.url + "?window")
-        b.wait_for("HarokaPage.stats.count > 2")
+        b.wait_for("Haroka.screen.stats.count > 2")
         b.wait_for(WORKER_ACTIVE, timeout=60)
 
         # A newer build on the server: other page, runtime and worker. The next visit is the
@@ -611,14 +691,14 @@ class OfflineTest(unittest.TestCase):
         b.screenshot(os.path.join(ARTIFACTS, "new-version.png"))
         # Taken, it reloads the page on the new set alone.
         b.evaluate("document.getElementById('update-now').click()")
-        b.wait_for("HarokaPage.stats.count > 2 && document.getElementById('update').hidden")
+        b.wait_for("Haroka.screen.stats.count > 2 && document.getElementById('update').hidden")
         self.assertEqual([True, True], b.evaluate(newer))
         self.assertEqual(1, len(b.evaluate("caches.keys()")))
 
         # With the server gone, the page still loads, to the title as the desktop draws it.
         self.site.close()
         b.open(self.site.url + "?window")
-        b.wait_for("HarokaPage.stats.count > 20")
+        b.wait_for("Haroka.screen.stats.count > 20")
         count, title = b.canvas()
         frames = [journal.frame_hashes(j) for j in JOURNALS]
         index = count - FIRST_JOURNAL_FRAME

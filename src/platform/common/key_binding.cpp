@@ -8,8 +8,6 @@
 namespace {
 
 enum {
-    kKeyF1 = 0x3B,
-    kKeyF2 = 0x3C,
     kNone = 0xFF,
 };
 
@@ -21,7 +19,7 @@ struct Binding {
 };
 
 // The game's own keys, with the pad's A, B and Back on Z, X and Tab.
-Binding binding = {kBindableActions, {0xC8, 0xD0, 0x2C, 0x2D, 0x0F}, {0xC8, 0xD0, 0x2C, 0x2D, 0x0F},
+Binding binding = {kBindableActions, {kKeyUp, kKeyDown, kKeyZ, kKeyX, kKeyTab}, {kKeyUp, kKeyDown, kKeyZ, kKeyX, kKeyTab},
                    {kNone, kNone, kPadSouth, kPadEast, kPadBack}};
 
 bool ButtonBound(int button) {

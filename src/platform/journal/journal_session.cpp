@@ -21,13 +21,12 @@
 #include "platform/journal/game_random.h"
 #include "platform/journal/journal_reader.h"
 #include "platform/journal/journal_writer.h"
+#include "platform/platform.h"
 #include "platform/platform_journal.h"
+#include "platform/platform_launch.h"
 
 enum {
     kScreenPixels = 640 * 480,
-    kKeyEscape = 0x01,  // scan codes of the keys that leave a replay: Esc, F12, and X (the
-    kKeyF12 = 0x58,     // shield key, which goes back on the game's own screens)
-    kKeyX = 0x2D,
     kMessageBytes = 512,
     kVersionBytes = kMaxGameVersionBytes + 1,
 };
@@ -40,6 +39,8 @@ static char runLanguage[kLanguageCodeBytes + 1] = "ja";  // the language of the 
 static char runSettings[kMaxJournalSettingsBytes + 1] = "";  // the settings it is recorded with
 static int runSettingsLength = 0;
 static std::FILE* file = nullptr;         // the journal, open while the game runs
+static int created = 0;                   // recording: this session created the journal's file
+static struct stat recorded = {};         // recording: the journal's file as opened
 static JournalWriter writer;              // recording
 static JournalReader reader;              // replaying and checking
 static JournalEvent next;                 // the event the game meets next, when haveNext
@@ -132,7 +133,10 @@ void JournalBegin(std::uint64_t liveSeed) {
     began = 1;
     active = mode;
     if (mode == kJournalRecord) {
+        // A file that was there is replaced only now that the game has started.
+        const int cut = created || ftruncate(fileno(file), 0) == 0 ? 0 : errno;
         JournalWriteStart(&writer, file, gameVersion, liveSeed, runLanguage, runSettings, runSettingsLength);
+        if (writer.failure == 0) writer.failure = cut;
         writer.limit = recordLimit;
     }
     GameRandomSeed(Replaying() ? reader.seed : liveSeed);
@@ -155,14 +159,16 @@ int JournalRandom(int max) {
 int JournalKeys(unsigned char keys[256]) {
     if (active == kJournalRecord) JournalWriteKeys(&writer, keys);
     if (!Replaying()) return 0;
-    const unsigned char escape = keys[kKeyEscape] | keys[kKeyX], f12 = keys[kKeyF12];
+    // The keys that leave a replay: Esc, F12, and X (the shield key, which goes back on the
+    // game's own screens).
+    const unsigned char escape = keys[kKeyEsc] | keys[kKeyX], f12 = keys[kKeyF12];
     const JournalEvent* e = Expect(kJournalKeys, "reads the keyboard");
     if (e != nullptr) {
         for (int i = 0; i < e->count; ++i) replayKeys[e->keys[i]] ^= 1;
     }
     std::memcpy(keys, replayKeys, sizeof replayKeys);
     if (active == kJournalReplay && (escape != 0 || f12 != 0)) {
-        keys[kKeyEscape] |= escape;
+        keys[kKeyEsc] |= escape;
         keys[kKeyF12] |= f12;
         viewerLeft = 1;
     }
@@ -271,11 +277,60 @@ static std::FILE* OpenToRead(char* error, int errorSize) {
 static void Reset() {
     active = kJournalOff;
     file = nullptr;
+    created = 0;
     haveNext = randomLeft = hasSounds = began = closedWritten = 0;
     framesDone = stopping = cutShort = viewerLeft = clockMs = status = 0;
     std::memset(replayKeys, 0, sizeof replayKeys);
     soundDigest = kDigestStart;
     message[0] = '\0';
+}
+
+// Opens the journal to record into it: a new file, created here, or a regular file that was
+// there (the player's, kept whole until the game starts). What is no regular file (a pipe
+// would block until read, a device would be removed with a journal never begun) is refused;
+// with `onlyNew` a name that exists, link or file, is refused too (errno EEXIST).
+static std::FILE* OpenToRecord(bool onlyNew, char* error, int errorSize) {
+    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+    created = fd >= 0;
+    const char* problem = nullptr;
+    if (fd < 0 && errno == EEXIST && !onlyNew) {
+        struct stat named = {};
+        if (stat(path, &named) == 0 && !S_ISREG(named.st_mode)) {
+            problem = "not a regular file";
+        } else {
+            fd = open(path, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        }
+    }
+    if (fd >= 0 && (fstat(fd, &recorded) != 0 || !S_ISREG(recorded.st_mode))) problem = "not a regular file";
+    std::FILE* f = fd >= 0 && problem == nullptr ? fdopen(fd, "wb") : nullptr;
+    if (f != nullptr) return f;
+    const int failure = errno;
+    if (problem == nullptr) problem = std::strerror(failure);
+    std::snprintf(error, static_cast<std::size_t>(errorSize), "%s: cannot write the journal (%s)", path, problem);
+    if (fd >= 0) close(fd);
+    if (created) unlink(path);
+    created = 0;
+    errno = failure;
+    return nullptr;
+}
+
+// Removes the journal's file when this session created it and it is still the one under its
+// name: a file of the player's, or one put there since, is left alone.
+static void RemoveCreated() {
+    struct stat named = {};
+    if (created && lstat(path, &named) == 0 && named.st_dev == recorded.st_dev && named.st_ino == recorded.st_ino) {
+        unlink(path);
+    }
+    created = 0;
+}
+
+int SysJournalRecordNew(const char* journalPath, const char* version, const char* language, char* error,
+                        int errorSize) {
+    if (SysJournalOpen(kJournalOff, journalPath, version, language, error, errorSize) != 0) return -1;
+    file = OpenToRecord(true, error, errorSize);
+    if (file == nullptr) return -1;
+    mode = kJournalRecord;
+    return 0;
 }
 
 int SysJournalOpen(int journalMode, const char* journalPath, const char* version, const char* language, char* error,
@@ -290,10 +345,8 @@ int SysJournalOpen(int journalMode, const char* journalPath, const char* version
     std::snprintf(gameVersion, sizeof gameVersion, "%s", version != nullptr ? version : "");
     if (mode == kJournalOff) return 0;
     if (mode == kJournalRecord) {
-        file = std::fopen(path, "wb");
+        file = OpenToRecord(false, error, errorSize);
         if (file != nullptr) return 0;
-        std::snprintf(error, static_cast<std::size_t>(errorSize), "%s: cannot write the journal (%s)", path,
-                      std::strerror(errno));
         mode = kJournalOff;
         return -1;
     }
@@ -349,7 +402,7 @@ int SysJournalClose(char* out, int outSize) {
     if (mode == kJournalRecord && !began) {
         // The game never started: no journal was begun.
         std::fclose(file);
-        std::remove(path);
+        RemoveCreated();
     }
     file = nullptr;
     if (status != 0) {

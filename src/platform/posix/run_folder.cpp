@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "platform/journal/journal_reader.h"
@@ -17,36 +16,8 @@
 
 static JournalReader headerReader;  // reads one journal's header at a time (4 KB read-ahead)
 
-// Creates each missing folder of `path`, private to the player; 0 when the last one exists.
-static int MakeFolders(char* path) {
-    for (char* slash = std::strchr(path + 1, '/'); slash != nullptr; slash = std::strchr(slash + 1, '/')) {
-        *slash = '\0';
-        const int made = mkdir(path, 0700);
-        *slash = '/';
-        if (made != 0 && errno != EEXIST) return -1;
-    }
-    return mkdir(path, 0700) == 0 || errno == EEXIST ? 0 : -1;
-}
-
 int SysRunFolder(int make, char* path, int pathSize) {
-    // Relative folders are not the player's: the base-directory rules say to ignore them.
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    int written;
-    if (dataHome != nullptr && dataHome[0] == '/') {
-        written = std::snprintf(path, static_cast<size_t>(pathSize), "%s/haroka/runs", dataHome);
-    } else if (home != nullptr && home[0] == '/') {
-        written = std::snprintf(path, static_cast<size_t>(pathSize), "%s/.local/share/haroka/runs", home);
-    } else {
-        path[0] = '\0';
-        errno = ENOENT;
-        return -1;
-    }
-    if (written < 0 || written >= pathSize || written >= PATH_MAX) {
-        errno = ENAMETOOLONG;
-        return -1;
-    }
-    if (make && MakeFolders(path) != 0) return -1;
+    if (PlayerFolder("XDG_DATA_HOME", ".local/share", "runs", make != 0, path, pathSize) != 0) return -1;
     struct stat info = {};
     if (stat(path, &info) != 0) return -1;
     if (!S_ISDIR(info.st_mode)) {
@@ -102,7 +73,11 @@ int SysReadRunFile(const char* path, char* bytes, int size) {
 }
 
 int SysWriteRunFile(const char* path, const char* bytes, int length) {
-    return ReplaceFileSafely(path, bytes, length);
+    return ReplaceOwnFileSafely(path, bytes, length);
+}
+
+int SysIsStagingFile(const char* name, const char* of) {
+    return name != nullptr && of != nullptr && IsStagingName(name, of) ? 1 : 0;
 }
 
 int SysCreateRunFile(const char* path) {

@@ -7,34 +7,15 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "platform/posix/posix_files.h"
 
 // The settings file's path into `path`, its folder made first when `makeFolder`; false when
 // there is no folder of the player's for it.
 static bool SettingsPath(char* path, bool makeFolder) {
-    const char* configHome = std::getenv("XDG_CONFIG_HOME");
-    const char* home = std::getenv("HOME");
-    char folder[PATH_MAX];
-    int written = PATH_MAX;
-    if (configHome != nullptr && configHome[0] == '/') {
-        written = std::snprintf(folder, sizeof folder, "%s/haroka", configHome);
-    } else if (home != nullptr && home[0] == '/') {
-        written = std::snprintf(folder, sizeof folder, "%s/.config/haroka", home);
-    }
-    if (written < 0 || written >= PATH_MAX - 16) return false;
-    if (makeFolder) {
-        for (char* slash = std::strchr(folder + 1, '/'); slash != nullptr; slash = std::strchr(slash + 1, '/')) {
-            *slash = '\0';
-            const int made = mkdir(folder, 0700);
-            *slash = '/';
-            if (made != 0 && errno != EEXIST) return false;
-        }
-        if (mkdir(folder, 0700) != 0 && errno != EEXIST) return false;
-    }
-    return std::snprintf(path, PATH_MAX, "%.*s/settings.ini", PATH_MAX - 16, folder) < PATH_MAX;
+    char folder[PATH_MAX - 16];
+    return PlayerFolder("XDG_CONFIG_HOME", ".config", "", makeFolder, folder, sizeof folder) == 0 &&
+           std::snprintf(path, PATH_MAX, "%s/settings.ini", folder) < PATH_MAX;
 }
 
 int LoadSettingsFile(char* text, int size) {

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/common/limiter.h"
 #include "platform/sdl/platform_sdl_internal.h"
 
 #include <SDL2/SDL_mixer.h>
@@ -47,7 +48,7 @@ struct Piece {
     unsigned char* bytes;  // the MP3 frames; nullptr while the slot is free
     long size;
     int voices;
-    int volume;  // 0..MIX_MAX_VOLUME
+    int volume;  // 0..MIX_MAX_VOLUME / kMixHeadroom (mixed with headroom)
     Voice voice[kMaxVoices];
 };
 
@@ -189,7 +190,7 @@ int MusicLoad(SDL_RWops* file, std::int64_t start, std::int64_t end, long rate, 
     p->bytes = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(size)));
     p->size = size;
     p->voices = voices;
-    p->volume = MIX_MAX_VOLUME;
+    p->volume = MIX_MAX_VOLUME / kMixHeadroom;  // full volume, mixed with headroom (limiter.h)
     bool ready = p->bytes != nullptr && SDL_RWseek(file, start, RW_SEEK_SET) == start &&
                  SDL_RWread(file, p->bytes, 1, static_cast<size_t>(size)) == static_cast<size_t>(size);
     for (int v = 0; ready && v < voices; ++v) {

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/common/limiter.h"
 #include "platform/journal/journal_session.h"
 #include "platform/platform.h"
 #include "platform/sdl/platform_sdl_internal.h"
@@ -47,6 +48,18 @@ struct Sound {
 static Sound sounds[kMaxSounds];  // slot i holds handle i + 1, on channels 3i..3i+2
 static bool outputOpen = false;
 static bool outputPaused = false;
+static Limiter limiter = LimiterFor(kRate);  // the mix's last stage, on the sound thread
+static int mixChannels = 2;                  // interleaved channels of the output
+
+static SndTestCapture testCapture = nullptr;  // a test's view of the output, or nullptr
+static void* testCaptureUser = nullptr;
+
+// After every voice is mixed: the mix restored from its headroom, held under full scale.
+static void SDLCALL LimitMix(void*, Uint8* stream, int len) {
+    const int frames = len / static_cast<int>(sizeof(std::int16_t)) / mixChannels;
+    LimiterRun(&limiter, reinterpret_cast<std::int16_t*>(stream), frames, mixChannels);
+    if (testCapture != nullptr) testCapture(testCaptureUser, reinterpret_cast<const short*>(stream), frames * mixChannels);
+}
 
 static Sound* FindSound(int handle) {
     if (!outputOpen || handle < 1 || handle > kMaxSounds) return nullptr;
@@ -100,6 +113,14 @@ void SoundOpen() {
     }
     if (outputOpen) {
         Mix_AllocateChannels(kMaxSounds * kMaxVoices);
+        Mix_Volume(-1, MIX_MAX_VOLUME / kMixHeadroom);  // full volume, mixed with headroom
+        int rate = kRate, channels = 2;
+        Uint16 format = AUDIO_S16SYS;
+        if (Mix_QuerySpec(&rate, &format, &channels) != 0) {
+            limiter = LimiterFor(rate);
+            mixChannels = channels;
+            Mix_SetPostMix(LimitMix, nullptr);
+        }
         MusicOpen();
     }
     outputPaused = false;
@@ -108,6 +129,7 @@ void SoundOpen() {
 void SoundClose() {
     if (outputOpen) {
         Mix_HaltChannel(-1);
+        Mix_SetPostMix(nullptr, nullptr);
         MusicClose();
         for (Sound& s : sounds) {
             if (s.chunk != nullptr) Mix_FreeChunk(s.chunk);
@@ -370,7 +392,8 @@ int SndSetVolume(int handle, int percent) {
     Sound* s = FindSound(handle);
     if (s == nullptr) return -1;
     const int level = percent < 0 ? 0 : percent > 100 ? 100 : percent;
-    const int volume = (MIX_MAX_VOLUME * level + 50) / 100;
+    // Mixed with headroom: the limiter brings the mix back to this volume after it.
+    const int volume = (MIX_MAX_VOLUME * level + 50 * kMixHeadroom) / (100 * kMixHeadroom);
     if (s->piece >= 0) {
         MusicSetVolume(s->piece, volume);
     } else {
@@ -412,4 +435,11 @@ int SndTestStreamed(int handle) {
 
 int SndTestPaused() {
     return outputPaused ? 1 : 0;
+}
+
+void SndTestSetCapture(SndTestCapture capture, void* user) {
+    SDL_LockAudio();  // the sound thread is held while the capture changes
+    testCapture = capture;
+    testCaptureUser = user;
+    SDL_UnlockAudio();
 }

@@ -20,6 +20,10 @@ long SndTestHeldBytes(int handle);
 int SndTestStreamed(int handle);
 // 1 while sound output is paused (window inactive), 0 otherwise.
 int SndTestPaused();
+// Hands every block of output samples, as they go out (after the limiter), to `capture` on the
+// sound thread; nullptr stops it.
+typedef void (*SndTestCapture)(void* user, const short* samples, int count);
+void SndTestSetCapture(SndTestCapture capture, void* user);
 // Name of the single-copy lock used by later SysInit calls (tests use their own).
 void SysTestSetInstanceName(const char* name);
 // The SDL window, or nullptr.

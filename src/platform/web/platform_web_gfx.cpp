@@ -36,6 +36,7 @@
 #include "platform/common/picture_file.h"
 #include "platform/journal/journal_session.h"
 #include "platform/platform.h"
+#include "platform/web/page_calls.h"
 #include "platform/web/platform_web_internal.h"
 
 typedef std::int64_t i64;
@@ -44,28 +45,6 @@ typedef std::uint32_t u32;
 enum { kMaxPictureFileBytes = 64 << 20 };
 
 static u32 canvasPixels[kScreenW * kScreenH];  // the frame as the canvas takes it: bytes R, G, B, A
-
-EM_JS(int, PageCanvasOpen, (), {
-    return typeof HarokaPage === 'undefined' || HarokaPage.canvasOpen() ? 1 : 0;
-});
-EM_JS(void, PagePresent, (const std::uint32_t* pixels, double composeMs), {
-    if (typeof HarokaPage !== 'undefined') HarokaPage.present(HEAPU8.subarray(pixels, pixels + 640 * 480 * 4), composeMs);
-});
-
-// The page's loader of the pictures fetched later (runtime_pre.js), which writes each over its
-// note in the game's files.
-EM_JS(void, LaterFetch, (const char* url, const char* path), {
-    Module.harokaLater.fetch(UTF8ToString(url), UTF8ToString(path));
-});
-EM_JS(int, LaterArrived, (const char* path), {
-    return Module.harokaLater.arrived(UTF8ToString(path)) ? 1 : 0;
-});
-EM_ASYNC_JS(void, LaterWait, (const char* path), {
-    await Module.harokaLater.wait(UTF8ToString(path));
-});
-EM_JS(void, LaterTitleShown, (), {
-    if (typeof HarokaPage !== 'undefined') HarokaPage.titleShown();
-});
 
 static const char kLaterNote[] = "HAROKA LATER ";
 
@@ -255,7 +234,7 @@ int GfxFlip() {
     if (loadedAny && !laterStarted) {
         laterStarted = true;
         for (Later& entry : later) FetchLater(entry);
-        LaterTitleShown();
+        PageTitleShown();
     } else if (laterWaiting > 0) {
         // One arrived picture a frame is put in place while the game waits anyway, so that the
         // flip that first shows it does not have to.

@@ -1,18 +1,13 @@
 // platform_web_input.cpp -- the keyboard and gamepad state by DirectInput scan code
 //
 // The page keeps the state of every key by its physical position (KeyboardEvent.code), so the
-// same keys work on any layout, and reads the gamepads at each call (shell/page.js).
+// same keys work on any layout, and reads the gamepads at each call (shell/page/keys.js, pad.js).
 #include <cstring>
-
-#include <emscripten.h>
 
 #include "platform/common/key_binding.h"
 #include "platform/journal/journal_session.h"
 #include "platform/platform.h"
-
-EM_JS(void, PageReadKeys, (unsigned char* keys), {
-    if (typeof HarokaPage !== 'undefined') HarokaPage.readKeys(HEAPU8.subarray(keys, keys + 256));
-});
+#include "platform/web/page_calls.h"
 
 int InpReadKeys(unsigned char keys[256]) {
     if (keys == nullptr) return -1;

@@ -2,9 +2,9 @@
 //
 // The layer is split like the SDL one: system, page and clock (platform_web_sys.cpp), keys and
 // gamepads (platform_web_input.cpp), pictures and the canvas (platform_web_gfx.cpp), sound
-// (platform_web_snd.cpp). The page itself (shell/page.js) owns the DOM: these files reach it
-// through the global HarokaPage object, which is missing under node (the headless replay
-// check), where every page call does nothing.
+// (platform_web_snd.cpp). The page itself (shell/page/) owns the DOM: these files reach it
+// only through the calls of page_calls.h, which do nothing under node (the headless replay
+// check), where there is no page.
 #pragma once
 
 #include <cstdint>

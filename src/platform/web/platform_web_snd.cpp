@@ -1,6 +1,6 @@
 // platform_web_snd.cpp -- sounds decoded whole by the browser, three voices each, in turn
 //
-// Web Audio does the work (shell/page.js, HarokaAudio). SndLoad reads the file, hands it to the
+// Web Audio does the work (shell/page/audio.js). SndLoad reads the file, hands it to the
 // browser's decoder and returns its handle at once (the page starts decoding the packed sounds
 // as soon as it has them), so the game starts while the music still decodes. The first play,
 // stop or question about a sound waits for its decoding to settle; a file the browser cannot
@@ -12,12 +12,11 @@
 // desktop's dummy one: a sound loads when its file can be read (nothing decodes it there) and
 // keeps its handle, plays nothing and is never sounding. Every play, stop and answer passes
 // through the run's journal.
-#include <emscripten.h>
-
 #include <vector>
 
 #include "platform/journal/journal_session.h"
 #include "platform/platform.h"
+#include "platform/web/page_calls.h"
 #include "platform/web/platform_web_internal.h"
 
 enum {
@@ -38,20 +37,6 @@ struct Sound {
 static Sound sounds[kMaxSounds];  // slot i holds handle i + 1
 static bool outputOpen = false;
 static bool silent = false;       // the output plays nothing (no Web Audio, or a check)
-
-EM_JS(int, AudioOpen, (int slots, int voices), {
-    return typeof HarokaAudio !== 'undefined' && HarokaAudio.open(slots, voices) ? 1 : 0;
-});
-EM_JS(void, AudioClose, (), { HarokaAudio.close(); });
-EM_JS(void, AudioPause, (int paused), { HarokaAudio.pause(paused != 0); });
-EM_JS(void, AudioDecode, (int slot, const char* path, const unsigned char* bytes, int size), {
-    HarokaAudio.decode(slot, UTF8ToString(path), () => HEAPU8.slice(bytes, bytes + size).buffer);
-});
-EM_ASYNC_JS(int, AudioDecoded, (int slot), { return await HarokaAudio.decoded(slot) ? 1 : 0; });
-EM_JS(void, AudioPlay, (int slot, int voice, int loop), { HarokaAudio.play(slot, voice, loop != 0); });
-EM_JS(void, AudioStop, (int slot, int voice), { HarokaAudio.stop(slot, voice); });
-EM_JS(int, AudioPlaying, (int slot, int voice), { return HarokaAudio.playing(slot, voice) ? 1 : 0; });
-EM_JS(void, AudioSetVolume, (int slot, double level), { HarokaAudio.setVolume(slot, level); });
 
 static int Slot(const Sound* s) {
     return static_cast<int>(s - sounds);

@@ -3,7 +3,7 @@
 // The game's loop never returns to the browser: every wait is an asynchronous pause (Asyncify),
 // during which the browser shows the canvas, delivers keys and plays sound. A wait sleeps on a
 // timer set as early before its end as timers have lately fired late, then spins through its
-// last milliseconds (PageWaitUntil), ending as long before the deadline as the game's return
+// last milliseconds (PageWaitUntil, page_calls.h), ending as long before the deadline as the game's return
 // from it usually takes: every millisecond late is one the frame loses. "Inactive"
 // means the tab is hidden, the page has lost focus or the page's list of runs is open:
 // ProcessMessage then waits, with every sound paused, until it is back.
@@ -25,6 +25,8 @@
 #include "platform/journal/journal_session.h"
 #include "platform/platform_launch.h"
 #include "platform/posix/posix_files.h"
+#define HAROKA_PAGE_CALLS_DEFINED  // the calls to the page are defined here
+#include "platform/web/page_calls.h"
 #include "platform/web/platform_web_internal.h"
 
 enum { kInactiveWaitMs = 100 };
@@ -34,84 +36,6 @@ static bool windowed = true;   // the chosen window mode
 static bool unpaced = false;   // the page shows a replay without the game's waits
 static int presetAnswer = -1;  // the question box's answer from the command line
 static char dataFolder[kAssetPathBytes] = "";  // where asset paths start; empty: the working directory
-
-// Page calls: texts go to the page as their UTF-8 bytes, which it decodes.
-EM_JS(void, PageSetTitle, (const char* text), {
-    if (typeof HarokaPage !== 'undefined') HarokaPage.setTitle(HEAPU8.slice(text, HEAPU8.indexOf(0, text)));
-});
-EM_ASYNC_JS(int, PageAsk, (const char* caption, const char* text, const char* yes, const char* no), {
-    if (typeof HarokaPage === 'undefined') return 0;
-    const bytes = (p) => HEAPU8.slice(p, HEAPU8.indexOf(0, p));
-    return await HarokaPage.ask(bytes(caption), bytes(text), bytes(yes), bytes(no));
-});
-EM_JS(void, PageFullScreen, (int on), {
-    if (typeof HarokaPage !== 'undefined') HarokaPage.fullScreen(on != 0);
-});
-EM_JS(void, PageStarted, (), {
-    if (typeof HarokaPage !== 'undefined') HarokaPage.started();
-});
-EM_JS(void, PageEnded, (), {
-    if (typeof HarokaPage !== 'undefined') HarokaPage.ended();
-});
-EM_JS(int, PageInactive, (), {
-    return typeof HarokaPage !== 'undefined' && HarokaPage.inactive() ? 1 : 0;
-});
-EM_JS(void, PageFrame, (), {
-    if (typeof HarokaPage !== 'undefined') HarokaPage.frame();
-});
-EM_JS(int, PageUnpaced, (), {
-    return typeof HarokaPage !== 'undefined' && HarokaPage.unpaced ? 1 : 0;
-});
-EM_JS(void, PageKeepFile, (const char* name, const char* bytes, int length), {
-    if (typeof HarokaPage !== 'undefined') HarokaPage.keepFile(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length));
-});
-EM_JS(int, PageSaveSettings, (const char* text, int length), {
-    if (typeof HarokaPage === 'undefined') return 0;
-    return HarokaPage.saveSettings(UTF8ToString(text, length)) ? 1 : 0;
-});
-EM_JS(int, PageLoadSettings, (char* text, int size), {
-    if (typeof HarokaPage === 'undefined') return 0;
-    const kept = HarokaPage.loadSettings();
-    const bytes = new TextEncoder().encode(kept).subarray(0, size);
-    HEAPU8.set(bytes, text);
-    return bytes.length;
-});
-EM_JS(void, PageWholePixels, (int on), {
-    if (typeof HarokaPage !== 'undefined' && HarokaPage.wholePixels) HarokaPage.wholePixels(on !== 0);
-});
-EM_JS(void, PageOfferRuns, (const char* table, int length), {
-    if (typeof HarokaRuns !== 'undefined') HarokaRuns.offer(UTF8ToString(table, length));
-});
-EM_JS(int, PageRunAgain, (const char* args), {
-    if (typeof HarokaRuns === 'undefined') return 0;
-    return HarokaRuns.runAgain(UTF8ToString(args).split('\n')) ? 1 : 0;
-});
-EM_JS(double, PageSeed, (), {
-    return Date.now() + performance.now() * 1000;
-});
-// Sleeps on a timer until `early` ms before the deadline, yields through the message queue until
-// `spin` ms before it and spins through the rest without handing the browser a turn: on a slow
-// phone its paint of a frame (about 3 ms) often fell across the deadline, and every millisecond
-// late is one the frame loses. A paint due meanwhile runs at the next wait, and still shows each
-// frame, since a frame lasts longer than the screen's refresh. The timer counts as the one yield
-// every wait makes, so that a frame that ran late still lets the browser show it. Returns how
-// late the timer fired (ms), -1 when there was no time for one, -2 when the deadline had passed.
-EM_ASYNC_JS(double, PageWaitUntil, (double deadline, double early, double spin), {
-    let timerLate = performance.now() < deadline ? -1 : -2;
-    const wake = deadline - early;
-    if (wake - performance.now() > 1) {
-        await new Promise(resume => setTimeout(resume, wake - performance.now()));
-        timerLate = performance.now() - wake;
-    }
-    let yielded = timerLate >= 0;
-    while (!yielded || performance.now() < deadline - spin) {
-        await new Promise(resume => Module.harokaYield(resume));
-        yielded = true;
-    }
-    while (performance.now() < deadline) {
-    }
-    return timerLate;
-});
 
 bool ReadAssetFile(const char* path, std::int64_t maxBytes, std::vector<unsigned char>* bytes) {
     if (path == nullptr) return false;

@@ -62,7 +62,7 @@ Module.harokaLater = {
 
   // The game waits for a picture it shows: the page says so while it lasts.
   wait(path) {
-    const page = typeof HarokaPage !== 'undefined' ? HarokaPage : null;
+    const page = typeof Haroka !== 'undefined' ? Haroka.start : null;
     if (page) page.waiting(true);
     return this.files.get(path).promise.finally(() => page && page.waiting(false));
   },

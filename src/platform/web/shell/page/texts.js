@@ -1,11 +1,12 @@
-// page_texts.js -- the page's own words in each of the game's languages, and the choice of the language
+// texts.js -- the page's own words in each of the game's languages, and the choice of the language
 //
 // The game draws and names its own texts (po/); the page around it says these. The language is
 // chosen as the game chooses it: ?lang=ja or ?lang=en, else the one saved by the settings
 // screen, else the first of the browser's languages (navigator.languages) that the game has; a
 // browser whose languages the game lacks gets English, one that names none Japanese. The page
-// hands ?lang to the game as --lang and the browser's languages as its LANGUAGE (page.js).
+// hands ?lang to the game as --lang and the browser's languages as its LANGUAGE (start.js).
 'use strict';
+(() => {
 
 const kPageTexts = {
   ja: {
@@ -56,7 +57,7 @@ const kPageTexts = {
 
 // The language code: `asked` (?lang) when the game has it, else `saved` when the game has it,
 // else from the browser's languages.
-function HarokaChooseLanguage(asked, saved, preferred) {
+function choose(asked, saved, preferred) {
   if (Object.hasOwn(kPageTexts, asked)) return asked;
   if (Object.hasOwn(kPageTexts, saved)) return saved;
   let named = false;
@@ -70,7 +71,7 @@ function HarokaChooseLanguage(asked, saved, preferred) {
 }
 
 // The language the settings screen saved ("language = en" in the kept settings), if any.
-function HarokaSavedLanguage() {
+function savedLanguage() {
   try {
     const found = /^[ \t]*language[ \t]*=[ \t]*([a-z]+)[ \t]*$/m.exec(localStorage.getItem('haroka.settings') || '');
     return found ? found[1] : null;
@@ -79,17 +80,23 @@ function HarokaSavedLanguage() {
   }
 }
 
-const HarokaAskedLanguage = new URLSearchParams(location.search).get('lang');
-const HarokaLanguage = HarokaChooseLanguage(HarokaAskedLanguage, HarokaSavedLanguage(), navigator.languages);
+const asked = new URLSearchParams(location.search).get('lang');
+const language = choose(asked, savedLanguage(), navigator.languages);
+
+Haroka.texts = {
+  language,                                                  // the code of the page's language
+  asked: Object.hasOwn(kPageTexts, asked) ? asked : null,    // ?lang, when the game has it
+  words: kPageTexts[language],                               // the page's words in it
+};
 
 // The page's words in the chosen language.
-(function () {
-  const texts = kPageTexts[HarokaLanguage];
+{
+  const texts = Haroka.texts.words;
   const put = (selector, text) => {
     const element = document.querySelector(selector);
     if (element) element.textContent = text;
   };
-  document.documentElement.lang = HarokaLanguage;
+  document.documentElement.lang = language;
   document.title = texts.title;
   put('#loading', texts.loading);
   put('#ended p', texts.ended);
@@ -110,4 +117,6 @@ const HarokaLanguage = HarokaChooseLanguage(HarokaAskedLanguage, HarokaSavedLang
   put('#runs-empty', texts.runsEmpty);
   put('#runs-open', texts.runsOpen);
   put('#runs-close', texts.runsClose);
+}
+
 })();
