@@ -11,7 +11,8 @@ bash scripts/deps.sh
 
 build="$root/build-bench"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DHAROKA_TESTS=OFF -DHAROKA_ASSETS=ON > /dev/null
-cmake --build "$build" -j"$(nproc)" --target haroka_bench haroka_bench_present haroka_journal_bench haroka_game_assets > /dev/null
+cmake --build "$build" -j"$(nproc)" --target haroka_bench haroka_bench_present haroka_journal_bench haroka_game_assets \
+  $(grep -q 'HAROKA_LIBRETRO:BOOL=ON' "$build/CMakeCache.txt" && echo haroka_libretro_bench) > /dev/null
 
 export SDL_AUDIODRIVER=dummy
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
@@ -61,6 +62,8 @@ fi
 cd "$build/game"
 HAROKA_BENCH_LAUNCH_NS="$(date +%s%N)" "$build/bench/haroka_bench" "$@"
 "$build/bench/haroka_journal_bench"
+# The libretro core as a frontend drives it, where it is built.
+if [ -x "$build/bench/haroka_libretro_bench" ]; then "$build/bench/haroka_libretro_bench" "$build/game"; fi
 # The present alone, in the window and in full screen (its own short run with --quick).
 quick=()
 for argument in "$@"; do [ "$argument" = --quick ] && quick=(--quick); done

@@ -4,17 +4,18 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libmpg123-dev libsdl2-ttf-dev
-          libmp3lame-dev libfontconfig-dev fonts-ipafont-gothic fonts-wqy-zenhei fonts-unifont)
+          libmp3lame-dev libfontconfig-dev fonts-ipafont-gothic fonts-wqy-zenhei fonts-unifont
+          retroarch-dev libstb-dev)  # the libretro core: the frontends' header, the picture decoder
 if [ "${1:-}" = "web" ] || [ "${1:-}" = "test" ]; then
   packages+=(emscripten libstb-dev brotli mpg123 opus-tools)
 fi
 if [ "${1:-}" = "test" ]; then
   packages+=(libgtest-dev xvfb xdotool imagemagick x11-apps x11-utils xfonts-base openbox procps python3
              dpkg-dev lintian appstream desktop-file-utils man-db chromium python3-websocket
-             clang libclang-rt-14-dev util-linux)
+             clang libclang-rt-14-dev util-linux retroarch libretro-core-info)
 fi
 if [ "${1:-}" = "package" ]; then
-  packages+=(dpkg-dev)
+  packages+=(dpkg-dev)  # dpkg-shlibdeps and dpkg-architecture for both packages
 fi
 
 missing=()

@@ -82,10 +82,9 @@ int StepFrame() {
     return 0;
 }
 
-// One frame: messages, clear, keys, the game's step, present, pacing. The stamp is taken
-// before the flip, which composes and presents the frame inside the 17 ms it waits.
-// Returns 0 to go on, -1 to leave the loop.
-static int RunFrame() {
+// The stamp is taken before the flip, which composes and presents the frame inside the 17 ms it
+// waits.
+int RunFrame() {
     if (ProcessMessage() != 0) return -1;
     if (GfxClear() != 0) return -1;
     if (InpReadKeys(game.input.keys) != 0) return -1;
@@ -96,7 +95,7 @@ static int RunFrame() {
     return 0;
 }
 
-int RunGame(bool atRecords) {
+int StartGame(bool atRecords) {
     const GameTexts& texts = Texts();
     SysSetTitle(texts.windowTitle);
     SysSetLogOutput(kLogOff);
@@ -113,6 +112,11 @@ int RunGame(bool atRecords) {
     StartScenes();
     ApplySettings();
     if (atRecords) OpenRecords(false);
+    return 0;
+}
+
+int RunGame(bool atRecords) {
+    if (StartGame(atRecords) != 0) return -1;
     while (RunFrame() == 0) {
     }
     SysEnd();

@@ -6,6 +6,13 @@
 // normal end, -1 when the window mode or the platform start failed.
 int RunGame(bool atRecords = false);
 
+// The same life in its two halves, for a host that owns the loop (the libretro core): the start
+// (question box, platform start, instructions, assets, settings), 0 or -1 as RunGame; then one
+// frame at a time, messages, clear, keys, the game's step, present and pacing, 0 to go on and -1
+// once the game has ended (the host then calls SysEnd).
+int StartGame(bool atRecords);
+int RunFrame();
+
 enum { kFrameMs = 17 };  // the frame loop's pacing: a frame every 17 ms
 
 // The dispatcher, the one place where scenes change: runs the update of the scene that scene.id

@@ -618,6 +618,20 @@ void FrameReset() {
     std::memset(screen, 0, sizeof screen);
 }
 
+FrameDrawState FrameSaveDrawState() {
+    return FrameDrawState{state.r, state.g, state.b, state.alpha, colourKey};
+}
+
+bool FrameRestoreDrawState(const FrameDrawState& saved) {
+    const auto channel = [](std::int32_t v) { return v >= 0 && v <= 255; };
+    if (!channel(saved.r) || !channel(saved.g) || !channel(saved.b) || !channel(saved.alpha) || saved.key > 0xFFFFFFu) {
+        return false;
+    }
+    state = Shader{saved.r, saved.g, saved.b, saved.alpha};
+    colourKey = saved.key;
+    return true;
+}
+
 // --- The drawing operations ---
 
 int GfxSetTarget(int target) {

@@ -26,6 +26,17 @@ std::uint32_t PictureColourKey();
 // Frees every picture and forgets the list and the drawing state; the frame goes black.
 void FrameReset();
 
+// The drawing state that outlasts a frame (brightness, blend amount, colour key), for a saved
+// state: what the next frame draws under.
+struct FrameDrawState {
+    std::int32_t r, g, b;   // brightness 0..255
+    std::int32_t alpha;     // blend amount, 255 opaque
+    std::uint32_t key;      // colour key of pictures loaded next
+};
+FrameDrawState FrameSaveDrawState();
+// Puts a saved drawing state back; false, nothing changed, for values out of range.
+bool FrameRestoreDrawState(const FrameDrawState& saved);
+
 // --- The frame ---
 // Composes everything drawn since the last composition into the frame.
 void FrameCompose();

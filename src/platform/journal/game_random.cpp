@@ -10,6 +10,10 @@ void GameRandomSeed(std::uint64_t seed) {
     state = seed;
 }
 
+std::uint64_t GameRandomState() {
+    return state;
+}
+
 static std::uint32_t Next32() {
     state += 0x9e3779b97f4a7c15ull;
     std::uint64_t z = state;

@@ -1,0 +1,438 @@
+// libretro_core.cpp -- the game as a libretro core: the frontend's entry points, one frame of the
+// game per retro_run, its sound, core options and save states
+//
+// No content is needed: the core starts at the title as the window mode does. Given a journal
+// (.hj) as content, it checks it as --check does, every frame against the journal's, and says
+// its verdict in the log; the keys the frontend presses are compared with the journal's too.
+//
+// A save state is the game's record as it stands between two frames, with the core's own part:
+// the clock, the random numbers' place, the drawing state that outlasts a frame and the
+// mixer's voices. It opens with a tag, a version, the sizes of both parts (another build's
+// record is refused) and a checksum of the rest (a damaged file is refused).
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/language.h"
+#include "app/run_game.h"
+#include "game/game_state.h"
+#include "game/settings.h"
+#include "game/texts.h"
+#include "platform/common/frame.h"
+#include "platform/journal/game_random.h"
+#include "platform/journal/journal_session.h"
+#include "platform/libretro/libretro_internal.h"
+#include "platform/platform.h"
+#include "platform/platform_journal.h"
+#include "platform/platform_launch.h"
+#include "scenes/settings_effect.h"
+
+retro_environment_t coreEnvironment = nullptr;
+retro_video_refresh_t coreVideo = nullptr;
+retro_input_poll_t coreInputPoll = nullptr;
+retro_input_state_t coreInputState = nullptr;
+retro_audio_sample_batch_t coreAudioBatch = nullptr;
+static retro_audio_sample_t coreAudioSample = nullptr;
+static retro_log_printf_t coreLog = nullptr;
+
+enum {
+    kStateVersion = 1,
+    kMessageBytes = 768,
+    kMaxFrameSamples = 1024,  // one frame's stereo frames, 750 at 44.1 kHz
+};
+
+static bool running = false;        // the game is loaded and has not ended
+static bool checking = false;       // the content is a journal being checked
+static std::int64_t frames = 0;     // frames run since the game started
+static int keyDifferences = 0;      // checked frames whose keys the frontend pressed otherwise
+static std::int16_t audio[2 * kMaxFrameSamples];
+static char message[kMessageBytes];
+static char settingsText[kMaxSettingsBytes];  // the player's settings file as read at start
+
+void CoreLog(retro_log_level level, const char* format, ...) {
+    char line[kMessageBytes];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    if (coreLog != nullptr) {
+        coreLog(level, "%s\n", line);
+    } else {
+        std::fprintf(stderr, "%s\n", line);
+    }
+}
+
+void CoreMessage(const char* format, ...) {
+    char line[kMessageBytes];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    CoreLog(RETRO_LOG_WARN, "%s", line);
+    retro_message shown = {line, 240};
+    if (coreEnvironment != nullptr) coreEnvironment(RETRO_ENVIRONMENT_SET_MESSAGE, &shown);
+}
+
+// --- Core options: the language, the two volumes and calmer flashes ---
+
+static retro_core_option_v2_category kCategories[] = {{nullptr, nullptr, nullptr}};
+
+static retro_core_option_v2_definition kOptions[] = {
+    {"haroka_language", "Language", nullptr, "The language of the game's texts; auto follows the frontend's.", nullptr,
+     nullptr, {{"auto", "Auto"}, {"ja", "Japanese"}, {"en", "English"}, {nullptr, nullptr}}, "auto"},
+    {"haroka_music_volume", "Music volume", nullptr, "0 to 10; 10 is the music as recorded.", nullptr, nullptr,
+     {{"10", nullptr}, {"9", nullptr}, {"8", nullptr}, {"7", nullptr}, {"6", nullptr}, {"5", nullptr}, {"4", nullptr},
+      {"3", nullptr}, {"2", nullptr}, {"1", nullptr}, {"0", nullptr}, {nullptr, nullptr}}, "10"},
+    {"haroka_effects_volume", "Effects volume", nullptr, "0 to 10; 10 is the effects as recorded.", nullptr, nullptr,
+     {{"10", nullptr}, {"9", nullptr}, {"8", nullptr}, {"7", nullptr}, {"6", nullptr}, {"5", nullptr}, {"4", nullptr},
+      {"3", nullptr}, {"2", nullptr}, {"1", nullptr}, {"0", nullptr}, {nullptr, nullptr}}, "10"},
+    {"haroka_calmer_flashes", "Calmer flashes", nullptr, "A hit darkens the picture by half instead of blacking it out.",
+     nullptr, nullptr, {{"disabled", nullptr}, {"enabled", nullptr}, {nullptr, nullptr}}, "disabled"},
+    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {{nullptr, nullptr}}, nullptr},
+};
+
+static retro_core_options_v2 kOptionsV2 = {kCategories, kOptions};
+
+// The value of a core option, or nullptr.
+static const char* Option(const char* key) {
+    retro_variable variable = {key, nullptr};
+    if (coreEnvironment == nullptr || !coreEnvironment(RETRO_ENVIRONMENT_GET_VARIABLE, &variable)) return nullptr;
+    return variable.value;
+}
+
+// The options' volumes and flashes put into the game's settings (a checked journal keeps its own).
+static void ApplyOptions() {
+    if (checking) return;
+    const char* music = Option("haroka_music_volume");
+    const char* effects = Option("haroka_effects_volume");
+    const char* calmer = Option("haroka_calmer_flashes");
+    if (music != nullptr) game.program.settings.musicVolume = std::atoi(music);
+    if (effects != nullptr) game.program.settings.effectsVolume = std::atoi(effects);
+    if (calmer != nullptr) game.program.settings.calmerFlashes = std::strcmp(calmer, "enabled") == 0 ? 1 : 0;
+    if (game.program.settings.musicVolume < 0 || game.program.settings.musicVolume > kMaxVolume) game.program.settings.musicVolume = kMaxVolume;
+    if (game.program.settings.effectsVolume < 0 || game.program.settings.effectsVolume > kMaxVolume) game.program.settings.effectsVolume = kMaxVolume;
+}
+
+// The language: the option's, or the frontend's own when it is auto.
+static Language ChosenLanguage() {
+    const char* option = Option("haroka_language");
+    if (option != nullptr && std::strcmp(option, "auto") != 0) {
+        const int found = FindLanguage(option);
+        if (found >= 0) return static_cast<Language>(found);
+    }
+    unsigned frontend = RETRO_LANGUAGE_ENGLISH;
+    if (coreEnvironment != nullptr && !coreEnvironment(RETRO_ENVIRONMENT_GET_LANGUAGE, &frontend)) {
+        frontend = RETRO_LANGUAGE_JAPANESE;
+    }
+    return frontend == RETRO_LANGUAGE_JAPANESE ? Language::Japanese : Language::English;
+}
+
+// --- Folders ---
+
+// The game's pictures and sounds: in the frontend's system directory (haroka/), beside the core
+// (the build tree), where the haroka package puts them as seen from the core's installed place
+// (/usr/lib/<arch>/libretro), or in that package's folder wherever the core is.
+static void FindFolders() {
+    char data[kCorePathBytes] = "";
+    char save[kCorePathBytes] = "";
+    struct stat info = {};
+    const auto hasPictures = [&info](const char* folder) {
+        char pictures[kCorePathBytes];
+        return folder[0] != '\0' && std::snprintf(pictures, sizeof pictures, "%s/img", folder) < kCorePathBytes &&
+               stat(pictures, &info) == 0 && S_ISDIR(info.st_mode);
+    };
+    const char* system = nullptr;
+    if (coreEnvironment(RETRO_ENVIRONMENT_GET_SYSTEM_DIRECTORY, &system) && system != nullptr) {
+        std::snprintf(data, sizeof data, "%s/haroka", system);
+    }
+    char coreFolder[kCorePathBytes] = "";
+    Dl_info self = {};
+    if (dladdr(reinterpret_cast<void*>(&FindFolders), &self) != 0 && self.dli_fname != nullptr) {
+        std::snprintf(coreFolder, sizeof coreFolder, "%s", self.dli_fname);
+        char* slash = std::strrchr(coreFolder, '/');
+        if (slash != nullptr) *slash = '\0';
+    }
+    if (!hasPictures(data)) std::snprintf(data, sizeof data, "%s", coreFolder);
+    if (!hasPictures(data)) std::snprintf(data, sizeof data, "%s/%s", coreFolder, HAROKA_DATA_FROM_CORE);
+    if (!hasPictures(data)) std::snprintf(data, sizeof data, "%s", HAROKA_INSTALLED_DATA);
+    if (!hasPictures(data)) CoreMessage("haroka: no pictures found (put img/ and snd/ in the system folder's haroka/)");
+    const char* saves = nullptr;
+    if (coreEnvironment(RETRO_ENVIRONMENT_GET_SAVE_DIRECTORY, &saves) && saves != nullptr) {
+        std::snprintf(save, sizeof save, "%s/haroka", saves);
+    }
+    CoreSetFolders(data, save);
+}
+
+// --- The frontend's entry points ---
+
+RETRO_API unsigned retro_api_version() {
+    return RETRO_API_VERSION;
+}
+
+RETRO_API void retro_set_environment(retro_environment_t environment) {
+    coreEnvironment = environment;
+    bool noGame = true;
+    environment(RETRO_ENVIRONMENT_SET_SUPPORT_NO_GAME, &noGame);
+    retro_log_callback log = {};
+    if (environment(RETRO_ENVIRONMENT_GET_LOG_INTERFACE, &log)) coreLog = log.log;
+    unsigned version = 0;
+    if (environment(RETRO_ENVIRONMENT_GET_CORE_OPTIONS_VERSION, &version) && version >= 2) {
+        environment(RETRO_ENVIRONMENT_SET_CORE_OPTIONS_V2, &kOptionsV2);
+    }
+}
+
+RETRO_API void retro_set_video_refresh(retro_video_refresh_t refresh) { coreVideo = refresh; }
+RETRO_API void retro_set_audio_sample(retro_audio_sample_t sample) { coreAudioSample = sample; }
+RETRO_API void retro_set_audio_sample_batch(retro_audio_sample_batch_t batch) { coreAudioBatch = batch; }
+RETRO_API void retro_set_input_poll(retro_input_poll_t poll) { coreInputPoll = poll; }
+RETRO_API void retro_set_input_state(retro_input_state_t state) { coreInputState = state; }
+RETRO_API void retro_set_controller_port_device(unsigned, unsigned) {}
+
+RETRO_API void retro_init() {}
+RETRO_API void retro_deinit() {}
+
+RETRO_API void retro_get_system_info(retro_system_info* info) {
+    std::memset(info, 0, sizeof *info);
+    info->library_name = "Haroka";
+    info->library_version = HAROKA_VERSION;
+    info->valid_extensions = "hj";
+    info->need_fullpath = true;
+    info->block_extract = true;
+}
+
+RETRO_API void retro_get_system_av_info(retro_system_av_info* info) {
+    std::memset(info, 0, sizeof *info);
+    info->geometry.base_width = kScreenW;
+    info->geometry.base_height = kScreenH;
+    info->geometry.max_width = kScreenW;
+    info->geometry.max_height = kScreenH;
+    info->geometry.aspect_ratio = 4.0f / 3.0f;
+    info->timing.fps = 1000.0 / kFrameMs;
+    info->timing.sample_rate = kOutputRate;
+}
+
+
+// The game ended (F12, Esc, the journal's end): its verdict said, the frontend told.
+static void EndGame() {
+    if (!running) return;
+    running = false;
+    SysEnd();
+    if (checking) {
+        const int verdict = SysJournalClose(message, sizeof message);
+        CoreLog(verdict == 0 ? RETRO_LOG_INFO : RETRO_LOG_ERROR, "haroka: check: %s", message);
+        std::uint64_t hash = 0;
+        if (CoreCheckedRecord(&hash)) {
+            CoreLog(RETRO_LOG_INFO, "haroka: clear record: %016llx", static_cast<unsigned long long>(hash));
+        }
+        CoreLog(RETRO_LOG_INFO, "haroka: sound answers the mixer gave otherwise: %d", CoreSoundAnswersOtherwise());
+        CoreLog(keyDifferences == 0 ? RETRO_LOG_INFO : RETRO_LOG_ERROR, "haroka: keys the frontend pressed otherwise: %d",
+                keyDifferences);
+    }
+    coreEnvironment(RETRO_ENVIRONMENT_SHUTDOWN, nullptr);
+}
+
+// The game started as from nothing: the record, the folders, the settings and language (a
+// journal's when `journal` names one to check), then the start-up screen and the assets.
+static bool BeginGame(const char* journal) {
+    ResetGameState();
+    FindFolders();
+    frames = 0;
+    keyDifferences = 0;
+    CoreClockSet(0);
+    checking = journal != nullptr;
+    const char* code = kLanguageCodes[static_cast<int>(ChosenLanguage())];
+    if (checking) {
+        if (SysJournalOpen(kJournalCheck, journal, HAROKA_VERSION, code, message, sizeof message) != 0) {
+            CoreMessage("haroka: %s", message);
+            return false;
+        }
+        const int recorded = FindLanguage(SysJournalLanguage());
+        game.program.language = static_cast<Language>(recorded < 0 ? 0 : recorded);
+        int length = 0;
+        const char* settings = SysJournalSettings(&length);
+        ReadSettings(settings, length, &game.program.settings, nullptr, nullptr);
+    } else {
+        ReadSettings(settingsText, SysLoadSettings(settingsText, sizeof settingsText), &game.program.settings, nullptr, nullptr);
+        game.program.language = ChosenLanguage();
+        ApplyOptions();
+    }
+    if (StartGame(false) != 0) return false;
+    running = true;
+    return true;
+}
+
+RETRO_API bool retro_load_game(const retro_game_info* content) {
+    retro_pixel_format format = RETRO_PIXEL_FORMAT_XRGB8888;
+    if (!coreEnvironment(RETRO_ENVIRONMENT_SET_PIXEL_FORMAT, &format)) return false;
+    CoreDescribeInput();
+    return BeginGame(content != nullptr ? content->path : nullptr);
+}
+
+// The frontend's restart: the game starts afresh at its title, as after loading. A checked
+// journal goes on: its run cannot start again.
+RETRO_API void retro_reset() {
+    if (!running || checking) return;
+    running = false;
+    SysEnd();
+    BeginGame(nullptr);
+}
+
+RETRO_API bool retro_load_game_special(unsigned, const retro_game_info*, size_t) {
+    return false;
+}
+
+RETRO_API void retro_unload_game() {
+    if (running) {
+        CoreClose();
+        EndGame();
+    }
+}
+
+RETRO_API unsigned retro_get_region() {
+    return RETRO_REGION_NTSC;
+}
+
+// The share of the output's samples that falls in frame n (750 or 749 at 44.1 kHz).
+static int SamplesOfFrame(std::int64_t n) {
+    const std::int64_t perSecond = static_cast<std::int64_t>(kOutputRate) * kFrameMs;
+    return static_cast<int>((n + 1) * perSecond / 1000 - n * perSecond / 1000);
+}
+
+RETRO_API void retro_run() {
+    if (coreInputPoll != nullptr) coreInputPoll();
+    bool changed = false;
+    if (coreEnvironment(RETRO_ENVIRONMENT_GET_VARIABLE_UPDATE, &changed) && changed && running && !checking) {
+        ApplyOptions();
+        ApplyVolumes();
+        SaveSettings();
+    }
+    if (!running) {
+        if (coreVideo != nullptr) coreVideo(nullptr, kScreenW, kScreenH, 0);
+        return;
+    }
+    unsigned char pressed[256];
+    if (checking) CoreReadRawKeyboard(pressed);
+    CoreClockAdvance(kFrameMs);
+    const std::int64_t drawn = frames;
+    if (RunFrame() != 0) {
+        EndGame();
+        if (coreVideo != nullptr) coreVideo(nullptr, kScreenW, kScreenH, 0);
+    } else {
+        ++frames;
+    }
+    if (checking && running && std::memcmp(pressed, game.input.prevKeys, sizeof pressed) != 0) ++keyDifferences;
+    const int samples = SamplesOfFrame(drawn);
+    CoreSoundMix(audio, samples);
+    if (coreAudioBatch != nullptr) coreAudioBatch(audio, static_cast<size_t>(samples));
+}
+
+// --- Save states ---
+
+static const char kStateTag[8] = {'H', 'A', 'R', 'O', 'K', 'A', 'S', '\x1a'};
+
+// What a state holds beside the game's record.
+struct CoreState {
+    std::int64_t clockMs;        // the core's clock
+    std::int64_t frames;         // frames run
+    std::uint64_t randomState;   // the random numbers' place
+    FrameDrawState drawState;    // drawing state that outlasts a frame
+    CoreMixerState mixer;        // every voice
+};
+
+struct StateHeader {
+    char tag[8];
+    std::uint32_t version;       // kStateVersion
+    std::uint32_t recordBytes;   // sizeof(GameState) of the build that saved it
+    std::uint32_t coreBytes;     // sizeof(CoreState)
+    std::uint32_t reserved;      // 0: the header's one field outside the checksum and the sizes
+    std::uint64_t checksum;      // of everything after the header
+};
+
+static const std::size_t kStateBytes = sizeof(StateHeader) + sizeof(GameState) + sizeof(CoreState);
+
+// A checksum of the state's body, eight bytes a step.
+static std::uint64_t Checksum(const unsigned char* bytes, std::size_t size) {
+    std::uint64_t h = 0x9e3779b97f4a7c15ull ^ size;
+    std::size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        h = (h ^ word) * 0x100000001b3ull;
+        h ^= h >> 29;
+    }
+    for (; i < size; ++i) h = (h ^ bytes[i]) * 0x100000001b3ull;
+    return h;
+}
+
+RETRO_API size_t retro_serialize_size() {
+    return kStateBytes;
+}
+
+RETRO_API bool retro_serialize(void* data, size_t size) {
+    // A checked journal's place cannot be saved: the check goes on from where it is.
+    if (data == nullptr || size < kStateBytes || !running || checking) return false;
+    unsigned char* out = static_cast<unsigned char*>(data);
+    CoreState core = {};
+    core.clockMs = CoreClockMs();
+    core.frames = frames;
+    core.randomState = GameRandomState();
+    core.drawState = FrameSaveDrawState();
+    CoreSoundSave(&core.mixer);
+    unsigned char* body = out + sizeof(StateHeader);
+    std::memcpy(body, &game, sizeof(GameState));
+    std::memcpy(body + sizeof(GameState), &core, sizeof core);
+    StateHeader header = {};
+    std::memcpy(header.tag, kStateTag, sizeof header.tag);
+    header.version = kStateVersion;
+    header.recordBytes = sizeof(GameState);
+    header.coreBytes = sizeof(CoreState);
+    header.checksum = Checksum(body, sizeof(GameState) + sizeof(CoreState));
+    std::memcpy(out, &header, sizeof header);
+    return true;
+}
+
+RETRO_API bool retro_unserialize(const void* data, size_t size) {
+    if (data == nullptr || size < kStateBytes || !running || checking) return false;
+    const unsigned char* in = static_cast<const unsigned char*>(data);
+    StateHeader header;
+    std::memcpy(&header, in, sizeof header);
+    const unsigned char* body = in + sizeof header;
+    if (std::memcmp(header.tag, kStateTag, sizeof header.tag) != 0 || header.version != kStateVersion ||
+        header.recordBytes != sizeof(GameState) || header.coreBytes != sizeof(CoreState) || header.reserved != 0 ||
+        header.checksum != Checksum(body, sizeof(GameState) + sizeof(CoreState))) {
+        return false;
+    }
+    CoreState core;
+    std::memcpy(&core, body + sizeof(GameState), sizeof core);
+    // The asset handles are this session's: a state of another session's loads is refused.
+    GameState saved;
+    std::memcpy(&saved, body, sizeof saved);
+    if (std::memcmp(&saved.assets, &game.assets, sizeof game.assets) != 0) return false;
+    const FrameDrawState drawBefore = FrameSaveDrawState();
+    if (!FrameRestoreDrawState(core.drawState)) return false;
+    if (!CoreSoundRestore(core.mixer)) {
+        FrameRestoreDrawState(drawBefore);
+        return false;
+    }
+    game = saved;
+    CoreClockSet(core.clockMs);
+    frames = core.frames;
+    GameRandomSeed(core.randomState);
+    BindActions();  // the binding follows the record's settings
+    return true;
+}
+
+RETRO_API void retro_cheat_reset() {}
+RETRO_API void retro_cheat_set(unsigned, bool, const char*) {}
+
+RETRO_API void* retro_get_memory_data(unsigned) {
+    return nullptr;
+}
+
+RETRO_API size_t retro_get_memory_size(unsigned) {
+    return 0;
+}

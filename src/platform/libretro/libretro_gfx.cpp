@@ -1,0 +1,112 @@
+// libretro_gfx.cpp -- pictures decoded by stb_image, the glyph atlas from its file, each composed
+// frame handed to the frontend as XRGB8888
+//
+// Drawing itself is the shared code of common/frame.cpp, as on the desktop and in the browser;
+// this file decodes PNG and BMP files with the desktop's header checks (common/picture_file.h)
+// and reads the glyph atlas that the asset generator prepared, as the browser does. The frame's
+// 0x00RRGGBB pixels are XRGB8888 already: the frontend gets them as they are.
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_ONLY_BMP
+#define STBI_NO_STDIO
+#define STBI_NO_LINEAR
+#define STBI_NO_HDR
+#include <stb_image.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/common/frame.h"
+#include "platform/common/glyph_atlas.h"
+#include "platform/common/picture_file.h"
+#include "platform/journal/journal_session.h"
+#include "platform/libretro/libretro_internal.h"
+#include "platform/platform.h"
+
+typedef std::int64_t i64;
+typedef std::uint32_t u32;
+
+enum { kMaxPictureFileBytes = 64 << 20 };
+
+// A decoded picture, 0x00RRGGBB row by row.
+struct Decoded {
+    int w = 0, h = 0;
+    std::vector<u32> pixels;
+};
+
+// Reads and decodes a PNG or BMP file, recognised by its first bytes; a picture over the size
+// limit is refused from its header before stb_image sees it. False, said once in the log, when
+// the file is missing or damaged: the game runs on without the picture, as on the desktop.
+static bool DecodePicture(const char* path, Decoded* out) {
+    char full[kCorePathBytes];
+    CoreAssetPath(path, full, sizeof full);
+    unsigned char* file = nullptr;
+    i64 size = 0;
+    if (!CoreReadFile(full, kMaxPictureFileBytes, &file, &size)) {
+        CoreMessage("haroka: the picture %s is missing or unreadable", full);
+        return false;
+    }
+    bool png = false;
+    i64 w = 0, h = 0;
+    int gotW = 0, gotH = 0, channels = 0;
+    unsigned char* rgb = PictureFileSize(file, static_cast<std::size_t>(size), &png, &w, &h)
+                             ? stbi_load_from_memory(file, static_cast<int>(size), &gotW, &gotH, &channels, 3)
+                             : nullptr;
+    std::free(file);
+    // Only the colour channels count: a 32-bit BMP's fourth byte and PNG alpha are dropped.
+    const bool whole = rgb != nullptr && gotW == w && gotH == h;
+    if (whole) {
+        out->w = gotW;
+        out->h = gotH;
+        out->pixels.resize(static_cast<std::size_t>(gotW) * gotH);
+        for (std::size_t i = 0; i < out->pixels.size(); ++i) {
+            out->pixels[i] = static_cast<u32>(rgb[3 * i]) << 16 | static_cast<u32>(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
+        }
+    } else {
+        CoreMessage("haroka: the picture %s is damaged", full);
+    }
+    stbi_image_free(rgb);
+    return whole;
+}
+
+int CoreGfxOpen() {
+    FrameReset();
+    // Without the atlas file the game runs on without text, as the desktop without a font.
+    char atlas[kCorePathBytes];
+    CoreAssetPath(kAtlasPath, atlas, sizeof atlas);
+    if (!AtlasLoadPrepared(atlas)) CoreMessage("haroka: the glyphs %s are missing: no text is shown", atlas);
+    return 0;
+}
+
+void CoreGfxClose() {
+    FrameReset();
+    AtlasClear();
+}
+
+const u32* CoreFrame() {
+    return FramePixels();
+}
+
+int GfxFlip() {
+    FrameCompose();
+    const u32* frame = FramePixels();
+    JournalFrame(frame);  // a checked journal's frames are still shown
+    if (coreVideo != nullptr) coreVideo(frame, kScreenW, kScreenH, kScreenW * sizeof(u32));
+    return 0;
+}
+
+int GfxLoadImage(const char* path, int) {
+    int handle = 0;
+    Decoded d;
+    if (path == nullptr || !PictureReserve(1, &handle) || !DecodePicture(path, &d)) return -1;
+    return PictureFill(handle, d.pixels.data(), d.w, d.w, d.h) ? handle : -1;
+}
+
+int GfxLoadImageGrid(const char* path, int count, int columns, int rows, int width, int height, int* handles, int) {
+    if (path == nullptr || handles == nullptr || !PictureGridValid(count, columns, rows, width, height)) return -1;
+    int reserved[kMaxPictures];
+    Decoded d;
+    if (!PictureReserve(count, reserved) || !DecodePicture(path, &d)) return -1;
+    return PictureFillGrid(d.pixels.data(), d.w, d.w, d.h, count, columns, rows, width, height, reserved, handles) ? 0 : -1;
+}
