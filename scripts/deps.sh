@@ -12,7 +12,7 @@ fi
 if [ "${1:-}" = "test" ]; then
   packages+=(libgtest-dev xvfb xdotool imagemagick x11-apps x11-utils xfonts-base openbox procps python3
              dpkg-dev lintian appstream desktop-file-utils man-db chromium python3-websocket
-             clang libclang-rt-14-dev util-linux retroarch libretro-core-info)
+             clang libclang-rt-14-dev util-linux retroarch libretro-core-info dbus-daemon)
 fi
 if [ "${1:-}" = "package" ]; then
   packages+=(dpkg-dev)  # dpkg-shlibdeps and dpkg-architecture for both packages
