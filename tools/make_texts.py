@@ -3,20 +3,23 @@
 
 The Japanese texts are the msgids of po/haroka.pot, each named by its msgctxt: the field of
 GameTexts (src/game/texts.h) that it fills, such as "prologue[0]". Every language listed in
-po/LINGUAS (English first) has po/<code>.po with a translation of each. The table is written as
-C++ whose strings are already Shift-JIS bytes (octal escapes, which never swallow the characters
-after them), so that no compiler needs a Shift-JIS execution character set and the program
-needs no gettext at run time.
+po/LINGUAS (English first) has po/<code>.po with a translation of each; a code is a language
+("de") or a language and its country ("pt_BR"), and the game knows each language by its
+two-letter part, which names one catalogue only. The table is written as C++ whose strings are
+the catalogues' own UTF-8 bytes (octal escapes, which never swallow the characters after them),
+so that no compiler's character set matters and the program needs no gettext at run time.
 
 The table is refused, with one line per fault naming the file and line, when a translation is
-missing, empty, fuzzy or made for another Japanese text, names a text the game lacks, cannot be
-written in Shift-JIS, or changes the printf conversions of a format.
+missing, empty, fuzzy or made for another Japanese text, names a text the game lacks, holds a
+control character or a right-to-left letter, or changes the printf conversions of a format;
+and when two catalogues share a language.
 
 Usage: make_texts.py PO_FOLDER OUTPUT
 """
 import os
 import re
 import sys
+import unicodedata
 
 CONVERSION = re.compile(r"%[-+ #0]*[0-9]*(?:\.[0-9]+)?[diouxXcs%]")
 FIELD = re.compile(r"^[a-zA-Z]+(?:\[[0-9]+\])*$")
@@ -79,10 +82,10 @@ def read_po(path):
     return [e for e in entries if not (e.context is None and e.msgid == "")]
 
 
-def sjis_literal(text):
-    """A C++ string literal holding the Shift-JIS bytes of text."""
+def utf8_literal(text):
+    """A C++ string literal holding the UTF-8 bytes of text."""
     out = []
-    for byte in text.encode("cp932"):
+    for byte in text.encode("utf-8"):
         char = chr(byte)
         if byte >= 0x80 or byte < 0x20 or char in '"\\?':
             out.append("\\%03o" % byte)
@@ -92,10 +95,11 @@ def sjis_literal(text):
 
 
 def check_text(text, where, source, c_format, faults):
-    try:
-        text.encode("cp932")
-    except UnicodeEncodeError as error:
-        faults.append("%s: %r cannot be written in Shift-JIS" % (where, text[error.start]))
+    for char in text.rstrip("\n"):
+        if unicodedata.category(char) in ("Cc", "Cs", "Co", "Cn"):
+            faults.append("%s: the character U+%04X cannot be drawn" % (where, ord(char)))
+        elif unicodedata.bidirectional(char) in ("R", "AL"):
+            faults.append("%s: %r is written right to left, which the game cannot draw" % (where, char))
     if c_format and CONVERSION.findall(text) != CONVERSION.findall(source):
         faults.append("%s: the conversions %s differ from the Japanese %s"
                       % (where, CONVERSION.findall(text), CONVERSION.findall(source)))
@@ -125,7 +129,13 @@ def main():
         faults.append("%s: English (en) comes first, the language of players whose own the game lacks"
                       % os.path.join(folder, "LINGUAS"))
     languages = [("ja", {name: e.msgid for name, e in fields.items()})]
+    seen = {"ja": "haroka.pot"}
     for code in codes:
+        language = code.split("_")[0]
+        if language in seen:
+            faults.append("%s: %s and %s are both of the language %s, which names one catalogue"
+                          % (os.path.join(folder, "LINGUAS"), seen[language], code, language))
+        seen[language] = code
         path = os.path.join(folder, code + ".po")
         texts = {}
         for e in read_po(path):
@@ -143,13 +153,13 @@ def main():
         for name in fields:
             if name not in texts and not any(name in fault for fault in faults):
                 faults.append("%s: %s is missing" % (path, name))
-        languages.append((code, texts))
+        languages.append((language, texts))
     if faults:
         sys.stderr.write("".join("%s\n" % fault for fault in faults))
         return 1
 
     lines = [
-        "// Written by tools/make_texts.py from po/: the game's texts by language, in Shift-JIS.",
+        "// Written by tools/make_texts.py from po/: the game's texts by language, in UTF-8.",
         '#include "game/texts.h"',
         "",
     ]
@@ -159,7 +169,7 @@ def main():
         for name in fields:
             # The readable text beside its bytes, quoted so that no backslash ends the comment.
             comment = texts[name].replace("\n", "\\n")
-            lines.append('    t.%s = %s;  // "%s"' % (name, sjis_literal(texts[name]), comment))
+            lines.append('    t.%s = %s;  // "%s"' % (name, utf8_literal(texts[name]), comment))
         lines.append("    return t;")
         lines.append("}")
         lines.append("")

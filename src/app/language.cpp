@@ -16,14 +16,36 @@ int FindLanguage(const char* code) {
 }
 
 // The language part of a locale name or a LANGUAGE entry ("en" of "en_US.UTF-8@euro"), in
-// lowercase, cut to the buffer.
-static void LanguagePart(const char* begin, const char* end, char (&out)[kLanguageNameBytes]) {
+// lowercase, cut to the buffer; `region` the part after it ("us"), or empty.
+static void LanguagePart(const char* begin, const char* end, char (&out)[kLanguageNameBytes],
+                         char (&region)[kLanguageNameBytes]) {
     int n = 0;
-    for (const char* p = begin; p < end && n + 1 < kLanguageNameBytes; ++p) {
+    const char* p = begin;
+    for (; p < end && n + 1 < kLanguageNameBytes; ++p) {
         if (*p == '_' || *p == '-' || *p == '.' || *p == '@') break;
         out[n++] = *p >= 'A' && *p <= 'Z' ? static_cast<char>(*p - 'A' + 'a') : *p;
     }
     out[n] = '\0';
+    n = 0;
+    if (p < end && (*p == '_' || *p == '-')) {
+        for (++p; p < end && n + 1 < kLanguageNameBytes && *p != '.' && *p != '@'; ++p) {
+            region[n++] = *p >= 'A' && *p <= 'Z' ? static_cast<char>(*p - 'A' + 'a') : *p;
+        }
+    }
+    region[n] = '\0';
+}
+
+// The game's language for a language and region, or -1 when it has none: every Portuguese,
+// Spanish, German ... reads the game's one catalogue of the language, but the game's Chinese is
+// in simplified characters, which Taiwan, Hong Kong and Macao do not read.
+static int RegionalLanguage(const char (&part)[kLanguageNameBytes], const char (&region)[kLanguageNameBytes]) {
+    static const char* const kTraditional[] = {"tw", "hk", "mo", "hant"};
+    if (std::strcmp(part, "zh") == 0) {
+        for (const char* traditional : kTraditional) {
+            if (std::strcmp(region, traditional) == 0) return -1;
+        }
+    }
+    return FindLanguage(part);
 }
 
 static bool IsSet(const char* value) {
@@ -45,11 +67,11 @@ Language ChooseLanguage(const char* option, const char* saved, const LanguageEnv
         while (*entry != '\0') {
             const char* end = std::strchr(entry, ':');
             if (end == nullptr) end = entry + std::strlen(entry);
-            char part[kLanguageNameBytes];
-            LanguagePart(entry, end, part);
+            char part[kLanguageNameBytes], region[kLanguageNameBytes];
+            LanguagePart(entry, end, part, region);
             if (!NamesNoLanguage(part)) {
                 askedFor = true;
-                if (FindLanguage(part) >= 0) return static_cast<Language>(FindLanguage(part));
+                if (RegionalLanguage(part, region) >= 0) return static_cast<Language>(RegionalLanguage(part, region));
             }
             entry = *end == ':' ? end + 1 : end;
         }
@@ -59,10 +81,11 @@ Language ChooseLanguage(const char* option, const char* saved, const LanguageEnv
                          : IsSet(environment.lang)       ? environment.lang
                                                          : nullptr;
     if (locale != nullptr) {
-        char part[kLanguageNameBytes];
-        LanguagePart(locale, locale + std::strlen(locale), part);
+        char part[kLanguageNameBytes], region[kLanguageNameBytes];
+        LanguagePart(locale, locale + std::strlen(locale), part, region);
         if (!NamesNoLanguage(part)) {
-            return FindLanguage(part) >= 0 ? static_cast<Language>(FindLanguage(part)) : Language::English;
+            const int row = RegionalLanguage(part, region);
+            return row >= 0 ? static_cast<Language>(row) : Language::English;
         }
     }
     return askedFor ? Language::English : Language::Japanese;

@@ -11,7 +11,7 @@ struct LanguageEnvironment {
     const char* lang;        // LANG: the locale of the categories not set otherwise
 };
 
-// The language of the texts table whose code is `code` ("ja", "en"), or -1 when the game
+// The language of the texts table whose code is `code` ("ja", "en", "pt"), or -1 when the game
 // lacks it.
 int FindLanguage(const char* code);
 

@@ -267,9 +267,9 @@ struct InputState {
 
 // The narration's tickers: their texts and where they stand.
 struct Narration {
-    char prologueText[kTextBufferSize];  // Shift-JIS prologue ticker text
-    char escapeText[kTextBufferSize];    // Shift-JIS escape ticker text
-    char endingText[kTextBufferSize];    // Shift-JIS ending ticker text
+    char prologueText[kTextBufferSize];  // UTF-8 prologue ticker text
+    char escapeText[kTextBufferSize];    // UTF-8 escape ticker text
+    char endingText[kTextBufferSize];    // UTF-8 ending ticker text
     std::int32_t prologueX = kTickerStartX;  // prologue ticker x, 690 down to -3000
     std::int32_t escapeX = kTickerStartX;    // escape ticker x, 690 down to -3000
     std::int32_t endingX = kTickerStartX;    // ending ticker x, 690 down to -3000

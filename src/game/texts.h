@@ -1,8 +1,8 @@
-// texts.h -- every text of the game by language, as Shift-JIS bytes, and the clear record's fixed texts
+// texts.h -- every text of the game by language, in UTF-8, and the clear record's fixed texts
 //
 // The texts that the player reads are kept in gettext catalogues (po/haroka.pot holds the
 // Japanese, po/<code>.po each translation) and turned at build time into the table of
-// texts_table.cpp (tools/make_texts.py), each text already in Shift-JIS bytes. The game picks
+// texts_table.cpp (tools/make_texts.py), each text in the catalogue's own UTF-8. The game picks
 // its row by game.program.language, which the program's top sets once at start-up.
 #pragma once
 
@@ -57,7 +57,7 @@ struct GameTexts {
 // Rows of the tables, by Language: Japanese (the source), English, then any other language in
 // po/LINGUAS order.
 extern const int kLanguageCount;               // rows of the tables below
-extern const char* const kLanguageCodes[];     // ISO 639-1 code of each language: "ja", "en", ...
+extern const char* const kLanguageCodes[];     // ISO 639-1 code of each language: "ja", "en", "pt", ...
 extern const GameTexts kGameTexts[];           // the texts of each language
 
 // The texts of the language the game is played in.
@@ -66,8 +66,8 @@ inline const GameTexts& Texts() {
     return kGameTexts[row >= 0 && row < kLanguageCount ? row : 0];
 }
 
-// The clear record is the same in every language: its file name (UTF-8, for the file system)
-// and the Shift-JIS bytes of its lines.
+// The clear record is the same in every language: its file name (for the file system) and its
+// lines, which leave the game as Shift-JIS bytes (scenes/clear_record.cpp converts them).
 extern const char kClearRecordFileName[];   // "クリアデータ.txt"
 extern const char kTextClearTitle[];        // "クリアデータ" opening of the record
 extern const char kTextClearShields[];      // record shields line format

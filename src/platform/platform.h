@@ -3,7 +3,7 @@
 // Four implementations exist: the SDL layer (sdl/) for the desktop game, the browser layer
 // (web/), the recording fake in tests/, and the fuzz target's headless machine in tests/fuzz/.
 // Handles are positive ints; -1 and 0 are never valid, and every operation ignores an invalid
-// handle. All texts are Shift-JIS (code page 932).
+// handle. All texts are UTF-8, drawn left to right.
 #pragma once
 
 enum {

@@ -53,12 +53,22 @@ class Language(unittest.TestCase):
     def test_language_from_environment_and_command_line(self):
         cases = [
             ("english-environment", {"LANG": "en_US.UTF-8"}, (), "en"),
-            ("french-environment", {"LANGUAGE": "fr", "LANG": "fr_FR.UTF-8"}, (), "en"),
+            ("italian-environment", {"LANGUAGE": "it", "LANG": "it_IT.UTF-8"}, (), "en"),
             ("c-locale", {"LANG": "C"}, (), "ja"),
             ("nothing-set", {}, (), "ja"),
             ("lang-ja-over-english", {"LANG": "en_US.UTF-8", "LC_ALL": "en_US.UTF-8"}, ("--lang", "ja"), "ja"),
+            ("german-environment", {"LANG": "de_DE.UTF-8"}, (), "de"),
+            ("russian-environment", {"LANG": "ru_RU.UTF-8"}, (), "ru"),
+            ("korean-environment", {"LANG": "ko_KR.UTF-8"}, (), "ko"),
+            ("chinese-environment", {"LANG": "zh_CN.UTF-8"}, (), "zh"),
+            ("taiwan-environment", {"LANG": "zh_TW.UTF-8"}, (), "en"),
+            ("portugal-environment", {"LANG": "pt_PT.UTF-8"}, (), "pt"),
+            ("lang-fr", {"LANG": "ja_JP.UTF-8"}, ("--lang", "fr"), "fr"),
         ]
-        words = {"en": ("Screen mode", '"Haroka"'), "ja": ("ウィンドウ切り替え", '"ハロカ"')}
+        words = {"en": ("Screen mode", '"Haroka"'), "ja": ("ウィンドウ切り替え", '"ハロカ"'),
+                 "de": ("Bildschirmmodus", '"Haroka"'), "ru": ("Режим экрана", '"Haroka"'),
+                 "ko": ("화면 모드", '"Haroka"'), "zh": ("显示模式", '"Haroka"'),
+                 "pt": ("Modo de tela", '"Haroka"'), "fr": ("Mode d'affichage", '"Haroka"')}
         for name, env, args, expected in cases:
             with self.subTest(name):
                 caption, title, language = self.play("language-" + name, env, args)
@@ -69,7 +79,7 @@ class Language(unittest.TestCase):
     def test_unknown_or_repeated_language_is_a_usage_error(self):
         """A bad --lang ends at once, before any window, with status 2 and one line that says why."""
         cases = [
-            (["--lang", "fr"], "haroka: unknown language 'fr' (the game has ja, en)\n"),
+            (["--lang", "it"], "haroka: unknown language 'it' (the game has ja, en, zh, ru, es, pt, de, fr, pl, ko)\n"),
             (["--lang", "en", "--lang", "ja"], "haroka: '--lang': the language is chosen once\n"),
             (["--lang"], "haroka: '--lang' needs a language code\n"),
         ]

@@ -123,14 +123,15 @@ def sounds():
 # --- Texts ------------------------------------------------------------------------------------
 
 def texts():
-    sjis = lambda s: s.encode("cp932")
-    put("text", "title.txt", sjis("クリアデータ -- GOOD END --"))
-    put("text", "status.txt", sjis("　Ｓ × 2　TIME 07:05　HP 064"))
-    put("text", "halfwidth_kana.txt", sjis("ｱｲｳｴｵ ABC 123"))
-    put("text", "lone_lead_byte.txt", b"ABC\x83")
-    put("text", "bad_trail_bytes.txt", b"\x81\x00\x83\x7f\xfc\xfc\xa0\xe0\x40")
+    utf8 = lambda s: s.encode("utf-8")
+    put("text", "title.txt", utf8("クリアデータ -- GOOD END --"))
+    put("text", "status.txt", utf8("　Ｓ × 2　TIME 07:05　HP 064"))
+    put("text", "halfwidth_kana.txt", utf8("ｱｲｳｴｵ ABC 123"))
+    put("text", "every_script.txt", utf8("Ärger ő ł ß Привет 한국어 简体中文 😀"))
+    put("text", "lone_lead_byte.txt", b"ABC\xe3\x81")
+    put("text", "bad_trail_bytes.txt", b"\xc3\x00\xe3\x7f\xff\xfe\x80\xc0\xaf\xed\xa0\x80\xf4\x90\x80\x80")
     put("text", "format_signs.txt", b"%s%n%d%99999999d%*.*f%%")
-    put("text", "longer_than_a_line.txt", sjis("ア") * 600)
+    put("text", "longer_than_a_line.txt", utf8("ア") * 600)
 
 
 # --- Sessions of the game --------------------------------------------------------------------

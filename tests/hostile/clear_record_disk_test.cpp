@@ -139,8 +139,10 @@ SceneId RunEscape(std::string* out) {
 }
 
 TEST_F(ClearRecordDisks, RecordRefusedEarlierOneKeptEscapeGoesOn) {
-    const std::string openError = Texts().fileOpenError;
-    ASSERT_EQ(openError, "\x83\x74\x83\x40\x83\x43\x83\x8B\x83\x49\x81\x5B\x83\x76\x83\x93\x83\x47\x83\x89\x81\x5B\n");
+    // The game's message, "ファイルオープンエラー", leaves it in Shift-JIS.
+    ASSERT_EQ(std::string(Texts().fileOpenError), u8"ファイルオープンエラー\n");
+    const std::string openError =
+        "\x83\x74\x83\x40\x83\x43\x83\x8B\x83\x49\x81\x5B\x83\x76\x83\x93\x83\x47\x83\x89\x81\x5B\n";
     for (const Disk& disk : kDisks) {
         SCOPED_TRACE(disk.name);
         const std::string refusal = MountTmpfs(disk.options);

@@ -81,9 +81,10 @@ class Package(unittest.TestCase):
         self.assertEqual(self.field("Section"), "games")
         self.assertRegex(self.field("Maintainer"), r"^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$")
         self.assertTrue(self.field("Description").startswith("run through a dark cave to its exit\n "))
-        # The libraries the program links, found by dpkg-shlibdeps, and the font package.
+        # The libraries the program links, found by dpkg-shlibdeps, and the font packages.
         depends = {re.split(r"[ (]", item.strip())[0] for item in self.field("Depends").split(",")}
-        for needed in ("fonts-ipafont-gothic", "libc6", "libsdl2-2.0-0", "libsdl2-image-2.0-0",
+        for needed in ("fonts-ipafont-gothic", "fonts-wqy-zenhei", "fonts-unifont", "libc6", "libsdl2-2.0-0",
+                       "libsdl2-image-2.0-0",
                        "libsdl2-mixer-2.0-0", "libmpg123-0", "libsdl2-ttf-2.0-0"):
             self.assertIn(needed, depends)
         self.assertFalse([name for name in depends if name.endswith("-dev")])

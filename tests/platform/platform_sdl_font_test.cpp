@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "game/texts.h"
+#include "platform/common/utf8.h"
 #include "platform/platform.h"
 #include "platform/sdl/platform_sdl_font.h"
 #include "platform/sdl/platform_sdl_internal.h"
@@ -54,24 +56,31 @@ std::string Dir(const std::string& path) {
 }
 
 TEST(Font, FoundThroughFontconfigOnlyWhenAJapaneseFaceIsInstalled) {
-    FontFile installed = {};
+    FontSet installed = {};
     ASSERT_TRUE(FontFind(&installed)) << "the game's font (fonts-ipafont-gothic) is not installed";
-    const std::string fontDir = fs::path(installed.path).parent_path().string();
+    ASSERT_EQ(installed.count, 3) << "the Korean and Chinese face (fonts-wqy-zenhei) or Unifont (fonts-unifont) is not installed";
+    const std::string japanese = fs::path(installed.faces[0].path).parent_path().string();
+    const std::string hangulAndHan = fs::path(installed.faces[1].path).parent_path().string();
+    const std::string halfWidth = fs::path(installed.faces[2].path).parent_path().string();
     const struct {
         const char* what;
         std::string dirs;
-        bool found;
+        int faces;  // 0: not found
     } cases[] = {
-        {"no fonts at all", "", false},
-        {"fonts without Japanese", Dir("/usr/share/fonts/truetype/dejavu"), false},
-        {"the game's font", Dir("/usr/share/fonts/truetype/dejavu") + Dir(fontDir), true},
+        {"no fonts at all", "", 0},
+        {"fonts without Japanese", Dir("/usr/share/fonts/truetype/dejavu"), 0},
+        {"the Japanese face alone", Dir("/usr/share/fonts/truetype/dejavu") + Dir(japanese), 1},
+        {"the Japanese, Korean and Chinese faces", Dir(hangulAndHan) + Dir(japanese), 2},
+        {"every face", Dir(hangulAndHan) + Dir(japanese) + Dir(halfWidth), 3},
     };
     for (const auto& c : cases) {
         FontConfig config(c.dirs);
-        FontFile font = {};
-        EXPECT_EQ(FontFind(&font), c.found) << c.what;
-        if (c.found) {
-            EXPECT_EQ(fs::canonical(font.path), fs::canonical(installed.path)) << c.what;
+        FontSet font = {};
+        EXPECT_EQ(FontFind(&font), c.faces > 0) << c.what;
+        EXPECT_EQ(font.count, c.faces) << c.what;
+        for (int i = 0; i < font.count; ++i) {
+            EXPECT_EQ(fs::canonical(font.faces[i].path), fs::canonical(installed.faces[i].path)) << c.what;
+            EXPECT_EQ(font.faces[i].index, installed.faces[i].index) << c.what;
         }
     }
 }
@@ -110,6 +119,27 @@ TEST(Font, AStaleAtlasFileIsRenderedAgainAndRewritten) {
     TextClose();
     fs::current_path(previous);
     fs::remove_all(FontTempDir());
+}
+
+// Every character of every language's texts has a glyph of the installed fonts: none is drawn
+// as the box of a missing one. Fails naming the language, the text and the character.
+TEST(Font, EveryCharacterOfEveryLanguageHasAGlyph) {
+    FontSet fonts = {};
+    ASSERT_TRUE(FontFind(&fonts));
+    ASSERT_TRUE(FontBuildAtlas(fonts));
+    for (int language = 0; language < kLanguageCount; ++language) {
+        const char* const* texts = reinterpret_cast<const char* const*>(&kGameTexts[language]);
+        for (std::size_t i = 0; i < sizeof(GameTexts) / sizeof(const char*); ++i) {
+            std::uint32_t codes[kTextBytes];
+            const int n = Utf8Decode(texts[i], codes, kTextBytes);
+            for (int c = 0; c < n; ++c) {
+                if (codes[c] == '\n') continue;  // the message's line end, never drawn
+                EXPECT_TRUE(AtlasHas(codes[c])) << kLanguageCodes[language] << " text " << i << " \"" << texts[i]
+                                                << "\": U+" << std::hex << codes[c];
+            }
+        }
+    }
+    AtlasClear();
 }
 
 }  // namespace

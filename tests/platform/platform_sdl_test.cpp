@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <sys/un.h>
+#include <iconv.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -329,43 +330,65 @@ TEST(Loading, PicturesOver2048AreRefusedFromTheirHeader) {
                 static_cast<unsigned long long>(SDL_GetTicks64() - start));
 }
 
-// Shift-JIS test strings as bytes.
-const char kSjisA[] = "A";
-const char kSjisHalfKatakanaA[] = "\xB1";    // ｱ
-const char kSjisBackslash[] = "\x5C";
-const char kSjisFullA[] = "\x82\x60";        // Ａ
-const char kSjisHiraganaA[] = "\x82\xA0";    // あ
-const char kSjisTimes[] = "\x81\x7E";        // ×
-const char kSjisUpArrow[] = "\x81\xAA";      // ↑
-
-TEST(Text, CodePage932DecodesAsTheGameExpects) {
+TEST(Text, Utf8DecodesEachMalformedSequenceAsOneReplacement) {
     const struct {
-        const char* sjis;
+        const char* text;
         std::vector<u32> codes;
-        std::vector<int> bytes;
     } cases[] = {
-        {kSjisBackslash, {0x5C}, {1}},        // a backslash, not a yen sign
-        {"\x7E", {0x7E}, {1}},
-        {kSjisHalfKatakanaA, {0xFF71}, {1}},
-        {kSjisHiraganaA, {0x3042}, {2}},
-        {kSjisTimes, {0xD7}, {2}},
-        {"\x81\x60", {0xFF5E}, {2}},          // wave dash as code page 932 maps it
-        {"\x87\x40", {0x2460}, {2}},          // circled digit one
-        {"\x82\x20" "A", {0, 0x20, 0x41}, {1, 1, 1}},  // a lead byte without its trail
-        {"A\x82", {0x41, 0}, {1, 1}},
+        {"A\\~", {0x41, 0x5C, 0x7E}},
+        {"\xC3\xA9\xC5\x82", {0xE9, 0x142}},                 // é ł
+        {"\xED\x95\x9C\xE4\xB8\xAD", {0xD55C, 0x4E2D}},      // 한 中
+        {"\xF0\x9F\x98\x80", {0x1F600}},                     // beyond the basic plane
+        {"\xC3" "A", {kReplacementChar, 0x41}},              // a lead byte without its trail
+        {"\xE3\x81", {kReplacementChar}},                    // cut at the text's end
+        {"\x80\xFF", {kReplacementChar, kReplacementChar}},  // bytes that start nothing
+        {"\xC0\xAF", {kReplacementChar, kReplacementChar}},  // an over-long slash
+        {"\xED\xA0\x80", {kReplacementChar}},                // a surrogate
     };
     for (const auto& c : cases) {
         u32 codes[8];
-        std::uint8_t bytes[8];
-        const int n = SjisDecode(c.sjis, codes, bytes, 8);
-        EXPECT_EQ(std::vector<u32>(codes, codes + n), c.codes) << c.sjis;
-        EXPECT_EQ(std::vector<int>(bytes, bytes + n), c.bytes) << c.sjis;
+        const int n = Utf8Decode(c.text, codes, 8);
+        EXPECT_EQ(std::vector<u32>(codes, codes + n), c.codes) << c.text;
     }
-    char utf8[32];
-    SjisToUtf8("\x83\x6E\x83\x8D\x83\x4A", utf8, sizeof utf8);
-    EXPECT_STREQ(utf8, "ハロカ");
-    SjisToUtf8("\x83\x6E\x83\x8D\x83\x4A", utf8, 7);  // cut at a character boundary
-    EXPECT_STREQ(utf8, "ハロ");
+    char copy[32];
+    Utf8Copy("\xE3\x83\x8F\xE3\x83\xAD\xE3\x82\xAB", copy, sizeof copy);
+    EXPECT_STREQ(copy, "ハロカ");
+    Utf8Copy("\xE3\x83\x8F\xE3\x83\xAD\xE3\x82\xAB", copy, 7);  // cut at a character boundary
+    EXPECT_STREQ(copy, "ハロ");
+    Utf8Copy("A\xFF" "B", copy, sizeof copy);  // a window title is never malformed
+    EXPECT_STREQ(copy, "A\xEF\xBF\xBD" "B");
+}
+
+// The texts were Shift-JIS, where every character advanced 8 px per byte: each character of
+// the Japanese code page advances as far as then, but its Greek and Cyrillic letters, which
+// advance 8 px as every alphabet's.
+TEST(Text, EveryCharacterOfTheJapaneseCodePageAdvancesAsFarAsItsBytes) {
+    iconv_t encoder = iconv_open("CP932", "UTF-32LE");
+    ASSERT_NE(encoder, reinterpret_cast<iconv_t>(-1));
+    int checked = 0;
+    for (u32 code = 0x20; code < 0x10000; ++code) {
+        if (code >= 0xD800 && code < 0xE000) continue;
+        unsigned char in[4] = {static_cast<unsigned char>(code), static_cast<unsigned char>(code >> 8), 0, 0};
+        char out[8];
+        char* inPtr = reinterpret_cast<char*>(in);
+        char* outPtr = out;
+        size_t inLeft = 4, outLeft = sizeof out;
+        iconv(encoder, nullptr, nullptr, nullptr, nullptr);
+        if (iconv(encoder, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1)) continue;
+        const int bytes = static_cast<int>(sizeof out - outLeft);
+        const bool letter = (code >= 0x391 && code <= 0x3C9) || (code >= 0x401 && code <= 0x451);
+        EXPECT_EQ(Utf8Advance(code), letter ? 8 : 8 * bytes) << std::hex << "U+" << code;
+        ++checked;
+    }
+    iconv_close(encoder);
+    EXPECT_GT(checked, 7000);
+    const struct {
+        u32 code;
+        int advance;
+    } others[] = {{0xE9, 8}, {0x142, 8}, {0x44F, 8}, {0xD55C, 16}, {0x4EEC, 16}, {0xFF61, 8}, {0x1F600, 16}};
+    for (const auto& o : others) EXPECT_EQ(Utf8Advance(o.code), o.advance) << std::hex << "U+" << o.code;
+    EXPECT_EQ(Utf8Width("Z: ATTACK"), 72);
+    EXPECT_EQ(Utf8Width("\xC3\x97 3"), 32);  // × 3
 }
 
 // Ink of the screen region [x, x + w) x [y, y + h): true where a pixel is not black.
@@ -381,14 +404,15 @@ TEST(Text, HalfWidthAdvancesEightAndFullWidthSixteenPixels) {
     EnsureInit();
     ASSERT_GT(TextTestGlyphCount(), 7000);
     const int x0 = 100, y0 = 200, white = GfxMakeColor(255, 255, 255);
-    const std::vector<std::string> chars = {kSjisA, kSjisHalfKatakanaA, kSjisBackslash, kSjisFullA,
-                                            kSjisHiraganaA, kSjisTimes, kSjisUpArrow, kSjisA};
-    // Each character alone, in a cell of 8 px per byte: ink only inside its cell, solid white.
+    // A, ｱ, \, Ａ, あ, ×, ↑, é, Я, 한, 们, A.
+    const std::vector<std::string> chars = {"A", "\xEF\xBD\xB1", "\\", "\xEF\xBC\xA1", "\xE3\x81\x82", "\xC3\x97",
+                                            "\xE2\x86\x91", "\xC3\xA9", "\xD0\xAF", "\xED\x95\x9C", "\xE4\xBB\xAC", "A"};
+    // Each character alone, in a cell of its advance: ink only inside its cell, solid white.
     ResetDrawing();
     int cellX = x0;
     std::string line;
     for (const std::string& c : chars) {
-        const int advance = 8 * static_cast<int>(c.size());
+        const int advance = Utf8Width(c.c_str());
         GfxClear();
         GfxDrawText(cellX, y0, white, "%s", c.c_str());
         int inkInCell = 0, inkOutside = 0;
@@ -411,7 +435,7 @@ TEST(Text, HalfWidthAdvancesEightAndFullWidthSixteenPixels) {
     cellX = x0;
     for (const std::string& c : chars) {
         GfxDrawText(cellX, y0, white, "%s", c.c_str());
-        cellX += 8 * static_cast<int>(c.size());
+        cellX += Utf8Width(c.c_str());
     }
     const std::vector<bool> oneByOne = Ink(x0 - 8, y0, cellX - x0 + 16, 18);
     GfxClear();

@@ -6,7 +6,7 @@ Each run is the real binary started with --record, driven by real key events thr
 exactly as a player would drive it; the scripted player of the end-to-end tests plays the runs to
 the exit, and a run it loses on the way stays in the journal (the title, then a new run). A run
 that fails (no window, the game ends early, a journal over 256 KB) is played again. Runs are
-played in Japanese, the game's language when none is set, but those named in ENGLISH_RUNS.
+played in Japanese, the game's language when none is set, but those named in LANGUAGE_RUNS.
 The runs named in SETTINGS_FILES start with that settings file in place.
 Beside each journal NAME.hj goes NAME.record: the clear record the run wrote (if any), and
 NAME.end: how the run ended and that record's hash, as the journal's check prints them, which
@@ -260,6 +260,7 @@ def settings_from_file(run):
 RUNS = {
     "best-ending": ending(spend_shields=False, seconds=1.0),
     "english-best-ending": ending(spend_shields=False, seconds=1.0),
+    "german-best-ending": ending(spend_shields=False, seconds=1.0),
     "bad-ending": ending(spend_shields=True, seconds=1.5),
     "hit-points": hit_points,
     "give-up": give_up,
@@ -276,8 +277,9 @@ SETTINGS_FILES = {
 }
 
 
-# Runs played in English, chosen on the command line.
-ENGLISH_RUNS = {"english-best-ending"}
+# Runs played in another language than Japanese, chosen on the command line: English, and German
+# for its accented letters.
+LANGUAGE_RUNS = {"english-best-ending": "en", "german-best-ending": "de"}
 
 
 def write_end(name, journal, out_dir, workdir):
@@ -303,7 +305,8 @@ def record(name, out_dir):
         display = harness.Display()
         run = None
         try:
-            run = Run(display, journal, ["--lang", "en"] if name in ENGLISH_RUNS else [], SETTINGS_FILES.get(name))
+            language = ["--lang", LANGUAGE_RUNS[name]] if name in LANGUAGE_RUNS else []
+            run = Run(display, journal, language, SETTINGS_FILES.get(name))
             RUNS[name](run)
             size = os.path.getsize(journal)
             if size > MAX_JOURNAL_BYTES:

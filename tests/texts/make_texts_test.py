@@ -40,8 +40,16 @@ class MakeTexts(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         with open(self.output, encoding="utf-8") as f:
             table = f.read()
-        self.assertIn('const char* const kLanguageCodes[] = {"ja", "en"};', table)
+        self.assertIn('const char* const kLanguageCodes[] = {"ja", "en", "zh", "ru", "es", "pt", "de", "fr", "pl", "ko"};',
+                      table)
         self.assertIn('t.windowTitle = "Haroka";', table)
+
+    def test_accented_letters_are_kept_as_their_utf8_bytes(self):
+        self.spoil('msgstr "Screen mode"', 'msgstr "Écran"')
+        result = self.make()
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with open(self.output, encoding="utf-8") as f:
+            self.assertIn('t.questionCaption = "\\303\\211cran";  // "Écran"', f.read())
 
     def test_a_broken_translation_is_refused(self):
         cases = [
@@ -49,7 +57,8 @@ class MakeTexts(unittest.TestCase):
             ("fuzzy", 'msgctxt "question"', '#, fuzzy\nmsgctxt "question"', "question is not translated yet"),
             ("other source", 'msgid "はい"', 'msgid "はーい"', "questionYes translates another Japanese text"),
             ("no such text", 'msgctxt "questionNo"', 'msgctxt "questionMaybe"', "questionMaybe is no text of the game"),
-            ("not Shift-JIS", 'msgstr "Screen mode"', 'msgstr "Écran"', "'É' cannot be written in Shift-JIS"),
+            ("right to left", 'msgstr "Screen mode"', 'msgstr "מסך"', "is written right to left"),
+            ("control character", 'msgstr "Screen mode"', 'msgstr "Screen\\tmode"', "U+0009 cannot be drawn"),
             ("format changed", 'msgstr "TIME %.2d:%.2d"', 'msgstr "TIME %s"', "the conversions"),
             ("format lost", 'msgstr "    HP %.3d"', 'msgstr "    HP"', "the conversions"),
         ]
@@ -63,6 +72,15 @@ class MakeTexts(unittest.TestCase):
                 self.assertIn(fault, result.stderr)
                 self.assertIn("en.po", result.stderr)
                 self.assertFalse(os.path.exists(self.output))
+
+    def test_two_catalogues_of_one_language_are_refused(self):
+        # A journal names its language by the two letters: pt_PT beside pt_BR would make "pt" ambiguous.
+        shutil.copy(os.path.join(self.po, "pt_BR.po"), os.path.join(self.po, "pt_PT.po"))
+        with open(os.path.join(self.po, "LINGUAS"), "a", encoding="utf-8") as f:
+            f.write("pt_PT\n")
+        result = self.make()
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("pt_BR and pt_PT are both of the language pt", result.stderr)
 
     def test_a_missing_entry_is_refused(self):
         path = os.path.join(self.po, "en.po")

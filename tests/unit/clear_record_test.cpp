@@ -94,4 +94,21 @@ TEST_F(ClearRecordTest, FailureSaysSoOnce) {
     EXPECT_EQ(fake.Count("SysReplaceFile"), 1);
 }
 
+TEST_F(ClearRecordTest, TheRecordIsTheSameShiftJisInEveryLanguage) {
+    for (int language = 0; language < kLanguageCount; ++language) {
+        SCOPED_TRACE(kLanguageCodes[language]);
+        FakeReset();
+        game.program.language = static_cast<Language>(language);
+        SetRun(2, 7, 5, 64);
+        std::string out;
+        EXPECT_EQ(Write(&out), 0);
+        EXPECT_EQ(fake.files[kClearRecordFileName], kWorkedExample);
+        // The message leaves in Shift-JIS where it can (Japanese, English), else as UTF-8.
+        fake.replaceFileResult = -1;
+        EXPECT_EQ(Write(&out), -1);
+        const std::string text = Texts().fileOpenError;
+        EXPECT_EQ(out, language == static_cast<int>(Language::Japanese) ? kOpenErrorBytes : text);
+    }
+}
+
 }  // namespace

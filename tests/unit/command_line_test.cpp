@@ -96,9 +96,9 @@ TEST(CommandLineTest, RefusedLinesSayWhy) {
         {{"--check", ""}, "'--check' needs a file"},
         {{"--record", "a", "--replay", "b"}, "'--replay': one journal at a time"},
         {{"--lang"}, "'--lang' needs a language code"},
-        {{"--lang", "fr"}, "unknown language 'fr' (the game has ja, en)"},
-        {{"--lang", ""}, "unknown language '' (the game has ja, en)"},
-        {{"--lang", "EN"}, "unknown language 'EN' (the game has ja, en)"},
+        {{"--lang", "it"}, "unknown language 'it' (the game has ja, en, zh, ru, es, pt, de, fr, pl, ko)"},
+        {{"--lang", ""}, "unknown language '' (the game has ja, en, zh, ru, es, pt, de, fr, pl, ko)"},
+        {{"--lang", "EN"}, "unknown language 'EN' (the game has ja, en, zh, ru, es, pt, de, fr, pl, ko)"},
         {{"--lang", "en", "--lang", "ja"}, "'--lang': the language is chosen once"},
     };
     for (const Case& c : cases) {

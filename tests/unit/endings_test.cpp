@@ -181,7 +181,7 @@ TEST_F(EndingsTest, CreditsShowTheResultsInBlack) {
         {"GfxDrawText", {384, 32, kBlack}, "THANK YOU FOR YOUR "},
         {"GfxDrawText", {384, 64, kBlack}, "      EXCELLENT PLAYING!!"},
         {"GfxDrawImage", {512, 124, kShieldIcon, 1}, ""},
-        {"GfxDrawText", {548, 140, kBlack}, "\x81\x7E 3"},
+        {"GfxDrawText", {548, 140, kBlack}, "\xC3\x97 3"},
         {"GfxDrawText", {512, 180, kBlack}, "TIME 12:03"},
         {"GfxDrawText", {512, 220, kBlack}, "  HP 057"},
     };

@@ -31,7 +31,7 @@ std::string Text(int x, int y, const std::string& text) {
 }
 
 TEST(Hud, PanelByState) {
-    const std::string times = "\x81\x7e";  // full-width multiplication sign in Shift-JIS
+    const std::string times = "\xC3\x97";  // the multiplication sign
     struct Case {
         int shieldFrame, shields, depth, minutes, seconds, hitPoints;
         int battery;

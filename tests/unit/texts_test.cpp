@@ -1,40 +1,41 @@
 // texts_test.cpp -- the texts of every language: all present, well formed, each fitting its place on screen
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "app/run_game.h"
 #include "cave/cave.h"
 #include "fake_platform.h"
+#include "platform/common/utf8.h"
 #include "game/game_state.h"
 #include "game/texts.h"
 #include "scenes/scenes.h"
 
 namespace {
 
-const std::string kFullWidthSpace = "\x81\x40";
-const std::string kFullStop = "\x81\x42";  // 。
+using u32 = std::uint32_t;
 
-// Splits Shift-JIS bytes into characters; fails the test on a byte that is not well formed.
-std::vector<std::string> SjisCharacters(const std::string& bytes) {
+const std::string kFullWidthSpace = "\xE3\x80\x80";
+const std::string kFullStop = "\xE3\x80\x82";  // 。
+
+// Splits UTF-8 into characters; fails the test on a malformed sequence.
+std::vector<std::string> Characters(const std::string& bytes) {
     std::vector<std::string> chars;
     for (std::size_t i = 0; i < bytes.size();) {
+        u32 code = 0;
+        Utf8Decode(bytes.c_str() + i, &code, 1);
         const unsigned char lead = static_cast<unsigned char>(bytes[i]);
-        if (lead >= 0x20 && lead <= 0x7E) {
-            chars.push_back(bytes.substr(i, 1));
-            ++i;
-            continue;
-        }
-        const bool isLead = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC);
-        const unsigned char trail = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0;
-        const bool isTrail = trail >= 0x40 && trail <= 0xFC && trail != 0x7F;
-        if (!isLead || !isTrail) {
-            ADD_FAILURE() << "not Shift-JIS at byte " << i << ": 0x" << std::hex << int(lead);
+        const std::size_t n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        if (code == kReplacementChar || i + n > bytes.size()) {
+            ADD_FAILURE() << "not UTF-8 at byte " << i << ": 0x" << std::hex << int(lead);
             return chars;
         }
-        chars.push_back(bytes.substr(i, 2));
-        i += 2;
+        chars.push_back(bytes.substr(i, n));
+        i += n;
     }
     return chars;
 }
@@ -45,7 +46,7 @@ struct Narration {
     std::string tag;               // closing tag, empty for none
 };
 
-TEST(TextsTest, NarrationsAreOneTickerLineOfThreeShiftJisSentences) {
+TEST(TextsTest, NarrationsAreOneTickerLineOfThreeJapaneseSentences) {
     const Narration narrations[] = {
         {"prologue", Texts().prologue, ""},
         {"escape", Texts().escape, "-- BEST END --"},
@@ -66,25 +67,22 @@ TEST(TextsTest, NarrationsAreOneTickerLineOfThreeShiftJisSentences) {
             }
             // One sentence each: a single full stop, at its end.
             int stops = 0;
-            for (const std::string& c : SjisCharacters(sentence)) stops += c == kFullStop;
+            for (const std::string& c : Characters(sentence)) stops += c == kFullStop;
             EXPECT_EQ(stops, 1) << "sentence " << s;
-            EXPECT_EQ(sentence.substr(sentence.size() - 2), kFullStop) << "sentence " << s;
+            EXPECT_EQ(sentence.substr(sentence.size() - kFullStop.size()), kFullStop) << "sentence " << s;
             joined += n.sentences[s];
         }
         EXPECT_LT(joined.size(), std::size_t(kTextBufferSize));  // room for the terminator
         EXPECT_EQ(joined.find('%'), std::string::npos);
         EXPECT_EQ(joined.find_first_of("\r\n"), std::string::npos);
         EXPECT_EQ(joined.find("END --"), n.tag.empty() ? std::string::npos : joined.size() - 6);
-        SjisCharacters(joined);
+        Characters(joined);
     }
 }
 
-// Width in pixels of Shift-JIS bytes as the font draws them: 16 for a double-byte character,
-// 8 for any other byte.
-int Width(const std::string& bytes) {
-    int width = 0;
-    for (const std::string& c : SjisCharacters(bytes)) width += c.size() == 2 ? 16 : 8;
-    return width;
+// Width in pixels of a text as the font draws it.
+int Width(const std::string& text) {
+    return Utf8Width(text.c_str());
 }
 
 // The texts of a language as one list: GameTexts holds nothing but text pointers.
@@ -93,7 +91,7 @@ std::vector<const char*> AllTexts(const GameTexts& t) {
     return std::vector<const char*>(first, first + sizeof t / sizeof(const char*));
 }
 
-TEST(TextsTest, EveryLanguageHasEveryTextInShiftJis) {
+TEST(TextsTest, EveryLanguageHasEveryTextInUtf8) {
     static_assert(sizeof(GameTexts) % sizeof(const char*) == 0, "GameTexts holds text pointers only");
     ASSERT_EQ(kLanguageCodes[0], std::string("ja"));
     ASSERT_EQ(kLanguageCodes[1], std::string("en"));
@@ -105,7 +103,7 @@ TEST(TextsTest, EveryLanguageHasEveryTextInShiftJis) {
             EXPECT_STRNE(texts[i], "") << "text " << i;
             std::string text = texts[i];
             if (text.back() == '\n') text.pop_back();  // the message on standard output
-            SjisCharacters(text);
+            Characters(text);
         }
     }
     // English is ASCII, drawn in the half-width cells; the panel keeps the Japanese "×" sign.
@@ -137,7 +135,7 @@ TEST(TextsTest, NarrationsOfEveryLanguageEndWithTheirEndingsName) {
             // Sentences are parted: by the full stop's own room in Japanese, by spaces otherwise.
             for (int s = 0; s < 2; ++s) {
                 const std::string sentence = n.sentences[s];
-                const bool parted = sentence.back() == ' ' || sentence.substr(sentence.size() - 2) == kFullStop;
+                const bool parted = sentence.back() == ' ' || sentence.substr(sentence.size() - kFullStop.size()) == kFullStop;
                 EXPECT_TRUE(parted) << "sentence " << s << " runs into the next";
             }
         }
@@ -175,6 +173,85 @@ TEST(TextsTest, EveryTextFitsItsPlaceInEveryLanguage) {
             const std::string joined = std::string(narration[0]) + narration[1] + narration[2];
             EXPECT_LE(kTickerEndX + Width(joined), 0) << joined;
         }
+    }
+}
+
+// The texts drawn in one frame, row by row: each ends before the next on its row begins (its
+// ink: leading spaces left out), the last within the screen. Fails naming the language (the caller's trace) and the text.
+void ExpectRowsFit(const std::vector<FakeCall>& lines) {
+    std::vector<FakeCall> sorted = lines;
+    std::sort(sorted.begin(), sorted.end(), [](const FakeCall& a, const FakeCall& b) {
+        return a.args[1] != b.args[1] ? a.args[1] < b.args[1] : a.args[0] < b.args[0];
+    });
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+        const FakeCall& line = sorted[i];
+        const bool next = i + 1 < sorted.size() && sorted[i + 1].args[1] == line.args[1];
+        // The next text's leading spaces are room too: the records' hit points stand behind two.
+        const std::string& after = next ? sorted[i + 1].text : std::string();
+        const int room = next ? sorted[i + 1].args[0] + 8 * static_cast<int>(after.find_first_not_of(' ')) : kScreenWidth;
+        EXPECT_GE(line.args[0], 0) << line.text;
+        EXPECT_LE(line.args[0] + Width(line.text), room)
+            << "'" << line.text << "' at x " << line.args[0] << " is " << Width(line.text) << " px wide, "
+            << (next ? "into '" + sorted[i + 1].text + "'" : std::string("past the screen's edge"));
+    }
+}
+
+// The settings and records screens opened from the title, in every language: every line, value
+// and notice within its column; every way a run ends in the records' column.
+TEST(TextsTest, TheSettingsAndRecordsScreensFitInEveryLanguage) {
+    enum { kMusic = 41 };
+    const auto frame = [](int key) {
+        std::memset(game.input.keys, 0, sizeof game.input.keys);
+        if (key != 0) game.input.keys[key] = 1;
+        fake.Clear();
+        ASSERT_EQ(StepFrame(), 0);
+    };
+    const auto open = [](int language) {
+        FakeReset();
+        game.program.language = static_cast<Language>(language);
+        game.scene.id = SceneId::Prologue;
+        game.scene.entered = 1;
+        game.scene.inputEnabled = 1;
+        game.assets.bgmPrologue = kMusic;
+        fake.playing[kMusic] = 1;
+    };
+    for (int language = 0; language < kLanguageCount; ++language) {
+        SCOPED_TRACE(kLanguageCodes[language]);
+        const GameTexts& t = kGameTexts[language];
+        open(language);
+        frame(kKeyF1);
+        for (int i = 0; i < 31; ++i) frame(0);
+        const std::vector<FakeCall> settings = fake.CallsOf("GfxDrawText");
+        ASSERT_GE(settings.size(), std::size_t(2 * kSettingsItems + 2));
+        ExpectRowsFit(settings);
+        // The notices take the help line's column, on a row of their own.
+        const int column = settings.back().args[0];
+        for (const char* notice : {t.settingsPressKey, t.settingsPressButton, t.settingsTaken, t.settingsReserved,
+                                   t.settingsMuted, t.settingsUnmuted, t.settingsRestored}) {
+            EXPECT_LE(column + Width(notice), kScreenWidth) << notice;
+        }
+        // Each value in the values' column, the longest volume bar and language name among them.
+        const int values = settings[2].args[0];
+        for (const char* value : {t.settingsOn, t.settingsOff, t.settingsSharp, t.settingsWhole, t.settingsNone}) {
+            EXPECT_LE(values + Width(value), kScreenWidth) << value;
+        }
+        for (int other = 0; other < kLanguageCount; ++other) {
+            EXPECT_LE(values + Width(kGameTexts[other].languageName), kScreenWidth) << kGameTexts[other].languageName;
+        }
+
+        for (int end = 0; end < kRecordEnds; ++end) {
+            open(language);
+            game.screens.records.best[1] = RecordLine{3, 1, 3599, 100, 1, 2026, 12, 14};
+            game.screens.records.latest[0] = RecordLine{7, end, 3599, 100, 3, 2026, 12, 14};
+            game.screens.records.latestCount = 1;
+            frame(kKeyF2);
+            for (int i = 0; i < 31; ++i) frame(0);
+            ExpectRowsFit(fake.CallsOf("GfxDrawText"));
+        }
+        open(language);
+        frame(kKeyF2);
+        for (int i = 0; i < 31; ++i) frame(0);
+        ExpectRowsFit(fake.CallsOf("GfxDrawText"));  // no run kept yet
     }
 }
 

@@ -38,7 +38,12 @@ TICKER = (0, 440, 640, 460)  # the title's story ticker along the bottom
 # True while a voice of any sound is sounding.
 # The question box's caption, question and buttons, by language.
 QUESTION = {"ja": ["ウィンドウ切り替え", "フルスクリーンで表示しますか？", "はい", "いいえ"],
-            "en": ["Screen mode", "Play in full screen?", "Yes", "No"]}
+            "en": ["Screen mode", "Play in full screen?", "Yes", "No"],
+            "de": ["Bildschirmmodus", "Im Vollbild spielen?", "Ja", "Nein"],
+            "fr": ["Mode d'affichage", "Jouer en plein écran ?", "Oui", "Non"],
+            "ru": ["Режим экрана", "Играть во весь экран?", "Да", "Нет"],
+            "ko": ["화면 모드", "전체 화면으로 플레이할까요?", "예", "아니요"],
+            "zh": ["显示模式", "是否全屏显示？", "是", "否"]}
 SOUNDING = "Haroka.audio.voices.some((vs, slot) => vs.some((v, voice) => Haroka.audio.playing(slot, voice)))"
 
 # The game's data folder in the page, and its entries in the browser's store (its database is
@@ -399,14 +404,22 @@ class WebTest(unittest.TestCase):
             # The browser's languages, the query, the language the settings saved, and the
             # language of the page and the game.
             ("en-US,en", "", None, "en"),
-            ("fr-FR,de", "", None, "en"),
-            ("fr-FR,ja", "", None, "ja"),
+            ("it-IT,nl", "", None, "en"),
+            ("it-IT,ja", "", None, "ja"),
+            ("fr-FR,de", "", None, "fr"),
+            ("de-DE", "", None, "de"),
+            ("ru-RU", "", None, "ru"),
+            ("ko-KR", "", None, "ko"),
+            ("zh-CN", "", None, "zh"),
+            ("zh-TW", "", None, "en"),
             ("en-US,en", "?lang=ja", None, "ja"),
             ("ja", "?lang=en", None, "en"),
             ("ja", "", "en", "en"),
             ("en-US", "?lang=en", "ja", "en"),
         ]
-        words = {"en": ["Full screen", "Loading…"], "ja": ["全画面", "読み込み中…"]}
+        words = {"en": ["Full screen", "Loading…"], "ja": ["全画面", "読み込み中…"],
+                 "de": ["Vollbild", "Wird geladen…"], "fr": ["Plein écran", "Chargement…"],
+                 "ru": ["Во весь экран", "Загрузка…"], "ko": ["전체 화면", "불러오는 중…"], "zh": ["全屏", "加载中…"]}
         for languages, query, saved, expected in cases:
             with self.subTest(languages=languages, query=query, saved=saved):
                 if self.browser is not None:
@@ -429,7 +442,7 @@ class WebTest(unittest.TestCase):
                 b.press("Enter")
                 b.wait_for("Haroka.screen.stats.count > 300")  # the ticker has come well in
                 b.screenshot(shots + "-title.png")
-                self.assertEqual("Haroka" if expected == "en" else "ハロカ", b.evaluate("document.title"))
+                self.assertEqual("ハロカ" if expected == "ja" else "Haroka", b.evaluate("document.title"))
 
 
 class DamagedSiteTest(unittest.TestCase):

@@ -3,12 +3,17 @@
 // Usage: haroka_assets SOURCES_DIR GAME_DIR
 // reads SOURCES_DIR/art, SOURCES_DIR/music and SOURCES_DIR/sfx and writes GAME_DIR/img and
 // GAME_DIR/snd. The same sources always give the same bytes. It also writes the glyph atlas of
-// the installed Japanese font into GAME_DIR/img, so that the game need not render it.
+// the installed fonts into GAME_DIR/img, so that the game need not render it, and the browser's
+// smaller one, of the characters the game's texts use, into GAME_DIR/web.
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "game/texts.h"
 #include "pictures.h"
+#include "platform/common/utf8.h"
 #include "platform/sdl/platform_sdl_font.h"
 #include "sound_files.h"
 #include "synth.h"
@@ -42,7 +47,7 @@ static void Report(const SoundJob& job, const Rendering& r) {
 // Writes the atlas of the font the game will find. Without a font there is no atlas, and the
 // game, which looks for the font in the same way, runs without text.
 static bool MakeGlyphAtlas(const std::string& out) {
-    FontFile font = {};
+    FontSet font = {};
     if (!FontFind(&font)) {
         std::fputs(kFontMissingMessage, stderr);
         return true;
@@ -50,10 +55,38 @@ static bool MakeGlyphAtlas(const std::string& out) {
     FontIdentity identity = {};
     const std::string path = out + "/" + kAtlasPath;
     if (!FontGetIdentity(font, &identity) || !FontBuildAtlas(font) || !AtlasSave(path.c_str(), identity)) {
-        std::fprintf(stderr, "%s: cannot write the glyph atlas of %s\n", path.c_str(), font.path);
+        std::fprintf(stderr, "%s: cannot write the glyph atlas of %s\n", path.c_str(), font.faces[0].path);
         return false;
     }
-    std::printf("%-18s %d glyphs of %s\n", kAtlasPath, AtlasCount(), font.path);
+    std::printf("%-18s %d glyphs of %s and %d more faces\n", kAtlasPath, AtlasCount(), font.faces[0].path,
+                font.count - 1);
+    // The browser's atlas: printable ASCII and every character of every language's texts,
+    // the same glyphs, a few hundred of them where the desktop's holds every script's.
+    std::vector<std::uint32_t> codes;
+    for (std::uint32_t c = 0x20; c < 0x7F; ++c) codes.push_back(c);
+    for (int language = 0; language < kLanguageCount; ++language) {
+        const char* const* texts = reinterpret_cast<const char* const*>(&kGameTexts[language]);
+        for (std::size_t i = 0; i < sizeof(GameTexts) / sizeof(const char*); ++i) {
+            std::uint32_t decoded[kTextBufferSize];
+            const int n = Utf8Decode(texts[i], decoded, kTextBufferSize);
+            codes.insert(codes.end(), decoded, decoded + n);
+        }
+    }
+    std::vector<std::pair<std::uint32_t, Glyph>> used;
+    for (const std::uint32_t c : codes) {
+        const Glyph* g = AtlasFind(c);
+        if (g != nullptr) used.emplace_back(c, *g);
+    }
+    AtlasClear();
+    for (const auto& u : used) AtlasAdd(u.first, u.second);
+    std::error_code ec;
+    fs::create_directories(out + "/web/img", ec);
+    const std::string web = out + "/web/" + kAtlasPath;
+    if (ec || !AtlasSave(web.c_str(), identity)) {
+        std::fprintf(stderr, "%s: cannot write the browser's glyph atlas\n", web.c_str());
+        return false;
+    }
+    std::printf("%-18s %d glyphs for the browser\n", ("web/" + std::string(kAtlasPath)).c_str(), AtlasCount());
     return true;
 }
 

@@ -25,7 +25,7 @@
 #endif
 
 #include "platform/common/glyph_atlas.h"
-#include "platform/common/sjis.h"
+#include "platform/common/utf8.h"
 #include "platform/platform.h"
 
 typedef std::int64_t i64;
@@ -33,6 +33,8 @@ typedef std::uint32_t u32;
 
 enum {
     kMaxCommands = 512,      // commands per composition; the heaviest frame records about 110
+    kMissingTop = 2,         // rows of the box drawn for a character without a glyph
+    kMissingBottom = 14,
     kTextPoolBytes = 16384,  // formatted bytes of the recorded texts, terminators included
 };
 
@@ -86,7 +88,6 @@ static i64 firstColumn[kMaxPictureSide + 1];       // first frame column showing
 static u32 shadeR[256], shadeG[256], shadeB[256];  // each channel under a brightness, in place
 static Shader shadeOf = {-1, -1, -1, -1};          // the brightness of those tables (none yet)
 static u32 textCodes[kTextBytes];                  // a text's code points
-static std::uint8_t textBytes[kTextBytes];         // and their Shift-JIS lengths
 
 static bool IsPlain(const Shader& s) {
     return s.r == 255 && s.g == 255 && s.b == 255 && s.alpha == 255;
@@ -414,15 +415,36 @@ static void PaintLine(const Command& c) {
     }
 }
 
-// A text from the glyph atlas: each character advances 8 px per Shift-JIS byte; a glyph's ink
-// is painted a run of set bits at a time.
+// The glyph drawn for a character no face of the font has: a box as tall as a capital letter
+// and as wide as the character's cell, so that a missing character is seen and counted.
+static Glyph MissingGlyph(int advance) {
+    Glyph g = {};
+    const unsigned full = ((1u << (advance - 2)) - 1u) << 1;  // columns 1 .. advance - 2: top and bottom
+    const unsigned side = 1u << 1 | 1u << (advance - 2);      // the left and right columns
+    for (int row = kMissingTop; row <= kMissingBottom; ++row) {
+        g.rows[row] = static_cast<std::uint16_t>(row == kMissingTop || row == kMissingBottom ? full : side);
+    }
+    return g;
+}
+
+// A text from the glyph atlas: each character advances by its width (utf8.h); a glyph's ink
+// is painted a run of set bits at a time. Control characters are blank cells; with no atlas
+// at all (no font) nothing is drawn.
 template <bool kBehind>
 static void PaintText(const Command& c) {
-    const int count = SjisDecode(&textPool[c.textStart], textCodes, textBytes, kTextBytes);
+    const int count = Utf8Decode(&textPool[c.textStart], textCodes, kTextBytes);
     const i64 y = c.y1;
     i64 penX = c.x1;
+    const bool haveAtlas = AtlasCount() > 0;
     for (int i = 0; i < count && penX < kScreenW; ++i) {
-        const Glyph* g = AtlasFind(textCodes[i]);
+        const u32 code = textCodes[i];
+        const int advance = Utf8Advance(code);
+        const Glyph* g = AtlasFind(code);
+        Glyph missing;
+        if (g == nullptr && haveAtlas && code >= 0x20 && code != 0x7F && !(code >= 0x80 && code < 0xA0)) {
+            missing = MissingGlyph(advance);
+            g = &missing;
+        }
         if (g != nullptr && penX + kGlyphColumns > 0 && y + kGlyphRows > 0 && y < kScreenH) {
             for (int row = 0; row < kGlyphRows; ++row) {
                 unsigned bits = g->rows[row];
@@ -442,7 +464,7 @@ static void PaintText(const Command& c) {
                 }
             }
         }
-        penX += kByteAdvance * textBytes[i];
+        penX += advance;
     }
 }
 

@@ -1,8 +1,8 @@
 // glyph_atlas.h -- the 1-bit glyphs of the game's font, and the file that keeps them between runs
 //
-// Every character of code page 932 that the font has, rendered once at 16 px into rows of
-// ink bits. The atlas file holds them with the identity of the font they came from, so that
-// a stale file (another font, or the font updated) is never used.
+// Every character of the scripts the game is written in that its fonts have, rendered once at
+// 16 px into rows of ink bits. The atlas file holds them with the identity of the fonts they
+// came from, so that a stale file (other fonts, or a font updated) is never used.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,6 @@
 enum {
     kGlyphRows = 18,        // rows kept per glyph: the 16-px cell and what hangs below it
     kGlyphColumns = 16,     // columns kept per glyph
-    kByteAdvance = 8,       // pixels per Shift-JIS byte
     kCodePoints = 0x10000,  // code page 932 maps only into the basic plane
     kFontIdentityBytes = 256,
 };

@@ -1,7 +1,7 @@
-// platform_sdl_font.cpp -- the game's font found through fontconfig, and its glyphs rendered with SDL_ttf
+// platform_sdl_font.cpp -- the game's fonts found through fontconfig, and their glyphs rendered with SDL_ttf
 //
-// The glyphs are rendered at 16 px with mono hinting and solid rendering into 1-bit rows: a
-// character advances 8 px per Shift-JIS byte, 8 for half-width and 16 for full-width.
+// The glyphs are rendered at 16 px with mono hinting and solid rendering into 1-bit rows; a
+// character advances 8 px, 16 when it is wide (common/utf8.h), whatever face it comes from.
 #include "platform/sdl/platform_sdl_font.h"
 
 #include <SDL2/SDL_ttf.h>
@@ -11,17 +11,27 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/common/sjis.h"
+#include "platform/common/utf8.h"
 
-enum {
-    kFontSize = 16,
-    kHalfAdvance = 8,   // px at kFontSize
-    kFullAdvance = 16,
+enum { kFontSize = 16 };
+
+const CodeRange kAtlasRanges[] = {
+    {0x0020, 0x007E}, {0x00A0, 0x024F},  // ASCII, Latin-1, Latin Extended-A and -B
+    {0x0370, 0x03FF}, {0x0400, 0x052F},  // Greek, Cyrillic
+    {0x1E00, 0x1EFF},                    // Latin Extended Additional (Vietnamese among them)
+    {0x2000, 0x206F}, {0x20A0, 0x20CF},  // punctuation, currency signs
+    {0x2100, 0x27BF},                    // letterlike, numbers, arrows, mathematics, shapes, signs
+    {0x3000, 0x30FF}, {0x3130, 0x318F},  // CJK punctuation, kana; Hangul letters
+    {0x31F0, 0x31FF}, {0x4E00, 0x9FFF},  // small katakana; Han
+    {0xAC00, 0xD7A3}, {0xF900, 0xFAFF},  // Hangul syllables; Han compatibility forms
+    {0xFF00, 0xFFEF},                    // full-width and half-width forms
 };
+const int kAtlasRangeCount = static_cast<int>(sizeof kAtlasRanges / sizeof kAtlasRanges[0]);
 
 const char* const kFontMissingMessage =
     "haroka: no Japanese font found (IPAGothic, or a Japanese face with 8 and 16 px advances at 16 px);\n"
-    "haroka: install the Debian package fonts-ipafont-gothic. The game runs on without text.\n";
+    "haroka: install the Debian package fonts-ipafont-gothic (and fonts-wqy-zenhei for Korean and Chinese).\n"
+    "haroka: The game runs on without text.\n";
 
 // Opens a face at the game's size from a file read whole into memory: FreeType reading it
 // glyph by glyph through the file makes the atlas several times slower. *data is freed by
@@ -95,81 +105,116 @@ static FcFontSet* ListFaces(FcConfig* config, const char* name) {
     return set;
 }
 
-bool FontFind(FontFile* font) {
-    FcConfig* config = FcInitLoadConfigAndFonts();
-    if (config == nullptr) return false;
-    const bool ttfStarted = TTF_WasInit() == 0 && TTF_Init() == 0;
-    FcFontSet* named = ListFaces(config, "IPAGothic");
-    bool found = PickFace(named, false, font);
-    if (named != nullptr) FcFontSetDestroy(named);
-    if (!found) {
-        FcFontSet* japanese = ListFaces(config, ":lang=ja");
-        found = PickFace(japanese, true, font);
-        if (japanese != nullptr) FcFontSetDestroy(japanese);
+// Adds `font` to the set unless it is there already or the set is full.
+static void AddFace(FontSet* fonts, const FontFile& font) {
+    for (int i = 0; i < fonts->count; ++i) {
+        if (std::strcmp(fonts->faces[i].path, font.path) == 0 && fonts->faces[i].index == font.index) return;
     }
-    if (ttfStarted) TTF_Quit();
-    FcConfigDestroy(config);
+    if (fonts->count < kMaxFaces) fonts->faces[fonts->count++] = font;
+}
+
+// Adds the first face matching a fontconfig name, with `measure` only one of the game's advances.
+static bool AddMatching(FcConfig* config, const char* name, bool measure, FontSet* fonts) {
+    FcFontSet* set = ListFaces(config, name);
+    FontFile font = {};
+    const bool found = PickFace(set, measure, &font);
+    if (set != nullptr) FcFontSetDestroy(set);
+    if (found) AddFace(fonts, font);
     return found;
 }
 
-bool FontGetIdentity(const FontFile& font, FontIdentity* identity) {
-    struct stat st;
-    if (stat(font.path, &st) != 0) return false;
-    std::memset(identity->text, 0, sizeof identity->text);
-    const int n = std::snprintf(identity->text, sizeof identity->text, "%s|%d|%lld|%lld.%09ld", font.path, font.index,
-                                static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
-                                st.st_mtim.tv_nsec);
-    return n > 0 && n < static_cast<int>(sizeof identity->text);
+bool FontFind(FontSet* fonts) {
+    *fonts = FontSet{};
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (config == nullptr) return false;
+    const bool ttfStarted = TTF_WasInit() == 0 && TTF_Init() == 0;
+    const bool japanese = AddMatching(config, "IPAGothic", false, fonts) || AddMatching(config, ":lang=ja", true, fonts);
+    if (japanese && !AddMatching(config, "WenQuanYi Zen Hei Sharp", false, fonts)) {
+        AddMatching(config, ":lang=ko", false, fonts);
+        AddMatching(config, ":lang=zh-cn", false, fonts);
+    }
+    if (japanese && !AddMatching(config, "Unifont", false, fonts)) AddMatching(config, ":lang=ru", false, fonts);
+    if (!japanese) *fonts = FontSet{};
+    if (ttfStarted) TTF_Quit();
+    FcConfigDestroy(config);
+    return japanese;
 }
 
-// Renders code point `code` into the atlas unless it is there already or the font lacks it.
-static void AddGlyph(TTF_Font* face, std::uint32_t code) {
+bool FontGetIdentity(const FontSet& fonts, FontIdentity* identity) {
+    // Each face's path, index, size and time, hashed (64-bit FNV-1a) into the identity after
+    // the first face's own description, which keeps it readable.
+    std::memset(identity->text, 0, sizeof identity->text);
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    char first[kFontIdentityBytes] = "";
+    for (int i = 0; i < fonts.count; ++i) {
+        struct stat st;
+        if (stat(fonts.faces[i].path, &st) != 0) return false;
+        char one[sizeof fonts.faces[i].path + 96];
+        std::snprintf(one, sizeof one, "%s|%d|%lld|%lld.%09ld", fonts.faces[i].path, fonts.faces[i].index,
+                      static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec);
+        if (i == 0) std::snprintf(first, sizeof first, "%.200s", one);
+        for (const char* p = one; *p != '\0'; ++p) hash = (hash ^ static_cast<unsigned char>(*p)) * 0x100000001b3ull;
+        hash = (hash ^ 0xFFu) * 0x100000001b3ull;  // ends each face's part
+    }
+    const int n = std::snprintf(identity->text, sizeof identity->text, "%s|%d faces|%016llx", first, fonts.count,
+                                static_cast<unsigned long long>(hash));
+    return fonts.count > 0 && n > 0 && n < static_cast<int>(sizeof identity->text);
+}
+
+// Renders code point `code` into the atlas unless it is there already, or the face lacks it or
+// draws it wider or narrower than the game's cell for it (the Japanese face's full-width
+// Cyrillic, say). A later face's glyph is moved `shift` rows down to stand on the first face's
+// baseline, and up as far as its ink needs to stay inside the 16-px cell.
+static void AddGlyph(TTF_Font* face, std::uint32_t code, int shift, bool later) {
     if (code == 0 || code >= kCodePoints || AtlasHas(code)) return;
-    if (!TTF_GlyphIsProvided32(face, code)) return;
+    int unused = 0, advance = 0;
+    if (!TTF_GlyphIsProvided32(face, code) ||
+        TTF_GlyphMetrics32(face, code, &unused, &unused, &unused, &unused, &advance) != 0 ||
+        advance != Utf8Advance(code)) {
+        return;
+    }
     SDL_Surface* s = TTF_RenderGlyph32_Solid(face, code, SDL_Color{255, 255, 255, 255});
     if (s == nullptr) return;
-    Glyph g = {};
+    std::uint16_t rows[kGlyphRows + 8] = {};
     // Solid rendering gives 8-bit pixels: 0 is the background, anything else ink.
-    for (int y = 0; y < s->h && y < kGlyphRows; ++y) {
+    for (int y = 0; y < s->h && y < kGlyphRows + 8; ++y) {
         const unsigned char* row = static_cast<const unsigned char*>(s->pixels) + y * s->pitch;
         for (int x = 0; x < s->w && x < kGlyphColumns; ++x) {
-            if (row[x] != 0) g.rows[y] = static_cast<std::uint16_t>(g.rows[y] | 1u << x);
+            if (row[x] != 0) rows[y] = static_cast<std::uint16_t>(rows[y] | 1u << x);
         }
     }
     SDL_FreeSurface(s);
+    Glyph g = {};
+    if (later) {
+        int top = kGlyphRows + 8, bottom = -1;
+        for (int y = 0; y < kGlyphRows + 8; ++y) {
+            if (rows[y] != 0) top = top < y ? top : y, bottom = y;
+        }
+        if (bottom >= 0 && bottom + shift > kFontSize - 1) shift -= bottom + shift - (kFontSize - 1);
+        if (bottom >= 0 && top + shift < 0) shift = -top;
+    }
+    for (int y = 0; y < kGlyphRows; ++y) {
+        const int from = y - shift;
+        if (from >= 0 && from < kGlyphRows + 8) g.rows[y] = rows[from];
+    }
     AtlasAdd(code, g);
 }
 
-// Adds the glyph of one Shift-JIS character given as its bytes.
-static void AddSjisGlyph(TTF_Font* face, const char* sjis) {
-    std::uint32_t code = 0;
-    std::uint8_t length = 0;
-    if (SjisDecode(sjis, &code, &length, 1) == 1 && length == std::strlen(sjis)) AddGlyph(face, code);
-}
-
-bool FontBuildAtlas(const FontFile& font) {
+bool FontBuildAtlas(const FontSet& fonts) {
     AtlasClear();
     const bool ttfStarted = TTF_WasInit() == 0 && TTF_Init() == 0;
-    void* data = nullptr;
-    TTF_Font* face = OpenFace(font, &data);
-    if (face != nullptr) {
-        // Every character the code page can hold: printable ASCII, half-width katakana, and
-        // each lead byte 0x81..0x9F, 0xE0..0xFC with each trail byte 0x40..0x7E, 0x80..0xFC.
-        char sjis[3] = {};
-        for (int c = 0x20; c <= 0xDF; ++c) {
-            if (c >= 0x7F && c < 0xA1) continue;
-            sjis[0] = static_cast<char>(c);
-            sjis[1] = '\0';
-            AddSjisGlyph(face, sjis);
-        }
-        for (int lead = 0x81; lead <= 0xFC; ++lead) {
-            if (lead > 0x9F && lead < 0xE0) continue;
-            for (int trail = 0x40; trail <= 0xFC; ++trail) {
-                if (trail == 0x7F) continue;
-                sjis[0] = static_cast<char>(lead);
-                sjis[1] = static_cast<char>(trail);
-                sjis[2] = '\0';
-                AddSjisGlyph(face, sjis);
+    // Face by face, so that a character comes from the first face that has it: the ones the
+    // Japanese face drew before stay its own, on its own rows.
+    int baseline = -1;
+    for (int i = 0; i < fonts.count; ++i) {
+        void* data = nullptr;
+        TTF_Font* face = OpenFace(fonts.faces[i], &data);
+        if (face == nullptr) continue;
+        if (baseline < 0) baseline = TTF_FontAscent(face);
+        const int shift = baseline - TTF_FontAscent(face);
+        for (int r = 0; r < kAtlasRangeCount; ++r) {
+            for (unsigned code = kAtlasRanges[r].first; code <= kAtlasRanges[r].last; ++code) {
+                AddGlyph(face, code, shift, i > 0);
             }
         }
         CloseFace(face, data);

@@ -4,7 +4,7 @@
 // (platform_sdl_input.cpp), picture decoding and the flip (platform_sdl_gfx.cpp), the glyph
 // atlas (platform_sdl_text.cpp, platform_sdl_font.cpp), sound (platform_sdl_snd.cpp, and the
 // music decoded as it plays in platform_sdl_music.cpp), the pacing wait (platform_sdl_wait.cpp).
-// The drawing itself, the frame and the Shift-JIS decoder are shared with other platform layers
+// The drawing itself, the frame and the UTF-8 decoder are shared with other platform layers
 // (common/). Each part keeps its state as file statics; these calls start and stop the parts
 // from SysInit and SysEnd.
 #pragma once
@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "platform/common/frame.h"
-#include "platform/common/sjis.h"
+#include "platform/common/utf8.h"
 
 // --- Files (platform_sdl_sys.cpp) ---
 // Opens an asset file for reading only when it is a regular file of at most maxBytes: a
@@ -38,7 +38,7 @@ int PresentFrame(const std::uint32_t* pixels);   // shows a 640 x 480 0x00RRGGBB
 void PresentExposed();                           // the next frame redraws the bars as well
 void PresentSetWholePixels(bool on);             // enlarges by whole multiples only, from the next frame
 
-// --- Text (platform_sdl_text.cpp; the Shift-JIS decoder is common/sjis.cpp) ---
+// --- Text (platform_sdl_text.cpp; the UTF-8 decoder is common/utf8.cpp) ---
 int TextOpen();   // reads or renders the glyph atlas of the Japanese font; -1 when there is no font
 void TextClose(); // releases the atlas and the converter
 

@@ -100,7 +100,7 @@ int SysSetDataFolder(const char* path) {
 }
 
 void SysSetTitle(const char* title) {
-    SjisToUtf8(title, windowTitle, sizeof windowTitle);
+    Utf8Copy(title, windowTitle, sizeof windowTitle);
     if (window != nullptr) SDL_SetWindowTitle(window, windowTitle);
 }
 
@@ -124,10 +124,10 @@ int SysQuestionBox(const char* caption, const char* text, const char* yes, const
     char textUtf8[kTextBytes];
     char yesUtf8[kTextBytes];
     char noUtf8[kTextBytes];
-    SjisToUtf8(caption, captionUtf8, sizeof captionUtf8);
-    SjisToUtf8(text, textUtf8, sizeof textUtf8);
-    SjisToUtf8(yes, yesUtf8, sizeof yesUtf8);
-    SjisToUtf8(no, noUtf8, sizeof noUtf8);
+    Utf8Copy(caption, captionUtf8, sizeof captionUtf8);
+    Utf8Copy(text, textUtf8, sizeof textUtf8);
+    Utf8Copy(yes, yesUtf8, sizeof yesUtf8);
+    Utf8Copy(no, noUtf8, sizeof noUtf8);
     const SDL_MessageBoxButtonData buttons[] = {
         {0, kQuestionYes, yesUtf8},
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kQuestionNo, noUtf8},

@@ -1,13 +1,12 @@
 // platform_sdl_text.cpp -- the glyph atlas at start-up: read from its file, or rendered and written again
 //
-// The atlas file beside the pictures is used when it was made from the font that fontconfig
-// finds now; otherwise (missing, damaged, or from another font) the atlas is rendered from
-// the font, which takes a quarter of a second, and the file is written for the next start.
+// The atlas file beside the pictures is used when it was made from the fonts that fontconfig
+// finds now; otherwise (missing, damaged, or from other fonts) the atlas is rendered from
+// the fonts, which takes about a second, and the file is written for the next start.
 // Without a font the game runs on without text, after saying which package brings one.
 #include <cstdio>
 
 #include "platform/common/glyph_atlas.h"
-#include "platform/common/sjis.h"
 #include "platform/sdl/platform_sdl_font.h"
 #include "platform/sdl/platform_sdl_internal.h"
 #include "platform/sdl/platform_sdl_test.h"
@@ -18,7 +17,7 @@ static bool atlasRendered = false;  // the last TextOpen rendered the atlas inst
 int TextOpen() {
     const Uint64 start = SDL_GetPerformanceCounter();
     TextClose();
-    FontFile font = {};
+    FontSet font = {};
     if (!FontFind(&font)) {
         std::fputs(kFontMissingMessage, stderr);
         return -1;
@@ -37,7 +36,6 @@ int TextOpen() {
 
 void TextClose() {
     AtlasClear();
-    SjisClose();
 }
 
 int TextTestGlyphCount() {

@@ -8,7 +8,8 @@ load time as on the desktop).
 
 Usage: pack_pictures.py ASSET_IMG_DIR PACKED_DIR SITE_DIR [LATER_NAME...]
 LATER_NAME: a file name in ASSET_IMG_DIR; its site file is the stem with .bmp.
-The glyph atlas and any other file are packed unchanged.
+The glyph atlas is the browser's own (the characters of the game's texts, from ../web/img
+beside ASSET_IMG_DIR, when the generator wrote it), and it and any other file are packed unchanged.
 """
 import os
 import struct
@@ -92,7 +93,9 @@ def main():
     os.makedirs(packed, exist_ok=True)
     os.makedirs(site, exist_ok=True)
     for name in sorted(os.listdir(source)):
-        with open(os.path.join(source, name), "rb") as f:
+        path = os.path.join(source, name)
+        browsers = os.path.join(os.path.dirname(os.path.abspath(source)), "web", "img", name)
+        with open(browsers if name.endswith(".atlas") and os.path.exists(browsers) else path, "rb") as f:
             data = f.read()
         if data[:8] == b"\x89PNG\r\n\x1a\n":
             data = bmp_file(*png_pixels(data))

@@ -6,7 +6,7 @@
 // their declarations. The page's parts hang under the one name Haroka (shell/page/haroka.js). Under
 // node (the headless check) no page is loaded: where Haroka is undefined a call does nothing and
 // answers 0. The runtime's own helpers (Module.haroka*, runtime_pre.js) exist under node too.
-// Texts go to the page as their Shift-JIS bytes, which it decodes; a call that answers 0 or 1
+// Texts go to the page as their UTF-8 bytes, which it decodes; a call that answers 0 or 1
 // answers 1 for yes.
 #pragma once
 

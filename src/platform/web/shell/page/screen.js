@@ -8,7 +8,7 @@
 const kStatFrames = 1 << 16;  // frames of figures kept for the benchmark (18 minutes), then the latest
 
 Haroka.screen = {
-  sjis: new TextDecoder('shift_jis'),
+  utf8: new TextDecoder('utf-8'),
   context: null,
   image: null,
   whole: false,          // the settings' whole-pixel scaling
@@ -36,16 +36,16 @@ Haroka.screen = {
   },
 
   setTitle(bytes) {
-    document.title = this.sjis.decode(bytes);
+    document.title = this.utf8.decode(bytes);
   },
 
   // The question box: resolves 1 for Yes, 0 for No (the default: Enter and Esc answer it).
   ask(caption, text, yes, no) {
     const box = Haroka.element('question');
-    Haroka.element('question-caption').textContent = this.sjis.decode(caption);
-    Haroka.element('question-text').textContent = this.sjis.decode(text);
-    Haroka.element('question-yes').textContent = this.sjis.decode(yes);
-    Haroka.element('question-no').textContent = this.sjis.decode(no);
+    Haroka.element('question-caption').textContent = this.utf8.decode(caption);
+    Haroka.element('question-text').textContent = this.utf8.decode(text);
+    Haroka.element('question-yes').textContent = this.utf8.decode(yes);
+    Haroka.element('question-no').textContent = this.utf8.decode(no);
     Haroka.element('loading').hidden = true;
     return new Promise((resolve) => {
       const answer = (value) => {
