@@ -51,11 +51,13 @@ struct OptionEntry {
 };
 
 static const OptionEntry kOptions[] = {
+    // clang-format off
     {"--window", kFlagWindow, kJournalOff},     {"--fullscreen", kFlagFullScreen, kJournalOff},
     {"--help", kFlagHelp, kJournalOff},         {"--version", kFlagVersion, kJournalOff},
     {"--record", kJournalOption, kJournalRecord}, {"--replay", kJournalOption, kJournalReplay},
     {"--check", kJournalOption, kJournalCheck},   {"--lang", kLanguageOption, kJournalOff},
     {"--runs", kFlagRuns, kJournalOff},         {"--records", kFlagRecords, kJournalOff},
+    // clang-format on
 };
 
 static const OptionEntry* FindOption(const char* name) {

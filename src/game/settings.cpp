@@ -16,6 +16,7 @@ struct NamedKey {
 
 // Keys by the name the settings screen shows and the file holds.
 const NamedKey kKeyNames[] = {
+    // clang-format off
     {0x02, "1"}, {0x03, "2"}, {0x04, "3"}, {0x05, "4"}, {0x06, "5"}, {0x07, "6"}, {0x08, "7"},
     {0x09, "8"}, {0x0A, "9"}, {0x0B, "0"}, {0x0C, "Minus"}, {0x0D, "Equals"}, {0x0E, "Backspace"},
     {0x0F, "Tab"}, {0x10, "Q"}, {0x11, "W"}, {0x12, "E"}, {0x13, "R"}, {0x14, "T"}, {0x15, "Y"},
@@ -33,6 +34,7 @@ const NamedKey kKeyNames[] = {
     {0x9C, "KeypadEnter"}, {0x9D, "RightCtrl"}, {0xB5, "KeypadDivide"}, {0xB8, "RightAlt"},
     {0xC7, "Home"}, {0xC8, "Up"}, {0xC9, "PageUp"}, {0xCB, "Left"}, {0xCD, "Right"}, {0xCF, "End"},
     {0xD0, "Down"}, {0xD1, "PageDown"}, {0xD2, "Insert"}, {0xD3, "Delete"},
+    // clang-format on
 };
 
 const char* const kButtonNames[kPadButtonCount] = {"A", "B", "X", "Y", "Back", "Guide",

@@ -327,6 +327,7 @@ struct Hostile {
 bool Always(const AssetFile&) { return true; }
 
 const Hostile kHostiles[] = {
+    // clang-format off
     {"missing", {kAbsent, kAbsent, kAbsent, kAbsent}, false, Always,
      [](const AssetFile&, const fs::path& t, const fs::path&, std::uint32_t) { fs::remove(t); }},
     // No bytes at all: for the music, the zero-length MP3.
@@ -437,6 +438,7 @@ const Hostile kHostiles[] = {
              WriteBytes(t, b);
          }
      }},
+    // clang-format on
 };
 const int kHostileCount = sizeof kHostiles / sizeof kHostiles[0];
 

@@ -156,6 +156,7 @@ TEST_F(SoundBound, DensestFilesRefusedWhenTooBigTakenJustUnder) {
         bool loaded;
         std::int64_t mostDecoded;  // bytes held, when loaded
     } cases[] = {
+        // clang-format off
         // 32 MB: 5.8 GB of samples once decoded.
         {"wav_8bit_1000hz_32mb.wav", SlowWav(32 * kMB - 44), false, 0},
         {"mp3_dense_frames_32mb.mp3", DenseMp3(32 * kMB / 72), false, 0},
@@ -172,6 +173,7 @@ TEST_F(SoundBound, DensestFilesRefusedWhenTooBigTakenJustUnder) {
          }(), true, 100 * 12704},
         // 32 MB of frames at the output rate (1.5 GB decoded) are music: held as they are.
         {"mp3_music_frames_32mb.mp3", DenseMusic(32 * kMB / 104), true, 32 * kMB},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -105,8 +105,10 @@ TEST(Desktop, AltEnterSwitchesBetweenWindowAndFullScreen) {
         SDL_Scancode key;
         bool fullScreenAfter;
     } cases[] = {
+        // clang-format off
         {KMOD_LALT, SDL_SCANCODE_RETURN, true},   {KMOD_NONE, SDL_SCANCODE_RETURN, true},
         {KMOD_RALT, SDL_SCANCODE_KP_ENTER, false}, {KMOD_LALT, SDL_SCANCODE_Z, false},
+        // clang-format on
     };
     for (const auto& c : cases) {
         SDL_Event e = {};

@@ -225,6 +225,7 @@ TEST(AtlasFile, ReadBackOnlyWhenFormatSizeAndFontAllMatch) {
         std::vector<unsigned char> bytes;
         FontIdentity font;
     } refused[] = {
+        // clang-format off
         {"another font", good, Identity("/fonts/a.ttf|0|100|6.000000000")},
         {"cut short", std::vector<unsigned char>(good.begin(), good.end() - 1), font},
         {"a byte too many", [&good] { auto b = good; b.push_back(0); return b; }(), font},
@@ -233,6 +234,7 @@ TEST(AtlasFile, ReadBackOnlyWhenFormatSizeAndFontAllMatch) {
         {"another magic", with(0, 'X'), font},
         {"another version", with(8, 9), font},
         {"codes out of order", with(header, 0xFF), font},
+        // clang-format on
     };
     for (const auto& c : refused) {
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.bytes.data()),
@@ -270,11 +272,13 @@ TEST(KeyBinding, BoundKeysAndButtonsPressTheGameKeysAndNothingElse) {
         std::initializer_list<int> raw;
         std::vector<int> down;
     } defaults[] = {
+        // clang-format off
         {"own keys", {Up, Z}, {Z, Up}},
         {"pad A, B, Back", {kPadButtonKeys + kPadSouth, kPadButtonKeys + kPadEast, kPadButtonKeys + kPadBack}, {Tab, Z, X}},
         {"D-pad and Start", {kActionPressKeys + 0, kActionPressKeys + 2}, {Z, Up}},
         {"north and west unbound", {kPadButtonKeys + kPadNorth, kPadButtonKeys + kPadWest}, {F1, F2}},
         {"other keys as they are", {Space, 0x01}, {0x01, Space}},
+        // clang-format on
     };
     ASSERT_EQ(BindKeys(gameKeys, gameKeys, std::array<unsigned char, 5>{0xFF, 0xFF, 0, 1, 4}.data(), 5), 0);
     for (const auto& c : defaults) EXPECT_EQ(BoundKeysDown(c.raw), c.down) << c.what;

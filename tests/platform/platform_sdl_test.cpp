@@ -286,11 +286,13 @@ TEST(Loading, PicturesAreKnownByContentAndOnlyTheirColourChannelsCount) {
         std::string path;
         bool loads;
     } cases[] = {
+        // clang-format off
         {SavePicture("png-named.bmp", 2, 2, red, true), true},
         {SavePicture("bmp-named.png", 2, 2, red, false), true},
         {SavePicture("alpha0.bmp", 2, 2, red, false, 0), true},  // fourth byte 0: still red
         {SavePicture("alpha7.bmp", 2, 2, red, false, 7), true},
         {TempPath("missing.png"), false},
+        // clang-format on
     };
     for (const auto& c : cases) {
         ResetDrawing();
@@ -335,6 +337,7 @@ TEST(Text, Utf8DecodesEachMalformedSequenceAsOneReplacement) {
         const char* text;
         std::vector<u32> codes;
     } cases[] = {
+        // clang-format off
         {"A\\~", {0x41, 0x5C, 0x7E}},
         {"\xC3\xA9\xC5\x82", {0xE9, 0x142}},                 // é ł
         {"\xED\x95\x9C\xE4\xB8\xAD", {0xD55C, 0x4E2D}},      // 한 中
@@ -344,6 +347,7 @@ TEST(Text, Utf8DecodesEachMalformedSequenceAsOneReplacement) {
         {"\x80\xFF", {kReplacementChar, kReplacementChar}},  // bytes that start nothing
         {"\xC0\xAF", {kReplacementChar, kReplacementChar}},  // an over-long slash
         {"\xED\xA0\x80", {kReplacementChar}},                // a surrogate
+        // clang-format on
     };
     for (const auto& c : cases) {
         u32 codes[8];
@@ -672,12 +676,14 @@ TEST(Input, KeysMapToDirectInputScanCodes) {
         SDL_Scancode scancode;
         int dik;
     } cases[] = {
+        // clang-format off
         {SDL_SCANCODE_ESCAPE, 0x01}, {SDL_SCANCODE_1, 0x02},  {SDL_SCANCODE_0, 0x0B},
         {SDL_SCANCODE_TAB, 0x0F},    {SDL_SCANCODE_Q, 0x10},  {SDL_SCANCODE_RETURN, 0x1C},
         {SDL_SCANCODE_Z, 0x2C},      {SDL_SCANCODE_X, 0x2D},  {SDL_SCANCODE_SPACE, 0x39},
         {SDL_SCANCODE_F1, 0x3B},     {SDL_SCANCODE_F12, 0x58}, {SDL_SCANCODE_UP, 0xC8},
         {SDL_SCANCODE_DOWN, 0xD0},   {SDL_SCANCODE_LEFT, 0xCB}, {SDL_SCANCODE_RIGHT, 0xCD},
         {SDL_SCANCODE_KP_ENTER, 0x9C}, {SDL_SCANCODE_RCTRL, 0x9D}, {SDL_SCANCODE_DELETE, 0xD3},
+        // clang-format on
     };
     for (const auto& c : cases) EXPECT_EQ(DikFromScancode(c.scancode), c.dik) << c.scancode;
     EnsureInit();

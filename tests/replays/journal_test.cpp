@@ -386,8 +386,10 @@ TEST(Journal, RecordedRunChecksAndEveryDifferenceNamesItsFrame) {
         TinyGame game;
         const char* road;
     } roads[] = {
+        // clang-format off
         {drawsMore, "frame 2: the game took another road: it draws a random number where the journal holds a sound answer"},
         {longer, "frame 5: the game took another road: it reads the keyboard where the journal holds the game's end"},
+        // clang-format on
     };
     for (const auto& r : roads) {
         const Verdict v = Session(3, path, r.game);
@@ -515,11 +517,13 @@ TEST(Journal, RecordingThatNeverBeganLeavesWhatItFound) {
         Kind kind;
         int open;  // SysJournalOpen's answer
     } cases[] = {
+        // clang-format off
         {"nothing of its name", kNothing, 0},
         {"a file of the player's", kPlayerFile, 0},
         {"a FIFO, a reader waiting", kFifo, -1},
         {"a device node", kDevice, -1},
         {"a link to /dev/null", kDeviceLink, -1},
+        // clang-format on
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -174,6 +174,7 @@ TEST(DispatcherTest, AHandOverRunsTheNextSceneThatFrameAndNoMore) {
     };
     const GameTexts& t = Texts();
     const Case cases[] = {
+        // clang-format off
         {"F1 on the title opens the settings", SceneId::Prologue, 0, kKeyF1, SceneId::Settings, 1, t.settingsTitle, false},
         {"F2 on the title opens the records", SceneId::Prologue, 0, kKeyF2, SceneId::Records, 1, t.recordsTitle, false},
         {"the settings left", SceneId::Settings, 1, 0, SceneId::Prologue, 1, nullptr, true},
@@ -181,6 +182,7 @@ TEST(DispatcherTest, AHandOverRunsTheNextSceneThatFrameAndNoMore) {
         // The title, handed the frame, hands it on at once: the settings wait for the next frame,
         // and this one shows nothing (the dispatcher runs no third scene in a frame).
         {"the settings left and F1 at once", SceneId::Settings, 1, kKeyF1, SceneId::Settings, 0, nullptr, false},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -213,9 +215,11 @@ TEST(DispatcherTest, EscEndsTheGameButOnTheScreensWhoseEscGoesBack) {
         SceneId scene;
         int result;
     } cases[] = {
+        // clang-format off
         {SceneId::Prologue, -1}, {SceneId::Ready, -1},    {SceneId::Playing, -1},  {SceneId::GameOver, -1},
         {SceneId::Escape, -1},   {SceneId::Ending, -1},   {SceneId::Credits, -1},  {SceneId::Settings, 0},
         {SceneId::Records, 0},
+        // clang-format on
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.scene));

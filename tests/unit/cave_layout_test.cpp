@@ -131,6 +131,7 @@ TEST_F(CaveLayoutTest, ScriptedCaveFollowsThePlanDrawForDraw) {
     EXPECT_TRUE(fake.randoms.empty()) << fake.randoms.size() << " scripted numbers left";
     EXPECT_EQ(RecordedDraws(), expectedDraws);
     ExpectTable({
+        // clang-format off
         {20, ObjectKind::Kinoko, kFoe, 10, 1},
         {25, ObjectKind::Denti, kLight, 0, 1},
         {300, ObjectKind::Hati, kHeal, 0, 1},
@@ -159,6 +160,7 @@ TEST_F(CaveLayoutTest, ScriptedCaveFollowsThePlanDrawForDraw) {
         {3990, ObjectKind::Skull, kFoe, 999, 1},
         {3991, ObjectKind::Kinoko, kFoe, 10, 1},
         {3992, ObjectKind::Hati, kHeal, 0, 1},
+        // clang-format on
     });
 }
 
@@ -170,12 +172,14 @@ TEST_F(CaveLayoutTest, DroppedAttemptBlocksOnlyFromTheThirdSlotOn) {
         std::vector<Placed> expected;  // the first slots
     };
     const Case cases[] = {
+        // clang-format off
         {"one object before: 600 is free",
          {{599, {}}, {600, {5, 0}}},
          {{500, ObjectKind::Denti, kLight, 0, 1}, {600, ObjectKind::Kinoko, kFoe, 10, 1}}},
         {"two objects before: 600 is blocked, 607 is not",
          {{20, {5, 0}}, {599, {}}, {600, {}}, {607, {}}},
          {{20, ObjectKind::Kinoko, kFoe, 10, 1}, {500, ObjectKind::Denti, kLight, 0, 1}, {607, ObjectKind::Bat, kFoe, 20, 1}}},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -229,6 +233,7 @@ struct BandKinds {
 };
 
 const BandKinds kBandKinds[] = {
+    // clang-format off
     {20, 300, {ObjectKind::Kinoko}, false},           {301, 539, {ObjectKind::Kinoko, ObjectKind::Slime}, false},
     {540, 540, {ObjectKind::Kinoko}, false},          {541, 599, {}, false},
     {600, 600, {ObjectKind::Kinoko}, false},          {601, 779, {ObjectKind::Bat}, true},
@@ -249,12 +254,15 @@ const BandKinds kBandKinds[] = {
     {3700, 3700, {ObjectKind::Kinoko}, false},        {3701, 3849, {ObjectKind::Fire, ObjectKind::Skull}, false},
     {3850, 3900, {ObjectKind::Kinoko}, false},        {3901, 3989, {ObjectKind::Skull}, false},
     {3991, 3992, {ObjectKind::Kinoko}, false},
+    // clang-format on
 };
 
 const std::map<int, ObjectKind> kFixed = {
+    // clang-format off
     {500, ObjectKind::Denti},  {800, ObjectKind::Denti},  {1000, ObjectKind::Skull}, {1400, ObjectKind::Denti}, {1800, ObjectKind::Denti},
     {2000, ObjectKind::Skull}, {2300, ObjectKind::Denti}, {2900, ObjectKind::Denti}, {3000, ObjectKind::Skull}, {3200, ObjectKind::Denti},
     {3500, ObjectKind::Denti}, {3800, ObjectKind::Denti}, {3990, ObjectKind::Skull},
+    // clang-format on
 };
 
 const int kDamageByKind[kKindCount] = {0, 0, 10, 12, 15, 20, 40, 25, 999};

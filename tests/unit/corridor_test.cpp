@@ -127,6 +127,7 @@ TEST(Corridor, RingsFarToNearWithRectanglesAndBrightnessByDepth) {
         Brightness light;
     };
     const Case cases[] = {
+        // clang-format off
         {20, 19, {256, 184, 384, 296}, {10, 10, 15}},  // enlarged: taller than ring 18
         {20, 18, {256, 192, 384, 288}, {20, 20, 25}},
         {20, 17, {224, 168, 416, 312}, {30, 30, 35}},
@@ -141,6 +142,7 @@ TEST(Corridor, RingsFarToNearWithRectanglesAndBrightnessByDepth) {
         {12, 0, {-320, -240, 960, 720}, {120, 120, 125}},
         {8, 7, {-96, -72, 736, 552}, {10, 10, 15}},
         {8, 0, {-320, -240, 960, 720}, {80, 80, 85}},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "depth " << c.depth << " ring " << c.ring);
@@ -168,6 +170,7 @@ TEST(Corridor, TintBandsFollowTheNearestRow) {
         int channel;
     };
     const Case cases[] = {
+        // clang-format off
         {995, 6, kRed},     // rows 995..1000 untinted, 1001.. no red
         {1000, 1, kRed},    // row 1000 itself is untinted
         {1999, 0, kRed},    // rows 1999..2018 all lose red, even those past 2000
@@ -176,6 +179,7 @@ TEST(Corridor, TintBandsFollowTheNearestRow) {
         {3979, 0, kBlue},
         {3980, 20, kNone},  // the last rows before the exit are never tinted
         {500, 20, kNone},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "nearest row " << c.nearest);

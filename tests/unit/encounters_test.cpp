@@ -104,6 +104,7 @@ TEST_F(EncountersTest, AttackHitsTheNearestOccupiedRowsOnly) {
     };
     const Category F = Category::Foe, L = Category::Light, H = Category::Heal, N = Category::None;
     const Case cases[] = {
+        // clang-format off
         {"key hits only the nearer of two", 20, 1, 0,
          {{5, ObjectKind::Kinoko, F}, {2, ObjectKind::Slime, F}}, {F, N}, {1, 0}, 5, 1},
         {"key skips a removed object on the row", 20, 1, 0,
@@ -125,6 +126,7 @@ TEST_F(EncountersTest, AttackHitsTheNearestOccupiedRowsOnly) {
          {{4, ObjectKind::Kinoko, F}, {15, ObjectKind::Slime, F}}, {N, F}, {0, 1}, 5, 1},
         {"shield and key, nothing near: the key reaches past the shield", 20, 1, 1,
          {{15, ObjectKind::Slime, F}}, {N}, {0}, 5, 1},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,6 +190,7 @@ TEST_F(EncountersTest, BlastsTakeTheFirstFreeSlotAndGatherByKind) {
     };
     const BlastSlot freeSlot{0, ObjectKind::Slime, 4, 9};
     const Case cases[] = {
+        // clang-format off
         {"first free slot, other kinds stay",
          {{1, ObjectKind::Slime, 2, 9}, freeSlot, {1, ObjectKind::Kinoko, 1, 7}},
          ObjectKind::Kinoko,
@@ -198,6 +201,7 @@ TEST_F(EncountersTest, BlastsTakeTheFirstFreeSlotAndGatherByKind) {
          ObjectKind::Kinoko,
          {{1, ObjectKind::Slime, 1, 9}, {1, ObjectKind::Kinoko, 2, 3}, {1, ObjectKind::Slime, 3, 7}, {1, ObjectKind::Slime, 0, 6}, {1, ObjectKind::Slime, 1, 5},
           {1, ObjectKind::Slime, 2, 4}, {1, ObjectKind::Slime, 3, 2}, {1, ObjectKind::Kinoko, 0, 3}, {1, ObjectKind::Slime, 1, 0}, {1, ObjectKind::Slime, 2, 9}}},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -327,10 +331,12 @@ TEST_F(EncountersTest, SoundsStartOnlyWhenSilent) {
         bool started;
     };
     const Case cases[] = {
+        // clang-format off
         {"shot silent", kShot, 0, true},      {"shot playing", kShot, 1, false},
         {"shot invalid", kShot, -2, false},   {"damage silent", kDamage, 0, true},
         {"damage playing", kDamage, 1, false}, {"item silent", kItem, 0, true},
         {"item playing", kItem, 1, false},    {"item invalid", kItem, -2, false},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -402,8 +408,10 @@ TEST_F(EncountersTest, BatsCreepTowardsThePlayer) {
         int rowAfter;  // offset from playerRow
     };
     const Case cases[] = {
+        // clang-format off
         {ObjectKind::Bat, 2, 0, 1},    {ObjectKind::Bat, 2, 1, 2},    {ObjectKind::Bat, 1, 0, 1},     {ObjectKind::Bat, 0, 0, 0},
         {ObjectKind::Bat, 19, 0, 18},  {ObjectKind::Bat, 7, 4, 7},    {ObjectKind::Kinoko, 5, 0, 5},  {ObjectKind::Snake, 5, 0, 5},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("kind " + std::to_string(KindIndex(c.kind)) + " at " + std::to_string(c.pos) +

@@ -292,6 +292,7 @@ TEST(RunIndexTest, TornOrDamagedIndexIsRefusedWhole) {
         std::string text;
     };
     const Case cases[] = {
+        // clang-format off
         {"a figure changed", flipped},
         {"bytes after the end line", text + "x"},
         {"a NUL inside", std::string(text).replace(20, 1, 1, '\0')},
@@ -313,6 +314,7 @@ TEST(RunIndexTest, TornOrDamagedIndexIsRefusedWhole) {
                                              "20261214-000000_good_t0412_hp85_s2_r4000.hj\n", 1)},
         {"an unfinished run with figures", Sealed(header + "2026-12-14T00:00:00Z\tunfinished\t04:12\t85\t2\t4000\t"
                                                            "1.1.0\tja\t20261214-000000.hj\n", 1)},
+        // clang-format on
     };
     for (const Case& c : cases) EXPECT_EQ(Parse(c.text), -1) << c.name;
     EXPECT_EQ(Parse(Sealed(header + goodLine, 1)), 1) << "the hand-sealed index itself is sound";
@@ -400,6 +402,7 @@ TEST(KeepRunsTest, LastTwentyAndTheBestOfEachEndingForEver) {
         std::vector<int> kept;
     };
     const Case cases[] = {
+        // clang-format off
         {"nothing yet", {}, {}},
         {"fewer than twenty", History({}, 7), Range(0, 6)},
         {"twenty-five sessions: the oldest five go", History({}, 25), Range(5, 24)},
@@ -420,6 +423,7 @@ TEST(KeepRunsTest, LastTwentyAndTheBestOfEachEndingForEver) {
          concat({0, 1, 2}, Range(4, 23))},
         {"a best among the last twenty is kept once",
          History({MakeRun(t, RunEnd::Good, 300, 50)}, 19), Range(0, 19)},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

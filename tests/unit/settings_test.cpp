@@ -46,6 +46,7 @@ TEST(SettingsFile, GoodLinesKeptAndEveryProblemReportedWithTheDefaultInItsPlace)
         void (*expect)(const Settings&);
     };
     const Case cases[] = {
+        // clang-format off
         {"empty file", "", {}, [](const Settings& s) { EXPECT_EQ(s.musicVolume, 10); }},
         {"every kind of good line",
          "# comment\r\n\n  key_attack = space \r\nbutton_shield=RB\nMUSIC_VOLUME = 3\nmute = on\n"
@@ -107,6 +108,7 @@ TEST(SettingsFile, GoodLinesKeptAndEveryProblemReportedWithTheDefaultInItsPlace)
              EXPECT_EQ(s.keys[kActionUp], kW);
              EXPECT_EQ(s.keys[kActionShield], kKeyX);
          }},
+        // clang-format on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

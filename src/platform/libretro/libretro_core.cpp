@@ -82,6 +82,7 @@ void CoreMessage(const char* format, ...) {
 static retro_core_option_v2_category kCategories[] = {{nullptr, nullptr, nullptr}};
 
 static retro_core_option_v2_definition kOptions[] = {
+    // clang-format off
     {"haroka_language", "Language", nullptr, "The language of the game's texts; auto follows the frontend's.", nullptr,
      nullptr, {{"auto", "Auto"}, {"ja", "Japanese"}, {"en", "English"}, {nullptr, nullptr}}, "auto"},
     {"haroka_music_volume", "Music volume", nullptr, "0 to 10; 10 is the music as recorded.", nullptr, nullptr,
@@ -93,6 +94,7 @@ static retro_core_option_v2_definition kOptions[] = {
     {"haroka_calmer_flashes", "Calmer flashes", nullptr, "A hit darkens the picture by half instead of blacking it out.",
      nullptr, nullptr, {{"disabled", nullptr}, {"enabled", nullptr}, {nullptr, nullptr}}, "disabled"},
     {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, {{nullptr, nullptr}}, nullptr},
+    // clang-format on
 };
 
 static retro_core_options_v2 kOptionsV2 = {kCategories, kOptions};

@@ -11,6 +11,7 @@ struct CoreKeyMapping {
 };
 
 inline constexpr CoreKeyMapping kCoreKeyMap[] = {
+    // clang-format off
     {RETROK_ESCAPE, 0x01},
     {RETROK_1, 0x02}, {RETROK_2, 0x03}, {RETROK_3, 0x04}, {RETROK_4, 0x05}, {RETROK_5, 0x06},
     {RETROK_6, 0x07}, {RETROK_7, 0x08}, {RETROK_8, 0x09}, {RETROK_9, 0x0A}, {RETROK_0, 0x0B},
@@ -40,4 +41,5 @@ inline constexpr CoreKeyMapping kCoreKeyMap[] = {
     {RETROK_RIGHT, 0xCD}, {RETROK_END, 0xCF}, {RETROK_DOWN, 0xD0}, {RETROK_PAGEDOWN, 0xD1},
     {RETROK_INSERT, 0xD2}, {RETROK_DELETE, 0xD3}, {RETROK_LSUPER, 0xDB}, {RETROK_RSUPER, 0xDC},
     {RETROK_MENU, 0xDD}, {RETROK_POWER, 0xDE},
+    // clang-format on
 };

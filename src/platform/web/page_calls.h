@@ -8,6 +8,8 @@
 // answers 0. The runtime's own helpers (Module.haroka*, runtime_pre.js) exist under node too.
 // Texts go to the page as their UTF-8 bytes, which it decodes; a call that answers 0 or 1
 // answers 1 for yes.
+// The JavaScript in the call bodies is laid out by hand: the formatter leaves this file alone.
+// clang-format off
 #pragma once
 
 #include <emscripten.h>
