@@ -30,16 +30,16 @@
 #include "scenes/scenes.h"
 
 enum {
-    kHeavyFrames = 10000,      // heaviest frames timed, half with the hit flash
-    kPresentFrames = 2000,     // presents timed without the refresh wait
-    kPacedPresentFrames = 300, // presents timed as the game makes them
-    kPlayFrames = 10000,       // frames of play whose allocations are counted
-    kGiveUpRow = 3900,         // the scripted player gives up here, short of the exit
-    kShieldEveryFrames = 900,  // and spends a shield this often
-    kFullScreenWaitMs = 3000,  // time allowed for the window manager to go full screen
+    kHeavyFrames = 10000,       // heaviest frames timed, half with the hit flash
+    kPresentFrames = 2000,      // presents timed without the refresh wait
+    kPacedPresentFrames = 300,  // presents timed as the game makes them
+    kPlayFrames = 10000,        // frames of play whose allocations are counted
+    kGiveUpRow = 3900,          // the scripted player gives up here, short of the exit
+    kShieldEveryFrames = 900,   // and spends a shield this often
+    kFullScreenWaitMs = 3000,   // time allowed for the window manager to go full screen
     kSitesShown = 8,
-    kLoopFrames = 600,         // frames of the real loop timed, 10 s at its pace
-    kSoftwareFrames = 1000,    // heaviest frames drawn through SDL's software renderer
+    kLoopFrames = 600,       // frames of the real loop timed, 10 s at its pace
+    kSoftwareFrames = 1000,  // heaviest frames drawn through SDL's software renderer
 };
 
 // Every figure with a target, gathered for the summary at the end.
@@ -48,16 +48,16 @@ struct Summary {
     double updateMedian, composeMedian, composeP99;
     double softwareMedian, ourMedian;  // the same frames, side by side
     double loopFps, periodMedian, periodP99;
-    double cpuTitle, cpuHeavy;         // share of one core
+    double cpuTitle, cpuHeavy;  // share of one core
     long overflows;
 };
 
 static Summary summary = {};
-static bool quick = false;        // --quick: a tenth of the frames, for trying the program out
-static bool showSites = false;    // --sites: print the call stacks of counted allocations
-static bool fullScreen = true;    // --no-fullscreen skips the full-screen part
-static bool heavyOnly = false;    // --heavy-only: start-up and the heaviest frames, for profiling
-static GameState loaded;          // the record as start-up left it, with every asset handle
+static bool quick = false;      // --quick: a tenth of the frames, for trying the program out
+static bool showSites = false;  // --sites: print the call stacks of counted allocations
+static bool fullScreen = true;  // --no-fullscreen skips the full-screen part
+static bool heavyOnly = false;  // --heavy-only: start-up and the heaviest frames, for profiling
+static GameState loaded;        // the record as start-up left it, with every asset handle
 
 static double NowMs() {
     timespec ts;
@@ -65,7 +65,9 @@ static double NowMs() {
     return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
 }
 
-static int Frames(int n) { return quick ? std::max(n / 10, 10) : n; }
+static int Frames(int n) {
+    return quick ? std::max(n / 10, 10) : n;
+}
 
 // Peak resident memory of the process so far, in MB.
 static double PeakRssMb() {
@@ -113,7 +115,9 @@ struct Samples {
     std::vector<double> ms;
 };
 
-static void Reserve(Samples& s, int n) { s.ms.reserve(static_cast<size_t>(n)); }
+static void Reserve(Samples& s, int n) {
+    s.ms.reserve(static_cast<size_t>(n));
+}
 
 // The value below which `fraction` of the samples lie (nearest rank).
 static double Percentile(std::vector<double> sorted, double fraction) {
@@ -140,15 +144,15 @@ static void PrintHeader() {
 
 // How long start-up took, in ms.
 struct StartUpTimes {
-    double sinceLaunch;   // from the launch stamp, or -1
-    double sinceStart;    // from the kernel's process start time
-    double sinceMain;     // from main()
+    double sinceLaunch;  // from the launch stamp, or -1
+    double sinceStart;   // from the kernel's process start time
+    double sinceMain;    // from main()
     double sysInit;
-    double atlas;         // of which the font atlas
+    double atlas;  // of which the font atlas
     double instructions;
     double assets;
     double firstFrame;
-    double peakRssMb;     // peak resident memory at the first frame
+    double peakRssMb;  // peak resident memory at the first frame
 };
 
 // Opens the window (windowed or full screen), shows the instructions, loads every asset and
@@ -236,9 +240,10 @@ static void BenchHeavyFrames() {
         whole.ms.push_back(t3 - t0);
         if (FrameWasHeavy(flash)) ++heavy;
     }
-    std::printf("\nHeaviest stage frame at 640 x 480: depth 20, shield with speed lines, a foe in all 20 slots,\n"
-                "all 10 blasts running (UpdateStage in Playing, Up held), state set up again before every\n"
-                "frame; the scene records its draw list, the flip composes it; no present, no pacing wait\n");
+    std::printf(
+        "\nHeaviest stage frame at 640 x 480: depth 20, shield with speed lines, a foe in all 20 slots,\n"
+        "all 10 blasts running (UpdateStage in Playing, Up held), state set up again before every\n"
+        "frame; the scene records its draw list, the flip composes it; no present, no pacing wait\n");
     PrintHeader();
     PrintRow("UpdateStage (game logic, recording)", update);
     PrintRow("composition, flash off", scene[0]);
@@ -264,8 +269,8 @@ static SDL_Texture* SoftwareTexture(SDL_Renderer* renderer, int handle) {
     int w = 0, h = 0;
     const std::uint32_t* pixels = PicturePixels(handle, &w, &h);
     if (pixels == nullptr) return nullptr;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels), w, h, 32, w * 4,
-                                                        SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels), w, h, 32, w * 4, SDL_PIXELFORMAT_RGB888);
     SDL_SetColorKey(s, SDL_TRUE, 0);
     softwareTextures[handle] = SDL_CreateTextureFromSurface(renderer, s);
     SDL_FreeSurface(s);
@@ -456,8 +461,7 @@ static void BenchPresent(const char* title) {
         TimedFrame(i, pacedPresent, pacedFrame);
         // The loop's pacing: 17 ms after the stamp taken before the present.
         const double stamp = NowMs() - pacedPresent.ms.back();
-        while (NowMs() - stamp < kFrameMs) {
-        }
+        while (NowMs() - stamp < kFrameMs) {}
     }
     PrintRow("GfxFlip as the game calls it (paced)", pacedPresent);
 }
@@ -494,8 +498,8 @@ static void PrintTally(const char* label, const HeapTally& t, int frames) {
         bytes += t.bytes[p];
         news += t.newCalls[p];
     }
-    std::printf("  %s: %ld allocations in %d frames = %.3f per frame (%ld bytes; %ld through operator new)\n",
-                label, total, frames, frames > 0 ? static_cast<double>(total) / frames : 0.0, bytes, news);
+    std::printf("  %s: %ld allocations in %d frames = %.3f per frame (%ld bytes; %ld through operator new)\n", label,
+                total, frames, frames > 0 ? static_cast<double>(total) / frames : 0.0, bytes, news);
     if (total > 0) {
         std::printf("    ProcessMessage %ld, GfxClear %ld, InpReadKeys %ld, StepFrame %ld, GfxFlip %ld\n",
                     t.calls[kPhaseMessages], t.calls[kPhaseClear], t.calls[kPhaseKeys], t.calls[kPhaseScene],
@@ -506,8 +510,9 @@ static void PrintTally(const char* label, const HeapTally& t, int frames) {
 // Plays from the title through as many runs as it takes to count kPlayFrames frames of play,
 // each frame as the loop makes it but without the pacing wait and the refresh wait.
 static void BenchAllocations() {
-    std::printf("\nA scripted game, every frame as the loop makes it but without the pacing and refresh waits:\n"
-                "heap allocations per frame (malloc and operator new replaced in this program), frame times\n");
+    std::printf(
+        "\nA scripted game, every frame as the loop makes it but without the pacing and refresh waits:\n"
+        "heap allocations per frame (malloc and operator new replaced in this program), frame times\n");
     if (!HeapCountingAvailable()) {
         std::printf("  not counted: this build uses the sanitizers' allocator\n");
         return;
@@ -556,8 +561,8 @@ static void BenchAllocations() {
     }
     HeapRecordSites(false);
     const HeapTally end = HeapRead();
-    std::printf("  %d runs started from the title (Up held, Z tapped, X now and then, Tab at row %d), %.1f s\n",
-                runs, kGiveUpRow, (NowMs() - start) / 1000.0);
+    std::printf("  %d runs started from the title (Up held, Z tapped, X now and then, Tab at row %d), %.1f s\n", runs,
+                kGiveUpRow, (NowMs() - start) / 1000.0);
     PrintTally("frames of play (Playing)", play, playFrames);
     PrintTally("title, ready and game-over frames", other, otherFrames);
     std::printf("  allocations on other threads meanwhile (sound mixing, SDL): %ld\n", end.otherThreads);
@@ -594,8 +599,9 @@ static bool StartFullScreen() {
         if (w == desktop.w && h == desktop.h) break;
     }
     if (w != desktop.w || h != desktop.h) {
-        std::printf("\n(full screen asked for, but the window stayed %d x %d on a %d x %d screen: no window manager?)\n",
-                    w, h, desktop.w, desktop.h);
+        std::printf(
+            "\n(full screen asked for, but the window stayed %d x %d on a %d x %d screen: no window manager?)\n", w, h,
+            desktop.w, desktop.h);
     }
     return true;
 }
@@ -617,7 +623,8 @@ static void PrintSummary() {
     std::printf("  %-52s %7.1f %%    15 or less\n", "processor, title, share of one core", 100 * summary.cpuTitle);
     std::printf("  %-52s %7.1f %%    25 or less\n", "processor, heaviest corridor", 100 * summary.cpuHeavy);
     std::printf("  %-52s %7.2f ms   17 (pacing to the ms)\n", "frame period, median", summary.periodMedian);
-    std::printf("  %-52s %7.2f ms   18.1 or less (whole-ms stamps, 0.1 ms polls)\n", "frame period, p99", summary.periodP99);
+    std::printf("  %-52s %7.2f ms   18.1 or less (whole-ms stamps, 0.1 ms polls)\n", "frame period, p99",
+                summary.periodP99);
 }
 
 // --- Machine ---
@@ -641,8 +648,8 @@ static void PrintMachine() {
     getloadavg(load, 3);
     SDL_DisplayMode desktop = {};
     SDL_GetDesktopDisplayMode(0, &desktop);
-    std::printf("Machine: %s, %ld cores; load average %.2f %.2f %.2f\n", model, sysconf(_SC_NPROCESSORS_ONLN),
-                load[0], load[1], load[2]);
+    std::printf("Machine: %s, %ld cores; load average %.2f %.2f %.2f\n", model, sysconf(_SC_NPROCESSORS_ONLN), load[0],
+                load[1], load[2]);
     const char* audio = SDL_GetCurrentAudioDriver();
     std::printf("Display %s (%s driver, screen %d x %d at %d Hz), sound: %s\n",
                 std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "?", SDL_GetCurrentVideoDriver(),

@@ -8,13 +8,19 @@
 
 #if defined(HAROKA_BENCH_NO_HEAP_COUNT)
 
-bool HeapCountingAvailable() { return false; }
+bool HeapCountingAvailable() {
+    return false;
+}
 void HeapSetMainThread() {}
 void HeapSetPhase(HeapPhase) {}
 void HeapReset() {}
-HeapTally HeapRead() { return HeapTally{}; }
+HeapTally HeapRead() {
+    return HeapTally{};
+}
 void HeapRecordSites(bool) {}
-int HeapPrintSites(int) { return 0; }
+int HeapPrintSites(int) {
+    return 0;
+}
 
 #else
 
@@ -102,7 +108,9 @@ static void Note(std::size_t size) {
     }
 }
 
-bool HeapCountingAvailable() { return true; }
+bool HeapCountingAvailable() {
+    return true;
+}
 
 void HeapSetMainThread() {
     isMainThread = true;
@@ -113,7 +121,9 @@ void HeapSetMainThread() {
     inHook = false;
 }
 
-void HeapSetPhase(HeapPhase phase) { currentPhase = phase; }
+void HeapSetPhase(HeapPhase phase) {
+    currentPhase = phase;
+}
 
 void HeapReset() {
     tally = HeapTally{};
@@ -128,10 +138,12 @@ HeapTally HeapRead() {
     return t;
 }
 
-void HeapRecordSites(bool on) { recording = on; }
+void HeapRecordSites(bool on) {
+    recording = on;
+}
 
-static const char* const kPhaseNames[kPhaseCount] = {"outside", "ProcessMessage", "GfxClear",
-                                                     "InpReadKeys", "UpdateScene", "GfxFlip"};
+static const char* const kPhaseNames[kPhaseCount] = {"outside",     "ProcessMessage", "GfxClear",
+                                                     "InpReadKeys", "UpdateScene",    "GfxFlip"};
 
 int HeapPrintSites(int limit) {
     const HeapPhase saved = static_cast<HeapPhase>(currentPhase);
@@ -173,7 +185,9 @@ extern "C" void* realloc(void* p, std::size_t size) {
     return __libc_realloc(p, size);
 }
 
-extern "C" void free(void* p) { __libc_free(p); }
+extern "C" void free(void* p) {
+    __libc_free(p);
+}
 
 extern "C" void* memalign(std::size_t alignment, std::size_t size) {
     Note(size);
@@ -219,8 +233,12 @@ static void* NewAligned(std::size_t size, std::align_val_t alignment) {
     return p;
 }
 
-void* operator new(std::size_t size) { return NewBlock(size); }
-void* operator new[](std::size_t size) { return NewBlock(size); }
+void* operator new(std::size_t size) {
+    return NewBlock(size);
+}
+void* operator new[](std::size_t size) {
+    return NewBlock(size);
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     try {
         return NewBlock(size);
@@ -235,15 +253,35 @@ void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
         return nullptr;
     }
 }
-void* operator new(std::size_t size, std::align_val_t alignment) { return NewAligned(size, alignment); }
-void* operator new[](std::size_t size, std::align_val_t alignment) { return NewAligned(size, alignment); }
-void operator delete(void* p) noexcept { free(p); }
-void operator delete[](void* p) noexcept { free(p); }
-void operator delete(void* p, std::size_t) noexcept { free(p); }
-void operator delete[](void* p, std::size_t) noexcept { free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { free(p); }
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    return NewAligned(size, alignment);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+    return NewAligned(size, alignment);
+}
+void operator delete(void* p) noexcept {
+    free(p);
+}
+void operator delete[](void* p) noexcept {
+    free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    free(p);
+}
 
 #endif

@@ -16,10 +16,10 @@ enum HeapPhase {
 
 // What was counted since the last HeapReset.
 struct HeapTally {
-    long calls[kPhaseCount];      // malloc, calloc, realloc and aligned allocations
-    long bytes[kPhaseCount];      // bytes asked for by those calls
-    long newCalls[kPhaseCount];   // of which through operator new
-    long otherThreads;            // allocations of other threads (sound mixing, SDL's own)
+    long calls[kPhaseCount];     // malloc, calloc, realloc and aligned allocations
+    long bytes[kPhaseCount];     // bytes asked for by those calls
+    long newCalls[kPhaseCount];  // of which through operator new
+    long otherThreads;           // allocations of other threads (sound mixing, SDL's own)
 };
 
 // False when the benchmark was built without the counter (under the sanitizers).

@@ -13,7 +13,8 @@ enum {
 // Nearest rows of the heavy frame: one short of the tinted depths, then one in each tint band.
 static const int kHeavyRows[4] = {500, 1500, 2500, 3500};
 // Every kind of foe; the shield's hits spread their blasts over as many slots as kinds.
-static const ObjectKind kFoeKinds[7] = {ObjectKind::Kinoko, ObjectKind::Slime, ObjectKind::Spider, ObjectKind::Bat, ObjectKind::Snake, ObjectKind::Fire, ObjectKind::Skull};
+static const ObjectKind kFoeKinds[7] = {ObjectKind::Kinoko, ObjectKind::Slime, ObjectKind::Spider, ObjectKind::Bat,
+                                        ObjectKind::Snake,  ObjectKind::Fire,  ObjectKind::Skull};
 
 // Puts the record into the heaviest frame of play: light full (20 rows), a shield running
 // (speed lines, hits on the 12 nearest rows), a foe on every one of the 20 rows in view, all 10
@@ -50,7 +51,7 @@ void SetUpHeavyFrame(const GameState& loaded, int variant, bool flash) {
         o.row = game.run.playerRow + k;
         o.x = (k * 7 + variant * 5) % 25 - 12;
         o.y = (k * 5 + variant * 3) % 17 - 8;
-        o.damage = 0;            // contacts cost no hit points: the run never ends
+        o.damage = 0;  // contacts cost no hit points: the run never ends
         o.hitPoints = kFoeHitPoints;
         o.category = Category::Foe;
         o.kind = kFoeKinds[(k + variant) % 7];
@@ -79,7 +80,8 @@ void SetUpHeavyFrame(const GameState& loaded, int variant, bool flash) {
 // True when the frame just drawn was as heavy as set up: still in play at full depth with the
 // shield, a foe on every row in view, blasts running, and the flash as asked.
 bool FrameWasHeavy(bool flash) {
-    if (game.scene.id != SceneId::Playing || game.run.viewDepth != kFullViewDepth || game.run.shieldActive != 1) return false;
+    if (game.scene.id != SceneId::Playing || game.run.viewDepth != kFullViewDepth || game.run.shieldActive != 1)
+        return false;
     for (const RowSlot& slot : game.cave.rowWindow) {
         if (slot.category != Category::Foe) return false;
     }

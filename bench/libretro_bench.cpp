@@ -33,19 +33,21 @@ static double NowMs() {
 
 static bool Environment(unsigned command, void* data) {
     switch (command) {
-        case RETRO_ENVIRONMENT_SET_PIXEL_FORMAT:
-            return true;
-        case RETRO_ENVIRONMENT_GET_SYSTEM_DIRECTORY:
-            *static_cast<const char**>(data) = systemFolder.c_str();
-            return true;
-        default:
-            return false;
+    case RETRO_ENVIRONMENT_SET_PIXEL_FORMAT:
+        return true;
+    case RETRO_ENVIRONMENT_GET_SYSTEM_DIRECTORY:
+        *static_cast<const char**>(data) = systemFolder.c_str();
+        return true;
+    default:
+        return false;
     }
 }
 
 static void Video(const void*, unsigned, unsigned, size_t) {}
 static void AudioSample(int16_t, int16_t) {}
-static size_t AudioBatch(const int16_t*, size_t frames) { return frames; }
+static size_t AudioBatch(const int16_t*, size_t frames) {
+    return frames;
+}
 static void InputPoll() {}
 // Up held: the run goes on at top speed.
 static int16_t InputState(unsigned port, unsigned device, unsigned, unsigned id) {

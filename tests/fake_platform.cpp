@@ -62,8 +62,12 @@ static int Load(const char* op, const char* path, std::vector<int> args) {
     return handle;
 }
 
-void SysSetTitle(const char* title) { Record("SysSetTitle", {}, title); }
-void SysSetLogOutput(int flag) { Record("SysSetLogOutput", {flag}); }
+void SysSetTitle(const char* title) {
+    Record("SysSetTitle", {}, title);
+}
+void SysSetLogOutput(int flag) {
+    Record("SysSetLogOutput", {flag});
+}
 int SysQuestionBox(const char* caption, const char* text, const char* yes, const char* no) {
     Record("SysQuestionBox", {}, std::string(caption) + "|" + text + "|" + yes + "|" + no);
     return fake.questionAnswer;
@@ -72,12 +76,16 @@ int ChangeWindowMode(int windowed) {
     Record("ChangeWindowMode", {windowed});
     return fake.windowModeResult;
 }
-int SysGetWindow() { return 0; }
+int SysGetWindow() {
+    return 0;
+}
 int SysInit() {
     Record("SysInit", {});
     return fake.initResult;
 }
-int SysEnd() { return Record("SysEnd", {}); }
+int SysEnd() {
+    return Record("SysEnd", {});
+}
 int ProcessMessage() {
     Record("ProcessMessage", {});
     ++fake.processMessageCalls;
@@ -153,17 +161,27 @@ int InpReadKeys(unsigned char keys[256]) {
     return fake.readKeysResult;
 }
 
-int GfxSetTarget(int screen) { return Record("GfxSetTarget", {screen}); }
-int GfxMakeColor(int r, int g, int b) { return (r << 16) | (g << 8) | b; }
+int GfxSetTarget(int screen) {
+    return Record("GfxSetTarget", {screen});
+}
+int GfxMakeColor(int r, int g, int b) {
+    return (r << 16) | (g << 8) | b;
+}
 int GfxClear() {
     Record("GfxClear", {});
     return fake.clearResult;
 }
-int GfxFlip() { return Record("GfxFlip", {}); }
-int GfxSetTransparentColor(int r, int g, int b) { return Record("GfxSetTransparentColor", {r, g, b}); }
-int GfxLoadImage(const char* path, int unused) { return Load("GfxLoadImage", path, {unused}); }
-int GfxLoadImageGrid(const char* path, int count, int columns, int rows, int width, int height,
-                     int* handles, int unused) {
+int GfxFlip() {
+    return Record("GfxFlip", {});
+}
+int GfxSetTransparentColor(int r, int g, int b) {
+    return Record("GfxSetTransparentColor", {r, g, b});
+}
+int GfxLoadImage(const char* path, int unused) {
+    return Load("GfxLoadImage", path, {unused});
+}
+int GfxLoadImageGrid(const char* path, int count, int columns, int rows, int width, int height, int* handles,
+                     int unused) {
     Record("GfxLoadImageGrid", {count, columns, rows, width, height, unused}, path);
     if (fake.failPaths.count(path)) return -1;
     for (int i = 0; i < count; ++i) handles[i] = fake.nextHandle++;
@@ -182,8 +200,12 @@ int GfxDrawLine(int x1, int y1, int x2, int y2, int color, int thickness) {
 int GfxDrawBox(int x1, int y1, int x2, int y2, int color, int filled) {
     return Record("GfxDrawBox", {x1, y1, x2, y2, color, filled});
 }
-int GfxSetBlendMode(int mode, int amount) { return Record("GfxSetBlendMode", {mode, amount}); }
-int GfxSetBrightness(int r, int g, int b) { return Record("GfxSetBrightness", {r, g, b}); }
+int GfxSetBlendMode(int mode, int amount) {
+    return Record("GfxSetBlendMode", {mode, amount});
+}
+int GfxSetBrightness(int r, int g, int b) {
+    return Record("GfxSetBrightness", {r, g, b});
+}
 int GfxDrawText(int x, int y, int color, const char* format, ...) {
     char text[1024];
     va_list args;
@@ -370,7 +392,8 @@ int SysJournalOpen(int mode, const char* path, const char* gameVersion, const ch
         return -1;
     }
     if (mode == kJournalRecord) {
-        fake.runFiles[name] = fake.journalRecorded.empty() ? FakeJournal(gameVersion, language, 0) : fake.journalRecorded;
+        fake.runFiles[name] =
+            fake.journalRecorded.empty() ? FakeJournal(gameVersion, language, 0) : fake.journalRecorded;
     }
     return 0;
 }
@@ -381,7 +404,8 @@ void SysJournalLimit(std::int64_t bytes) {
 
 int SysJournalClose(char* message, int messageSize) {
     Record("SysJournalClose", {});
-    std::snprintf(message, static_cast<size_t>(messageSize), "%s", fake.journalVerdict != 0 ? "the journal failed" : "");
+    std::snprintf(message, static_cast<size_t>(messageSize), "%s",
+                  fake.journalVerdict != 0 ? "the journal failed" : "");
     return fake.journalVerdict;
 }
 

@@ -45,12 +45,12 @@ struct FakePlatform {
     KeyState keys{};
 
     // Results of the system operations.
-    int questionAnswer = 0;        // SysQuestionBox: 1 Yes
-    int windowModeResult = 0;      // ChangeWindowMode
-    int initResult = 0;            // SysInit
-    int clearResult = 0;           // GfxClear
-    int readKeysResult = 0;        // InpReadKeys
-    int framesBeforeClose = -1;    // ProcessMessage returns -1 after this many calls (-1 never)
+    int questionAnswer = 0;      // SysQuestionBox: 1 Yes
+    int windowModeResult = 0;    // ChangeWindowMode
+    int initResult = 0;          // SysInit
+    int clearResult = 0;         // GfxClear
+    int readKeysResult = 0;      // InpReadKeys
+    int framesBeforeClose = -1;  // ProcessMessage returns -1 after this many calls (-1 never)
     int processMessageCalls = 0;
 
     // Loading: paths listed in failPaths fail; others get handles counting up from 100.
@@ -87,7 +87,7 @@ struct FakePlatform {
     // Helpers for tests.
     int Count(const std::string& op) const;
     std::vector<FakeCall> CallsOf(const std::string& op) const;
-    std::vector<std::string> Ops() const;  // names of all calls in order
+    std::vector<std::string> Ops() const;             // names of all calls in order
     void PressKeys(std::initializer_list<int> down);  // queue one frame with these keys down
     void Clear() { calls.clear(); }
 };

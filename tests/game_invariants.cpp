@@ -53,7 +53,9 @@ const char* BrokenInvariant(bool ranStage) {
         if (const char* broken = BrokenRunInvariant()) return broken;
     }
     if (!Within(game.scene.frame, 0, 21)) return "scene frame";
-    if (game.narration.prologueX < kTickerEndX || game.narration.escapeX < kTickerEndX || game.narration.endingX < kTickerEndX) return "ticker";
+    if (game.narration.prologueX < kTickerEndX || game.narration.escapeX < kTickerEndX ||
+        game.narration.endingX < kTickerEndX)
+        return "ticker";
     return nullptr;
 }
 

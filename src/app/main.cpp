@@ -47,7 +47,7 @@ static void OfferKeptRuns() {
     SysOfferRuns(table, length < 0 ? 0 : length);
 }
 
-static char keptPath[kKeptRunPathBytes];  // the journal of a kept run named on the command line
+static char keptPath[kKeptRunPathBytes];   // the journal of a kept run named on the command line
 static char watchPath[kKeptRunPathBytes];  // the journal of the run chosen on the records screen
 
 // The game started again in place of this one, in the window mode it ended in: showing the
@@ -96,7 +96,8 @@ static int PlayJournal(CommandLine options, const char* program, const char* lan
         options.journalPath = keptPath;
     }
     // Opened before the game settles into its folders: a relative path names the player's file.
-    if (SysJournalOpen(options.journal, options.journalPath, HAROKA_VERSION, languageCode, message, sizeof message) != 0) {
+    if (SysJournalOpen(options.journal, options.journalPath, HAROKA_VERSION, languageCode, message, sizeof message) !=
+        0) {
         std::fprintf(stderr, "haroka: %s\n", message);
         return kExitJournal;
     }
@@ -112,7 +113,8 @@ static int PlayJournal(CommandLine options, const char* program, const char* lan
     // ... and with the settings it was recorded with (the defaults for older journals).
     int settingsLength = 0;
     const char* settings = SysJournalSettings(&settingsLength);
-    if (options.journal != kJournalRecord) ReadSettings(settings, settingsLength, &game.program.settings, nullptr, nullptr);
+    if (options.journal != kJournalRecord)
+        ReadSettings(settings, settingsLength, &game.program.settings, nullptr, nullptr);
     const bool replayed = options.journal != kJournalRecord;
     if (!replayed) {
         SettleFolders(HAROKA_DATA_FROM_PROGRAM);
@@ -122,7 +124,8 @@ static int PlayJournal(CommandLine options, const char* program, const char* lan
     }
     const int result = RunGame();
     const int verdict = SysJournalClose(message, sizeof message);
-    if (message[0] != '\0') std::fprintf(verdict == 0 ? stdout : stderr, "%s%s\n", verdict == 0 ? "" : "haroka: ", message);
+    if (message[0] != '\0')
+        std::fprintf(verdict == 0 ? stdout : stderr, "%s%s\n", verdict == 0 ? "" : "haroka: ", message);
     if (options.journal == kJournalCheck && verdict == 0) PrintCheckedRun();
     std::uint64_t recordHash = 0;
     if (replayed && LeaveScratchFolder(kClearRecordFileName, &recordHash) == 1 && options.journal == kJournalCheck) {
@@ -149,14 +152,14 @@ int main(int argc, char** argv) {
     }
     if (options.runs) return PrintKeptRuns();
     // The program's top reads the player's language settings; the game sees only the choice.
-    const LanguageEnvironment environment = {std::getenv("LANGUAGE"), std::getenv("LC_ALL"),
-                                             std::getenv("LC_MESSAGES"), std::getenv("LANG")};
+    const LanguageEnvironment environment = {std::getenv("LANGUAGE"), std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
+                                             std::getenv("LANG")};
     // A replayed run plays with the settings of its journal instead.
     const bool replaying = options.journal == kJournalReplay || options.journal == kJournalCheck;
     if (!replaying) LoadPlayerSettings();
     const int saved = game.program.settings.language;
-    game.program.language = ChooseLanguage(options.language, saved >= 0 && saved < kLanguageCount ? kLanguageCodes[saved] : nullptr,
-                                   environment);
+    game.program.language = ChooseLanguage(
+        options.language, saved >= 0 && saved < kLanguageCount ? kLanguageCodes[saved] : nullptr, environment);
     if (options.window != kWindowAsk) SysPresetAnswer(options.window == kWindowFullScreen ? 1 : 0);
     const char* languageCode = kLanguageCodes[static_cast<int>(game.program.language)];
     if (options.journal == kJournalOff) return PlayKeptSession(options, argv[0], languageCode);

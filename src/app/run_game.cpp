@@ -24,8 +24,8 @@ namespace {
 
 // What Esc does in a scene.
 enum class EscKey {
-    Quits,        // the program ends at once
-    GoesBack,     // the scene's own: back to the title (the settings and records screens)
+    Quits,     // the program ends at once
+    GoesBack,  // the scene's own: back to the title (the settings and records screens)
 };
 
 // A scene the dispatcher runs: its update, what Esc does there, and whether it takes every key
@@ -117,8 +117,7 @@ int StartGame(bool atRecords) {
 
 int RunGame(bool atRecords) {
     if (StartGame(atRecords) != 0) return -1;
-    while (RunFrame() == 0) {
-    }
+    while (RunFrame() == 0) {}
     SysEnd();
     return 0;
 }

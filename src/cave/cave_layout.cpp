@@ -22,9 +22,9 @@ static constexpr ObjectKind kDroppedKind = static_cast<ObjectKind>(-1);
 // One band of distances and the kind it gives: `kinds[0]` when `drawMax` is 0, otherwise
 // `kinds[SysRandom(drawMax)]`.
 struct Band {
-    int first;      // first distance of the band
-    int last;       // last distance of the band
-    int drawMax;    // 0: no draw; 1, 2 or 3: one SysRandom(drawMax) chooses the kind
+    int first;            // first distance of the band
+    int last;             // last distance of the band
+    int drawMax;          // 0: no draw; 1, 2 or 3: one SysRandom(drawMax) chooses the kind
     ObjectKind kinds[4];  // kinds by draw; kDroppedKind for a band that stays clear
 };
 

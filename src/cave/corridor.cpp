@@ -4,7 +4,7 @@
 #include "platform/platform.h"
 
 enum {
-    kCentreX = 320,            // vanishing point
+    kCentreX = 320,  // vanishing point
     kCentreY = 240,
     kRingUnitX = 32,           // ring half-width per step of scale
     kRingUnitY = 24,           // ring half-height per step of scale
@@ -18,7 +18,7 @@ enum {
     kFlashLastFrame = 4,       // the hit flash shows 5 black frames
     kCalmerFlashAmount = 128,  // calmer flashes: black at half strength
     kOpaqueAmount = 255,
-    kTintCutoffRow = 3980,     // from this nearest row on, no ring is tinted
+    kTintCutoffRow = 3980,  // from this nearest row on, no ring is tinted
     kFullBrightness = 255,
 };
 
@@ -38,10 +38,14 @@ static const TintBand kTintBands[3] = {
 };
 
 // Scale of ring or slot n: 20 for the nearest, 1 for the farthest.
-static int Scale(int n) { return kWindowRows - n; }
+static int Scale(int n) {
+    return kWindowRows - n;
+}
 
 // Untinted brightness of ring n: red and green; blue is kBlueLift higher.
-static int RingLevel(int n) { return kBrightnessStep * (game.run.viewDepth - n); }
+static int RingLevel(int n) {
+    return kBrightnessStep * (game.run.viewDepth - n);
+}
 
 // Sets the brightness of ring n, with the tint band of its row.
 static void SetRingBrightness(int n) {

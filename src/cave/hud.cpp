@@ -33,7 +33,8 @@ static int BatteryIcon() {
 
 void DrawHud() {
     const GameTexts& texts = Texts();
-    if (game.run.shieldFrame < kShieldHidden) GfxDrawImage(kShieldIconX, kShieldIconY, game.assets.imgShield[game.run.shieldFrame], kTransparent);
+    if (game.run.shieldFrame < kShieldHidden)
+        GfxDrawImage(kShieldIconX, kShieldIconY, game.assets.imgShield[game.run.shieldFrame], kTransparent);
     GfxDrawText(kShieldsX, kShieldsY, game.colors.white, texts.shields, game.run.shields);
     GfxDrawImage(kBatteryX, kBatteryY, game.assets.imgBattery[BatteryIcon()], kTransparent);
     GfxDrawText(kClockX, kClockY, game.colors.white, texts.clock, game.run.clockMinutes, game.run.clockSeconds);

@@ -8,16 +8,19 @@ enum {
     kSoundVoices = 3,  // voices of every sound: a sound may overlap itself twice
     kSheetCells = 4,   // cells of a sprite sheet, in one row of 32 x 32
     kSpriteSize = 32,
-    kWallCells = 6,    // wall rings: 2 across, 3 down, 320 x 240 each
+    kWallCells = 6,  // wall rings: 2 across, 3 down, 320 x 240 each
     kWallSheetColumns = 2,
     kWallSheetRows = 3,
     kWallWidth = 320,
     kWallHeight = 240,
 };
 
-#define SOUND(path, field) {path, AssetType::Sound, 1, 0, 0, 0, 0, &game.assets.field}
-#define PICTURE(path, field) {path, AssetType::Picture, 1, 0, 0, 0, 0, &game.assets.field}
-#define SPRITES(path, handles) {path, AssetType::Sheet, kSheetCells, kSheetCells, 1, kSpriteSize, kSpriteSize, handles}
+#define SOUND(path, field)                                                                                             \
+    { path, AssetType::Sound, 1, 0, 0, 0, 0, &game.assets.field }
+#define PICTURE(path, field)                                                                                           \
+    { path, AssetType::Picture, 1, 0, 0, 0, 0, &game.assets.field }
+#define SPRITES(path, handles)                                                                                         \
+    { path, AssetType::Sheet, kSheetCells, kSheetCells, 1, kSpriteSize, kSpriteSize, handles }
 
 // Constant-initialised (addresses in the record only), so other files may read it before main.
 const AssetEntry kAssetCatalogue[] = {
@@ -33,7 +36,8 @@ const AssetEntry kAssetCatalogue[] = {
     PICTURE("./img/ready.bmp", imgReady),
     PICTURE("./img/gameend.png", imgGameEnd),
     PICTURE("./img/bestend.png", imgBestEnd),
-    {"./img/map.bmp", AssetType::Sheet, kWallCells, kWallSheetColumns, kWallSheetRows, kWallWidth, kWallHeight, game.assets.imgWall},
+    {"./img/map.bmp", AssetType::Sheet, kWallCells, kWallSheetColumns, kWallSheetRows, kWallWidth, kWallHeight,
+     game.assets.imgWall},
     PICTURE("./img/hikari.bmp", imgLight),
     SPRITES("./img/dentis2.bmp", game.assets.imgKind[KindIndex(ObjectKind::Denti)]),
     SPRITES("./img/hatis.bmp", game.assets.imgKind[KindIndex(ObjectKind::Hati)]),

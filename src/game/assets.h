@@ -12,12 +12,12 @@ enum class AssetType {
 
 // One file of the catalogue and where the record keeps its handles.
 struct AssetEntry {
-    const char* path;        // relative to the data folder ("./img/...", "./snd/...")
+    const char* path;  // relative to the data folder ("./img/...", "./snd/...")
     AssetType type;
-    int cells;               // handles it gives: 1, or the sheet's cell count
-    int columns, rows;       // a sheet's cells across and down; 0 otherwise
+    int cells;                  // handles it gives: 1, or the sheet's cell count
+    int columns, rows;          // a sheet's cells across and down; 0 otherwise
     int cellWidth, cellHeight;  // a sheet's cell size in pixels; 0 otherwise
-    std::int32_t* handles;   // `cells` handle fields of the game record
+    std::int32_t* handles;      // `cells` handle fields of the game record
 };
 
 // Every asset, in the order the game loads it.

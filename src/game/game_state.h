@@ -19,9 +19,9 @@ enum {
     kBlastCount = 10,
     kWallRows = 4020,
     kExitRow = 4000,
-    kNoRow = 9999,           // row of a cave slot that holds no object of the run
-    kTickerStartX = 690,     // tickers start just beyond the right edge
-    kTickerEndX = -3000,     // and come to rest here
+    kNoRow = 9999,        // row of a cave slot that holds no object of the run
+    kTickerStartX = 690,  // tickers start just beyond the right edge
+    kTickerEndX = -3000,  // and come to rest here
 };
 
 // Limits of the run shared by the stage, the encounters and the status panel.
@@ -85,8 +85,8 @@ enum class Language : std::int32_t {
 
 // Object kinds; also the number of the kind's sprite sheet (KindIndex).
 enum class ObjectKind : std::int32_t {
-    Denti = 0,   // light item
-    Hati = 1,    // heal item
+    Denti = 0,  // light item
+    Hati = 1,   // heal item
     Kinoko = 2,
     Slime = 3,
     Spider = 4,
@@ -141,22 +141,22 @@ struct BlastSlot {
 
 // What a new run resets: starting a run is `game.run = RunState{}`, then the cave is placed.
 struct RunState {
-    std::int32_t viewDepth = kFullViewDepth;    // rows in view: 20, 16, 12 or 8
-    std::int32_t playerRow = 0;                 // nearest row; 4000 is the exit
-    std::int32_t rowProgress = 0;               // units run within the row, 0..15 (16 make a row)
-    std::int32_t speed = 0;                     // units added to rowProgress per frame, 0..16
-    std::int32_t speedTick = 0;                 // frames since the last automatic speed step, 0..10
-    std::int32_t hitPoints = kMaxHitPoints;     // the player's hit points, 0..100
-    std::int32_t clockFrames = 0;               // frames of the current second, 0..59
-    std::int32_t clockSeconds = 0;              // seconds of the current minute, 0..59
-    std::int32_t clockMinutes = 0;              // minutes of the run clock; 60 ends the run
-    std::int32_t darkSeconds = 0;               // seconds since the light was restored, 0..30
-    Flag attackPressed = 0;                     // Z newly pressed this frame while keys are honoured
-    Flag damageFlash = 0;                       // the black hit flash is running
-    std::int32_t damageFlashFrame = 0;          // flash frames shown so far, 0..4
-    Flag shieldActive = 0;                      // a shield is in effect
-    std::int32_t shieldFrame = 0;               // shield icon frame, 0..4 (4 hides it)
-    std::int32_t shields = kMaxShields;         // shields left, 0..3
+    std::int32_t viewDepth = kFullViewDepth;        // rows in view: 20, 16, 12 or 8
+    std::int32_t playerRow = 0;                     // nearest row; 4000 is the exit
+    std::int32_t rowProgress = 0;                   // units run within the row, 0..15 (16 make a row)
+    std::int32_t speed = 0;                         // units added to rowProgress per frame, 0..16
+    std::int32_t speedTick = 0;                     // frames since the last automatic speed step, 0..10
+    std::int32_t hitPoints = kMaxHitPoints;         // the player's hit points, 0..100
+    std::int32_t clockFrames = 0;                   // frames of the current second, 0..59
+    std::int32_t clockSeconds = 0;                  // seconds of the current minute, 0..59
+    std::int32_t clockMinutes = 0;                  // minutes of the run clock; 60 ends the run
+    std::int32_t darkSeconds = 0;                   // seconds since the light was restored, 0..30
+    Flag attackPressed = 0;                         // Z newly pressed this frame while keys are honoured
+    Flag damageFlash = 0;                           // the black hit flash is running
+    std::int32_t damageFlashFrame = 0;              // flash frames shown so far, 0..4
+    Flag shieldActive = 0;                          // a shield is in effect
+    std::int32_t shieldFrame = 0;                   // shield icon frame, 0..4 (4 hides it)
+    std::int32_t shields = kMaxShields;             // shields left, 0..3
     CaveObject caveObjects[kCaveObjectCount] = {};  // the run's foes and items, placed at its start
     BlastSlot blasts[kBlastCount] = {};             // running hit animations
 };
@@ -267,9 +267,9 @@ struct InputState {
 
 // The narration's tickers: their texts and where they stand.
 struct Narration {
-    char prologueText[kTextBufferSize];  // UTF-8 prologue ticker text
-    char escapeText[kTextBufferSize];    // UTF-8 escape ticker text
-    char endingText[kTextBufferSize];    // UTF-8 ending ticker text
+    char prologueText[kTextBufferSize];      // UTF-8 prologue ticker text
+    char escapeText[kTextBufferSize];        // UTF-8 escape ticker text
+    char endingText[kTextBufferSize];        // UTF-8 ending ticker text
     std::int32_t prologueX = kTickerStartX;  // prologue ticker x, 690 down to -3000
     std::int32_t escapeX = kTickerStartX;    // escape ticker x, 690 down to -3000
     std::int32_t endingX = kTickerStartX;    // ending ticker x, 690 down to -3000

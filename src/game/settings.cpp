@@ -37,7 +37,7 @@ const NamedKey kKeyNames[] = {
     // clang-format on
 };
 
-const char* const kButtonNames[kPadButtonCount] = {"A", "B", "X", "Y", "Back", "Guide",
+const char* const kButtonNames[kPadButtonCount] = {"A",     "B",  "X",  "Y",  "Back", "Guide",
                                                    "Start", "LS", "RS", "LB", "RB"};
 
 enum {
@@ -118,14 +118,14 @@ enum class Kind {
 // One line of the file. Adding a setting is adding its field to Settings and its row here: the
 // reader, the writer and the defaults all go by this table.
 struct Setting {
-    const char* name;               // as the file says it
+    const char* name;  // as the file says it
     Kind kind;
-    int action;                     // Key, Button: the action whose key or button it is
+    int action;                      // Key, Button: the action whose key or button it is
     std::int32_t Settings::*number;  // Volume, Language: the field
-    Flag Settings::*flag;           // Choice: the field
-    const char* words[2];           // Choice: the words for 0 and 1
-    int byDefault;                  // the value with no file (Key: the action's game key)
-    Flag valuesNoteBefore;          // the comment saying what the values may be comes first
+    Flag Settings::*flag;            // Choice: the field
+    const char* words[2];            // Choice: the words for 0 and 1
+    int byDefault;                   // the value with no file (Key: the action's game key)
+    Flag valuesNoteBefore;           // the comment saying what the values may be comes first
 };
 
 constexpr Flag kNote = 1;
@@ -221,7 +221,8 @@ void FormatOne(const Setting& setting, const Settings& s, char* out, int size) {
 
 void Trim(const char** text, int* length) {
     while (*length > 0 && (**text == ' ' || **text == '\t')) ++*text, --*length;
-    while (*length > 0 && ((*text)[*length - 1] == ' ' || (*text)[*length - 1] == '\t' || (*text)[*length - 1] == '\r')) {
+    while (*length > 0 &&
+           ((*text)[*length - 1] == ' ' || (*text)[*length - 1] == '\t' || (*text)[*length - 1] == '\r')) {
         --*length;
     }
 }
@@ -323,7 +324,8 @@ int FormatSettings(const Settings& s, char* out, int size) {
                           "# Pad buttons: A, B, X, Y, Back, LS, RS, LB, RB, or none.\n");
     for (const Setting& setting : kSettings) {
         if (setting.valuesNoteBefore && n < size) {
-            n += std::snprintf(out + n, static_cast<size_t>(size - n), "# Volumes 0..10; on or off; scaling sharp or whole; language auto");
+            n += std::snprintf(out + n, static_cast<size_t>(size - n),
+                               "# Volumes 0..10; on or off; scaling sharp or whole; language auto");
             for (int l = 0; l < kLanguageCount && n < size; ++l) {
                 n += std::snprintf(out + n, static_cast<size_t>(size - n), " %s", kLanguageCodes[l]);
             }

@@ -11,54 +11,54 @@
 // Every text that changes with the language. Formats ("%.1d") are printf formats whose
 // conversions are the same in every language (checked when the table is made).
 struct GameTexts {
-    const char* windowTitle;        // the main window's title
-    const char* questionCaption;    // full-screen question box caption
-    const char* question;           // full-screen question box text
-    const char* questionYes;        // its Yes button
-    const char* questionNo;         // its No button (the default)
-    const char* instructions[5];    // the start-up screen's lines, top to bottom
-    const char* prologue[3];        // prologue narration, three sentences
-    const char* escape[3];          // escape narration, three sentences
-    const char* endings[3][3];      // by shields left 0..2: bad, normal, good ending narrations
-    const char* shields;            // "× %.1d" shields left (panel and credits)
-    const char* clock;              // "TIME %.2d:%.2d" run clock (panel and credits)
-    const char* hitPoints;          // "    HP %.3d" hit points on the panel
-    const char* creditsThanks[2];   // the credits' two lines of thanks
-    const char* creditsHitPoints;   // "  HP %.3d" hit points on the credits
-    const char* fileOpenError;      // standard output's line when the clear record cannot be written
-    const char* settingsTitle;      // the settings screen: its heading
+    const char* windowTitle;                    // the main window's title
+    const char* questionCaption;                // full-screen question box caption
+    const char* question;                       // full-screen question box text
+    const char* questionYes;                    // its Yes button
+    const char* questionNo;                     // its No button (the default)
+    const char* instructions[5];                // the start-up screen's lines, top to bottom
+    const char* prologue[3];                    // prologue narration, three sentences
+    const char* escape[3];                      // escape narration, three sentences
+    const char* endings[3][3];                  // by shields left 0..2: bad, normal, good ending narrations
+    const char* shields;                        // "× %.1d" shields left (panel and credits)
+    const char* clock;                          // "TIME %.2d:%.2d" run clock (panel and credits)
+    const char* hitPoints;                      // "    HP %.3d" hit points on the panel
+    const char* creditsThanks[2];               // the credits' two lines of thanks
+    const char* creditsHitPoints;               // "  HP %.3d" hit points on the credits
+    const char* fileOpenError;                  // standard output's line when the clear record cannot be written
+    const char* settingsTitle;                  // the settings screen: its heading
     const char* settingsItems[kSettingsItems];  // its lines, top to bottom
-    const char* settingsHelp;       // its keys, along the bottom
-    const char* settingsPressKey;   // asking for the key to bind
-    const char* settingsPressButton;  // asking for the pad button to bind
-    const char* settingsTaken;      // a key or button another action has
-    const char* settingsReserved;   // a key or button that cannot be bound
-    const char* settingsMuted;      // mute switched on
-    const char* settingsUnmuted;    // and off
-    const char* settingsRestored;   // the defaults restored
-    const char* settingsOn;         // values: on, off, the two scalings, no button
+    const char* settingsHelp;                   // its keys, along the bottom
+    const char* settingsPressKey;               // asking for the key to bind
+    const char* settingsPressButton;            // asking for the pad button to bind
+    const char* settingsTaken;                  // a key or button another action has
+    const char* settingsReserved;               // a key or button that cannot be bound
+    const char* settingsMuted;                  // mute switched on
+    const char* settingsUnmuted;                // and off
+    const char* settingsRestored;               // the defaults restored
+    const char* settingsOn;                     // values: on, off, the two scalings, no button
     const char* settingsOff;
     const char* settingsSharp;
     const char* settingsWhole;
     const char* settingsNone;
-    const char* settingsBarFull;    // one step of a volume bar, reached
-    const char* settingsBarEmpty;   // and not reached
-    const char* languageName;       // the language's own name
-    const char* recordsTitle;       // the records screen: its heading
-    const char* recordsBest;        // the heading of each ending's best run
-    const char* recordsLatest;      // the heading of the latest runs
-    const char* recordsNone;        // no run kept yet
-    const char* recordsNotYet;      // an ending not reached yet
-    const char* recordsHelp;        // its keys, along the bottom
+    const char* settingsBarFull;          // one step of a volume bar, reached
+    const char* settingsBarEmpty;         // and not reached
+    const char* languageName;             // the language's own name
+    const char* recordsTitle;             // the records screen: its heading
+    const char* recordsBest;              // the heading of each ending's best run
+    const char* recordsLatest;            // the heading of the latest runs
+    const char* recordsNone;              // no run kept yet
+    const char* recordsNotYet;            // an ending not reached yet
+    const char* recordsHelp;              // its keys, along the bottom
     const char* recordEnds[kRecordEnds];  // how a run ended: the four endings, game over, give-up,
                                           // the light out, quit, unfinished
 };
 
 // Rows of the tables, by Language: Japanese (the source), English, then any other language in
 // po/LINGUAS order.
-extern const int kLanguageCount;               // rows of the tables below
-extern const char* const kLanguageCodes[];     // ISO 639-1 code of each language: "ja", "en", "pt", ...
-extern const GameTexts kGameTexts[];           // the texts of each language
+extern const int kLanguageCount;            // rows of the tables below
+extern const char* const kLanguageCodes[];  // ISO 639-1 code of each language: "ja", "en", "pt", ...
+extern const GameTexts kGameTexts[];        // the texts of each language
 
 // The texts of the language the game is played in.
 inline const GameTexts& Texts() {
@@ -68,8 +68,8 @@ inline const GameTexts& Texts() {
 
 // The clear record is the same in every language: its file name (for the file system) and its
 // lines, which leave the game as Shift-JIS bytes (scenes/clear_record.cpp converts them).
-extern const char kClearRecordFileName[];   // "クリアデータ.txt"
-extern const char kTextClearTitle[];        // "クリアデータ" opening of the record
-extern const char kTextClearShields[];      // record shields line format
-extern const char kTextClearTime[];         // record time line format
-extern const char kTextClearHp[];           // record hit points line format
+extern const char kClearRecordFileName[];  // "クリアデータ.txt"
+extern const char kTextClearTitle[];       // "クリアデータ" opening of the record
+extern const char kTextClearShields[];     // record shields line format
+extern const char kTextClearTime[];        // record time line format
+extern const char kTextClearHp[];          // record hit points line format

@@ -23,43 +23,43 @@ enum {
 
 // Gamepad buttons by their place on the pad, as InpBindKeys binds them.
 enum {
-    kPadSouth = 0,          // A / cross
-    kPadEast = 1,           // B / circle
-    kPadWest = 2,           // X / square
-    kPadNorth = 3,          // Y / triangle
-    kPadBack = 4,           // Back / Select / Share
+    kPadSouth = 0,  // A / cross
+    kPadEast = 1,   // B / circle
+    kPadWest = 2,   // X / square
+    kPadNorth = 3,  // Y / triangle
+    kPadBack = 4,   // Back / Select / Share
     kPadGuide = 5,
     kPadStart = 6,
-    kPadLeftStick = 7,      // the sticks pressed in
+    kPadLeftStick = 7,  // the sticks pressed in
     kPadRightStick = 8,
     kPadLeftShoulder = 9,
     kPadRightShoulder = 10,
     kPadButtonCount = 11,
-    kPadButtonKeys = 0xF0,  // unbound reads (InpBindKeys count 0): button b reads as key 0xF0 + b
+    kPadButtonKeys = 0xF0,    // unbound reads (InpBindKeys count 0): button b reads as key 0xF0 + b
     kActionPressKeys = 0xFB,  // unbound reads: the D-pad, the stick, Start and the touch pad
                               // press action a of InpBindKeys as key 0xFB + a (a = 0..4)
 };
 
 // --- System ---
-void SysSetTitle(const char* title);                   // main window title, before SysInit
-void SysSetLogOutput(int flag);                        // 0: no diagnostic log
+void SysSetTitle(const char* title);                       // main window title, before SysInit
+void SysSetLogOutput(int flag);                            // 0: no diagnostic log
 int SysQuestionBox(const char* caption, const char* text,  // modal box of two buttons, Yes and No,
-                   const char* yes, const char* no);     // No the default; 1 Yes, 0 otherwise
-int ChangeWindowMode(int windowed);                    // kWindowed or kFullScreen; 0 on success
-int SysGetWindow();                                    // the main window, 0 before SysInit
-int SysInit();                                         // opens window, sound, keyboard; -1 on failure or second copy
-int SysEnd();                                          // closes the window, releases everything
-int ProcessMessage();                                  // handles window messages; -1 once closed; blocks while inactive
-int SysGetTimeMs();                                    // millisecond clock
-int SysWaitMs(int ms);                                 // waits, handling messages; returns early once closed
-int SysWaitSince(int stamp, int ms);                   // waits until ms have passed since stamp on the
-                                                       // SysGetTimeMs clock, without handling messages
-int SysRandom(int max);                                // uniform integer 0..max inclusive
+                   const char* yes, const char* no);       // No the default; 1 Yes, 0 otherwise
+int ChangeWindowMode(int windowed);                        // kWindowed or kFullScreen; 0 on success
+int SysGetWindow();                                        // the main window, 0 before SysInit
+int SysInit();                        // opens window, sound, keyboard; -1 on failure or second copy
+int SysEnd();                         // closes the window, releases everything
+int ProcessMessage();                 // handles window messages; -1 once closed; blocks while inactive
+int SysGetTimeMs();                   // millisecond clock
+int SysWaitMs(int ms);                // waits, handling messages; returns early once closed
+int SysWaitSince(int stamp, int ms);  // waits until ms have passed since stamp on the
+                                      // SysGetTimeMs clock, without handling messages
+int SysRandom(int max);               // uniform integer 0..max inclusive
 int SysReplaceFile(const char* name, const char* bytes, int length);  // writes the file whole in the
-                                                       // game's folder; a failed write keeps the earlier
-                                                       // one; 0 once written, -1 on failure
-int SysSaveSettings(const char* text, int length);     // replaces the player's settings file (not while
-                                                       // a journal is replayed); 0 or -1
+                                                                      // game's folder; a failed write keeps the earlier
+                                                                      // one; 0 once written, -1 on failure
+int SysSaveSettings(const char* text, int length);                    // replaces the player's settings file (not while
+                                                                      // a journal is replayed); 0 or -1
 
 // --- Input ---
 // The scan codes (DirectInput numbering) of the keys that the game and the platform name.
@@ -88,23 +88,23 @@ int InpReadKeys(unsigned char keys[256]);  // key state by DirectInput scan code
 int InpBindKeys(const unsigned char* gameKeys, const unsigned char* keys, const unsigned char* buttons, int count);
 
 // --- Graphics ---
-int GfxSetTarget(int screen);                          // kBackBuffer selects the back buffer
-int GfxMakeColor(int r, int g, int b);                 // packed colour
-int GfxClear();                                        // back buffer to black; 0 on success
-int GfxFlip();                                         // shows the back buffer
-int GfxSetTransparentColor(int r, int g, int b);       // colour key of images loaded afterwards
-int GfxLoadImage(const char* path, int unused);        // PNG or BMP by content; handle or -1
-int GfxLoadImageGrid(const char* path, int count, int columns, int rows, int width, int height,
-                     int* handles, int unused);        // cells row by row; -1 leaves handles untouched
-int GfxDrawImage(int x, int y, int image, int transparent);                       // own size at (x, y)
+int GfxSetTarget(int screen);                     // kBackBuffer selects the back buffer
+int GfxMakeColor(int r, int g, int b);            // packed colour
+int GfxClear();                                   // back buffer to black; 0 on success
+int GfxFlip();                                    // shows the back buffer
+int GfxSetTransparentColor(int r, int g, int b);  // colour key of images loaded afterwards
+int GfxLoadImage(const char* path, int unused);   // PNG or BMP by content; handle or -1
+int GfxLoadImageGrid(const char* path, int count, int columns, int rows, int width, int height, int* handles,
+                     int unused);                            // cells row by row; -1 leaves handles untouched
+int GfxDrawImage(int x, int y, int image, int transparent);  // own size at (x, y)
 int GfxDrawImageStretched(int x1, int y1, int x2, int y2, int image, int transparent);  // scaled to the rectangle
-int GfxDrawLine(int x1, int y1, int x2, int y2, int color, int thickness);        // 1-pixel line
-int GfxDrawBox(int x1, int y1, int x2, int y2, int color, int filled);            // right/bottom exclusive
-int GfxSetBlendMode(int mode, int amount);             // kBlendOpaque, or kBlendAlpha by amount 0..255
-int GfxSetBrightness(int r, int g, int b);             // multiplies later drawing by value / 255
-int GfxSetScaling(int wholePixels);                    // 1: enlarged by whole multiples only
+int GfxDrawLine(int x1, int y1, int x2, int y2, int color, int thickness);              // 1-pixel line
+int GfxDrawBox(int x1, int y1, int x2, int y2, int color, int filled);                  // right/bottom exclusive
+int GfxSetBlendMode(int mode, int amount);  // kBlendOpaque, or kBlendAlpha by amount 0..255
+int GfxSetBrightness(int r, int g, int b);  // multiplies later drawing by value / 255
+int GfxSetScaling(int wholePixels);         // 1: enlarged by whole multiples only
 int GfxDrawText(int x, int y, int color, const char* format, ...)
-    __attribute__((format(printf, 4, 5)));             // printf-style, at most 1023 bytes, one line
+    __attribute__((format(printf, 4, 5)));  // printf-style, at most 1023 bytes, one line
 
 // --- Sound ---
 int SndLoad(const char* path, int voices, int unused);  // WAV or MP3, decoded at load or as it

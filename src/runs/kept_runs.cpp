@@ -26,22 +26,22 @@ enum {
 };
 
 // Everything is prepared before the game starts: nothing here is allocated.
-static char folder[kFolderBytes];             // the runs folder
-static RunFolderFile listed[kMaxRuns];        // the game's own files of it: journals, index, staging
-static RunListing listing[kMaxRuns];          // the same for MergeRuns
-static RunEntry indexed[kMaxRuns];            // the index's runs
-static RunEntry runs[kMaxRuns];               // the folder's runs, oldest first
-static Flag keep[kMaxRuns];                   // the keeping rule's verdict
+static char folder[kFolderBytes];       // the runs folder
+static RunFolderFile listed[kMaxRuns];  // the game's own files of it: journals, index, staging
+static RunListing listing[kMaxRuns];    // the same for MergeRuns
+static RunEntry indexed[kMaxRuns];      // the index's runs
+static RunEntry runs[kMaxRuns];         // the folder's runs, oldest first
+static Flag keep[kMaxRuns];             // the keeping rule's verdict
 static int runCount = 0;
-static std::int64_t foreignBytes = 0;         // files of the folder that are no journal and no index
-static int journalCount = 0;                  // the folder's journals, listed or not
-static bool unlisted = false;                 // more journals than the table holds: none is given up
-static bool indexDamaged = false;             // the index was torn or damaged: rebuilt from the journals
-static bool indexDiffers = false;             // the index does not list exactly the folder's journals
-static char indexText[kRunIndexBytes];        // the index as read or written
-static RunEntry session;                      // this session's run while it is recorded
-static char journalPath[kPathBytes];          // this session's journal
-static bool said = false;                     // a line said on standard error in this session
+static std::int64_t foreignBytes = 0;   // files of the folder that are no journal and no index
+static int journalCount = 0;            // the folder's journals, listed or not
+static bool unlisted = false;           // more journals than the table holds: none is given up
+static bool indexDamaged = false;       // the index was torn or damaged: rebuilt from the journals
+static bool indexDiffers = false;       // the index does not list exactly the folder's journals
+static char indexText[kRunIndexBytes];  // the index as read or written
+static RunEntry session;                // this session's run while it is recorded
+static char journalPath[kPathBytes];    // this session's journal
+static bool said = false;               // a line said on standard error in this session
 
 // One line on standard error, the session's first only: the game says one thing and plays on.
 __attribute__((format(printf, 1, 2))) static void Say(const char* format, ...) {
@@ -134,7 +134,8 @@ static int LoadRuns(bool make) {
         char version[kRunVersionBytes], language[kRunLanguageBytes];
         const bool read = InFolder(run.file, path, sizeof path) &&
                           SysReadJournalHeader(path, version, sizeof version, language, sizeof language) == 0;
-        const bool sameHeader = read && std::strcmp(version, run.version) == 0 && std::strcmp(language, run.language) == 0;
+        const bool sameHeader =
+            read && std::strcmp(version, run.version) == 0 && std::strcmp(language, run.language) == 0;
         if (read && run.needsHeader == 0 && !sameHeader) indexDamaged = true;
         if (read || run.needsHeader != 0) {
             std::snprintf(run.version, sizeof run.version, "%s", read ? version : "?");
@@ -234,7 +235,8 @@ int BeginKeptRun(const char* gameVersion, const char* language) {
     if (ApplyKeepingRule() > 0 || indexDiffers || damaged) WriteIndex();
     if (damaged) Say("%s/%s was damaged: rebuilt from the journals", folder, kRunIndexName);
     SayForeignFiles();
-    if (unlisted) Say("%s holds %d journals, more than the %d looked after: none is removed", folder, journalCount, kMaxRuns);
+    if (unlisted)
+        Say("%s holds %d journals, more than the %d looked after: none is removed", folder, journalCount, kMaxRuns);
     return kKeptRunRecording;
 }
 
@@ -358,8 +360,8 @@ int FindKeptRun(const char* name, char* path, int pathSize, char* error, int err
     }
     const int i = FindRunByName(name, runs, runCount);
     if (i < 0) {
-        std::snprintf(error, static_cast<size_t>(errorSize), "no run is kept as '%s' (haroka --runs lists the kept runs)",
-                      name);
+        std::snprintf(error, static_cast<size_t>(errorSize),
+                      "no run is kept as '%s' (haroka --runs lists the kept runs)", name);
         return -1;
     }
     const int written = std::snprintf(path, static_cast<size_t>(pathSize), "%s/%s", folder, runs[i].file);

@@ -36,7 +36,6 @@ int PrintKeptRuns();
 // one-line reason in `error`.
 int FindKeptRun(const char* name, char* path, int pathSize, char* error, int errorSize);
 
-
 // The runs kept as this session began, oldest first, for a screen that lists them: read by
 // BeginKeptRun (after its keeping rule), or by ReadKeptRuns where nothing is recorded (0, or -1
 // when the folder cannot be read). Valid until EndKeptRun reads the folder again.

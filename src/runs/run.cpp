@@ -15,7 +15,8 @@ const char* RunEndName(RunEnd end) {
 
 int FindRunEnd(const char* word, int length) {
     for (int i = 0; i < kRunEndCount; ++i) {
-        if (static_cast<int>(std::strlen(kRunEndNames[i])) == length && std::strncmp(word, kRunEndNames[i], length) == 0) {
+        if (static_cast<int>(std::strlen(kRunEndNames[i])) == length &&
+            std::strncmp(word, kRunEndNames[i], length) == 0) {
             return i;
         }
     }
@@ -96,7 +97,8 @@ void FormatRunTime(int seconds, char* out, int size) {
     if (seconds == kUnknown) {
         std::snprintf(out, static_cast<size_t>(size), "-");
     } else {
-        std::snprintf(out, static_cast<size_t>(size), "%02d:%02d", seconds / kSecondsPerMinute, seconds % kSecondsPerMinute);
+        std::snprintf(out, static_cast<size_t>(size), "%02d:%02d", seconds / kSecondsPerMinute,
+                      seconds % kSecondsPerMinute);
     }
 }
 
@@ -130,8 +132,8 @@ void FormatRunSummary(const RunEntry& run, char* out, int size) {
 static const char kTableColumns[] = "%-19s  %-10s  %5s  %3s  %7s  %4s  %-8s  %-4s  %-24s  %s";
 
 void FormatRunsHeading(char* out, int size) {
-    std::snprintf(out, static_cast<size_t>(size), kTableColumns, "when", "end", "TIME", "HP", "shields", "row", "version",
-                  "lang", "names", "journal");
+    std::snprintf(out, static_cast<size_t>(size), kTableColumns, "when", "end", "TIME", "HP", "shields", "row",
+                  "version", "lang", "names", "journal");
 }
 
 void FormatRunLine(const RunEntry& run, const char* date, const char* names, const char* path, char* out, int size) {

@@ -33,30 +33,30 @@ enum {
     kRunLineBytes = 512,          // one line of the --runs table or of a check's summary
     kUnknown = -1,                // a figure of an unfinished run
     kSecondsPerMinute = 60,
-    kClockLimitMinutes = 60,      // the clock stops a run at 60:00
-    kMaxRow = 9999,               // the furthest row a name or an index may give
+    kClockLimitMinutes = 60,  // the clock stops a run at 60:00
+    kMaxRow = 9999,           // the furthest row a name or an index may give
 };
 
 // The folder's bound, and what it gives to the journal being recorded and to the index.
-constexpr std::int64_t kRunsFolderBytes = 10000000;   // the folder stays under this (10 MB)
-constexpr std::int64_t kRunJournalBytes = 4000000;    // a journal stops growing here (about 1 h 45 min)
-constexpr std::int64_t kRunIndexRoom = 64 * 1024;     // the index and its copy while it is replaced
+constexpr std::int64_t kRunsFolderBytes = 10000000;  // the folder stays under this (10 MB)
+constexpr std::int64_t kRunJournalBytes = 4000000;   // a journal stops growing here (about 1 h 45 min)
+constexpr std::int64_t kRunIndexRoom = 64 * 1024;    // the index and its copy while it is replaced
 // What the journals already kept may take, beside the one being recorded.
 constexpr std::int64_t kKeptJournalBytes = kRunsFolderBytes - kRunJournalBytes - kRunIndexRoom;
 
 // One kept run: a session of the game and its journal.
 struct RunEntry {
-    std::int64_t when;               // the session's start, seconds since 1970-01-01 UTC
-    RunEnd end;                      // how it ended
-    std::int32_t seconds;            // TIME on the run clock in whole seconds, 0..3600; kUnknown
-    std::int32_t hitPoints;          // HP at the end, 0..100; kUnknown
-    std::int32_t shields;            // shields left, 0..3; kUnknown
-    std::int32_t row;                // the row reached, 0..4000; kUnknown
-    char version[kRunVersionBytes];  // the game's version that played it; "?" when unknown
+    std::int64_t when;                 // the session's start, seconds since 1970-01-01 UTC
+    RunEnd end;                        // how it ended
+    std::int32_t seconds;              // TIME on the run clock in whole seconds, 0..3600; kUnknown
+    std::int32_t hitPoints;            // HP at the end, 0..100; kUnknown
+    std::int32_t shields;              // shields left, 0..3; kUnknown
+    std::int32_t row;                  // the row reached, 0..4000; kUnknown
+    char version[kRunVersionBytes];    // the game's version that played it; "?" when unknown
     char language[kRunLanguageBytes];  // the language it was played in; "?" when unknown
-    char file[kRunFileBytes];        // the journal's name in the folder
-    std::int64_t bytes;              // the journal's size (from the folder, not the index)
-    Flag needsHeader;                // 1 while version and language are still to be read from the journal
+    char file[kRunFileBytes];          // the journal's name in the folder
+    std::int64_t bytes;                // the journal's size (from the folder, not the index)
+    Flag needsHeader;                  // 1 while version and language are still to be read from the journal
 };
 
 // The word of each end ("bad", "normal", "good", "best", "game-over", "give-up", "light-out",

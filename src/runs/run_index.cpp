@@ -115,9 +115,9 @@ int FormatRunIndex(const RunEntry* runs, int count, char* out, int size) {
         FormatRunFigure(r.shields, shields, sizeof shields);
         FormatRunFigure(r.row, row, sizeof row);
         const int line = std::snprintf(out + length, static_cast<size_t>(size - length),
-                                       "%04d-%02d-%02dT%02d:%02d:%02dZ\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", d.year, d.month,
-                                       d.day, d.hour, d.minute, d.second, RunEndName(r.end), time, hp, shields, row,
-                                       r.version, r.language, r.file);
+                                       "%04d-%02d-%02dT%02d:%02d:%02dZ\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n", d.year,
+                                       d.month, d.day, d.hour, d.minute, d.second, RunEndName(r.end), time, hp, shields,
+                                       row, r.version, r.language, r.file);
         length = line < 0 ? -1 : length + line;
     }
     if (length < 0 || length >= size) return -1;
@@ -163,7 +163,8 @@ static bool ParseIndexLine(const char* line, int length, RunEntry* run) {
         *figures[f] = size == 1 && text[0] == '-' ? static_cast<int>(kUnknown) : ReadRunNumber(text, size, 0, kMaxRow);
         if (*figures[f] == -1 && !(size == 1 && text[0] == '-')) return false;
     }
-    if (!RunFiguresValid(parsed) || !ValidVersion(field[6], fieldLength[6]) || !ValidLanguage(field[7], fieldLength[7])) {
+    if (!RunFiguresValid(parsed) || !ValidVersion(field[6], fieldLength[6]) ||
+        !ValidLanguage(field[7], fieldLength[7])) {
         return false;
     }
     std::memcpy(parsed.version, field[6], static_cast<size_t>(fieldLength[6]));
@@ -185,7 +186,8 @@ int ParseRunIndex(const char* text, int length, RunEntry* runs, int max) {
     int count = 0;
     int pos = headerLength;
     while (pos < length) {
-        const char* newline = static_cast<const char*>(std::memchr(text + pos, '\n', static_cast<size_t>(length - pos)));
+        const char* newline =
+            static_cast<const char*>(std::memchr(text + pos, '\n', static_cast<size_t>(length - pos)));
         if (newline == nullptr) return -1;  // torn: the last line is cut
         const int lineLength = static_cast<int>(newline - (text + pos));
         if (lineLength > 4 && std::memcmp(text + pos, "end\t", 4) == 0) {
@@ -193,7 +195,8 @@ int ParseRunIndex(const char* text, int length, RunEntry* runs, int max) {
             char tail[64];
             if (lineLength >= static_cast<int>(sizeof tail)) return -1;
             char expected[64];
-            std::snprintf(expected, sizeof expected, "end\t%d\t%08x", count, Fnv1a32(text, static_cast<std::size_t>(pos)));
+            std::snprintf(expected, sizeof expected, "end\t%d\t%08x", count,
+                          Fnv1a32(text, static_cast<std::size_t>(pos)));
             std::memcpy(tail, text + pos, static_cast<size_t>(lineLength));
             tail[lineLength] = '\0';
             return std::strcmp(tail, expected) == 0 && pos + lineLength + 1 == length ? count : -1;
@@ -205,8 +208,8 @@ int ParseRunIndex(const char* text, int length, RunEntry* runs, int max) {
     return -1;  // torn: no end line
 }
 
-int MergeRuns(const RunEntry* indexed, int indexedCount, const RunListing* files, int fileCount, RunEntry* out,
-              int max, bool* differs) {
+int MergeRuns(const RunEntry* indexed, int indexedCount, const RunListing* files, int fileCount, RunEntry* out, int max,
+              bool* differs) {
     int count = 0;
     int matched = 0;
     *differs = false;

@@ -35,5 +35,5 @@ struct RunListing {
 // The runs of the folder: every listed journal, with the index's line for it when the index has
 // one, else what its name tells (needsHeader set); oldest first. *differs is set when the index
 // does not list exactly these journals. Returns the count (at most max).
-int MergeRuns(const RunEntry* indexed, int indexedCount, const RunListing* files, int fileCount, RunEntry* out,
-              int max, bool* differs);
+int MergeRuns(const RunEntry* indexed, int indexedCount, const RunListing* files, int fileCount, RunEntry* out, int max,
+              bool* differs);

@@ -33,7 +33,8 @@ void NamesOfRun(const RunEntry* runs, int count, int i, char* out, int size) {
     int length = 0;
     out[0] = '\0';
     auto add = [&](const char* a, const char* b) {
-        const int n = std::snprintf(out + length, static_cast<size_t>(size - length), "%s%s%s", length > 0 ? "," : "", a, b);
+        const int n =
+            std::snprintf(out + length, static_cast<size_t>(size - length), "%s%s%s", length > 0 ? "," : "", a, b);
         if (n > 0 && length + n < size) length += n;
     };
     if (i == count - 1) add(kLastName, "");

@@ -9,7 +9,7 @@ enum {
     kFadeInFrames = 20,  // frames before Z is honoured; scene.frame then rests at 21
     kTickerY = 440,
     kEntryWaitMs = 50,
-    kLineEvery = 4,      // a white line crosses the screen when endingX is a multiple of this
+    kLineEvery = 4,  // a white line crosses the screen when endingX is a multiple of this
 };
 
 // Silences every piece of music that may still be playing when the last scenes begin.

@@ -6,9 +6,9 @@
 #include "scenes/scenes.h"
 
 enum {
-    kFadeFrames = 20,   // frames of the fade-out after Z; the one after them is black
-    kFadeStep = 10,     // brightness lost per fade frame
-    kTickerY = 440,     // baseline row of the ticker along the bottom
+    kFadeFrames = 20,  // frames of the fade-out after Z; the one after them is black
+    kFadeStep = 10,    // brightness lost per fade frame
+    kTickerY = 440,    // baseline row of the ticker along the bottom
 };
 
 // Entry work: ticker back to the right edge, narration rebuilt, prologue music from the start.
@@ -49,7 +49,8 @@ SceneStep UpdatePrologue() {
     const int brightness = 255 - kFadeStep * game.scene.frame;
     GfxSetBrightness(brightness, brightness, brightness);
     GfxDrawImageStretched(0, 0, kScreenWidth, kScreenHeight, game.assets.imgTitle, kTransparent);
-    GfxDrawText(game.narration.prologueX, kTickerY, game.colors.white, "%s", game.narration.prologueText);  // the text is data, never a format
+    GfxDrawText(game.narration.prologueX, kTickerY, game.colors.white, "%s",
+                game.narration.prologueText);  // the text is data, never a format
 
     if (game.narration.prologueX > kTickerEndX) --game.narration.prologueX;
     return SceneStep::Stay;

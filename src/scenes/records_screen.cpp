@@ -92,7 +92,8 @@ void DrawRecords() {
     for (int row = screen.firstRow; row < RowCount() && row < screen.firstRow + kVisibleRows; ++row) {
         const int y = kFirstRowY + (row - screen.firstRow) * kRowStep;
         if (row == kBestHeadingRow || row == kLatestHeadingRow) {
-            GfxDrawText(kHeadingX, y, game.colors.white, "%s", row == kBestHeadingRow ? t.recordsBest : t.recordsLatest);
+            GfxDrawText(kHeadingX, y, game.colors.white, "%s",
+                        row == kBestHeadingRow ? t.recordsBest : t.recordsLatest);
             continue;
         }
         const int item = row < kLatestHeadingRow ? row - kFirstBestRow : kRecordEndings + row - kFirstLatestRow;
@@ -108,7 +109,8 @@ void DrawRecords() {
         }
         const RecordLine& line = LineOf(item);
         if (line.run == kNoRun) {
-            GfxDrawText(kEndX, y, game.colors.white, "%s", t.recordEnds[item < kRecordEndings ? item : kRecordEnds - 1]);
+            GfxDrawText(kEndX, y, game.colors.white, "%s",
+                        t.recordEnds[item < kRecordEndings ? item : kRecordEnds - 1]);
             GfxDrawText(kClockX, y, game.colors.white, "%s", t.recordsNotYet);
         } else {
             DrawLine(line, y);

@@ -12,8 +12,8 @@
 namespace {
 
 enum {
-    kItemKeys = 0,          // 0..4: the key of each action
-    kItemButtons = 5,       // 5..9: the pad button of each action
+    kItemKeys = 0,     // 0..4: the key of each action
+    kItemButtons = 5,  // 5..9: the pad button of each action
     kItemMusic = 10,
     kItemEffects = 11,
     kItemMute = 12,
@@ -23,7 +23,7 @@ enum {
     kItemDefaults = 16,
     kItemBack = 17,
 
-    kNoticeFrames = 120,    // two seconds
+    kNoticeFrames = 120,  // two seconds
     kHeadingX = 64,
     kItemX = 96,
     kValueX = 360,
@@ -32,7 +32,7 @@ enum {
     kItemStep = 19,
     kHelpY = 418,
     kNoticeY = 444,
-    kHighlight = 48,        // blend amount of the chosen line's bar
+    kHighlight = 48,  // blend amount of the chosen line's bar
 };
 
 enum Notice {
@@ -148,7 +148,8 @@ void ChangeItem(int step) {
         GfxSetScaling(s.wholePixels);
         break;
     case kItemLanguage:
-        game.program.language = static_cast<Language>(Wrapped(static_cast<int>(game.program.language), step < 0 ? -1 : 1, kLanguageCount));
+        game.program.language =
+            static_cast<Language>(Wrapped(static_cast<int>(game.program.language), step < 0 ? -1 : 1, kLanguageCount));
         s.language = static_cast<std::int32_t>(game.program.language);
         break;
     case kItemDefaults: {
@@ -200,7 +201,9 @@ void FormatValue(int item, char* out, int size) {
     } else if (item == kItemMusic || item == kItemEffects) {
         const int volume = item == kItemMusic ? s.musicVolume : s.effectsVolume;
         int n = 0;
-        for (int i = 0; i < kMaxVolume && n < size; ++i) n += std::snprintf(out + n, static_cast<size_t>(size - n), "%s", i < volume ? t.settingsBarFull : t.settingsBarEmpty);
+        for (int i = 0; i < kMaxVolume && n < size; ++i)
+            n += std::snprintf(out + n, static_cast<size_t>(size - n), "%s",
+                               i < volume ? t.settingsBarFull : t.settingsBarEmpty);
         if (n < size) std::snprintf(out + n, static_cast<size_t>(size - n), " %d", volume);
     } else if (item == kItemMute || item == kItemCalmer) {
         const Flag on = item == kItemMute ? s.muted : s.calmerFlashes;
@@ -267,7 +270,8 @@ SceneStep UpdateSettings() {
         game.scene.entered = 1;
     }
     // M pressed since the last frame (the frame step mutes anywhere) is told here.
-    if (game.program.settings.muted != screen.mutedShown) ShowNotice(game.program.settings.muted ? kNoticeMuted : kNoticeUnmuted);
+    if (game.program.settings.muted != screen.mutedShown)
+        ShowNotice(game.program.settings.muted ? kNoticeMuted : kNoticeUnmuted);
     if (screen.noticeFrames > 0) --screen.noticeFrames;
     if (screen.leaving) {
         if (BackToTitleOnceEscIsUp(screen.leaving, kTitleGoesOn)) {

@@ -8,17 +8,17 @@
 enum {
     kFramesPerSecond = 60,
     kSecondsPerMinute = 60,
-    kTimeLimitMinutes = 60,    // the run is lost when the clock reaches 60:00
+    kTimeLimitMinutes = 60,  // the run is lost when the clock reaches 60:00
     kTopSpeed = 16,
-    kUnitsPerRow = 16,         // rowProgress units that make one row
-    kSpeedStepFrames = 10,     // speedTick above this changes the speed by one step
-    kBannerX = 70,             // ready and game-over pictures
+    kUnitsPerRow = 16,      // rowProgress units that make one row
+    kSpeedStepFrames = 10,  // speedTick above this changes the speed by one step
+    kBannerX = 70,          // ready and game-over pictures
     kBannerY = 190,
-    kFadeLastFrame = 20,       // ready and game-over sequences last 21 frames
-    kVeilStart = 55,           // opacity of the game-over veil in its first frame
-    kVeilStep = 10,            // and its rise per frame
+    kFadeLastFrame = 20,  // ready and game-over sequences last 21 frames
+    kVeilStart = 55,      // opacity of the game-over veil in its first frame
+    kVeilStep = 10,       // and its rise per frame
     kFullBrightness = 255,
-    kOpaque = 255,             // blend amount of opaque drawing
+    kOpaque = 255,  // blend amount of opaque drawing
 };
 
 // Light: the rows in view shrink by four every ten seconds of darkness.

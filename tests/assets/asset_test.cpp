@@ -32,8 +32,12 @@ struct Picture {
     Pixel at(int x, int y) const { return px[static_cast<size_t>(y) * w + x]; }
 };
 
-bool Clear(Pixel p) { return p.r == 0 && p.g == 0 && p.b == 0; }
-double Luma(Pixel p) { return 0.299 * p.r + 0.587 * p.g + 0.114 * p.b; }
+bool Clear(Pixel p) {
+    return p.r == 0 && p.g == 0 && p.b == 0;
+}
+double Luma(Pixel p) {
+    return 0.299 * p.r + 0.587 * p.g + 0.114 * p.b;
+}
 
 // A picture of the game's img folder, read as the game reads it: BMP by SDL, PNG by SDL_image.
 Picture Load(const std::string& file) {
@@ -51,7 +55,8 @@ Picture Load(const std::string& file) {
     for (int y = 0; y < c->h; ++y)
         for (int x = 0; x < c->w; ++x) {
             Uint32 v = reinterpret_cast<Uint32*>(static_cast<Uint8*>(c->pixels) + y * c->pitch)[x];
-            pic.px.push_back({static_cast<int>(v >> 16 & 255), static_cast<int>(v >> 8 & 255), static_cast<int>(v & 255)});
+            pic.px.push_back(
+                {static_cast<int>(v >> 16 & 255), static_cast<int>(v >> 8 & 255), static_cast<int>(v & 255)});
         }
     SDL_FreeSurface(c);
     SDL_FreeSurface(s);
@@ -67,17 +72,20 @@ int ClearIn(const Picture& p, int x0, int y0, int w, int h) {
 }
 
 const char* const kSheets[] = {"dentis2.bmp", "hatis.bmp", "kinokos.bmp", "slimes.bmp", "spiders.bmp", "bats.bmp",
-                               "snakes.bmp",  "fires.bmp", "skulls.bmp",  "dentis.bmp", "stars.bmp",  "bombs.bmp"};
-const char* const kCreatures[] = {"dentis2.bmp", "hatis.bmp", "kinokos.bmp", "slimes.bmp", "spiders.bmp",
-                                  "bats.bmp",    "snakes.bmp", "fires.bmp",  "skulls.bmp"};
+                               "snakes.bmp",  "fires.bmp", "skulls.bmp",  "dentis.bmp", "stars.bmp",   "bombs.bmp"};
+const char* const kCreatures[] = {"dentis2.bmp", "hatis.bmp",  "kinokos.bmp", "slimes.bmp", "spiders.bmp",
+                                  "bats.bmp",    "snakes.bmp", "fires.bmp",   "skulls.bmp"};
 
 TEST(Pictures, EveryFileLoadsWithItsSizeAndFormat) {
     struct Case {
         const char* file;
         int w, h;
     };
-    std::vector<Case> cases = {{"map.bmp", 640, 720},     {"hikari.bmp", 320, 240},  {"haroka.png", 640, 480},
-                               {"gameend.png", 640, 480}, {"bestend.png", 640, 480}};
+    std::vector<Case> cases = {{"map.bmp", 640, 720},
+                               {"hikari.bmp", 320, 240},
+                               {"haroka.png", 640, 480},
+                               {"gameend.png", 640, 480},
+                               {"bestend.png", 640, 480}};
     for (const char* s : kSheets) cases.push_back({s, 128, 32});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -236,7 +244,8 @@ protected:
         return d;
     }
     static int Clipped(const Decoded& d) {
-        return static_cast<int>(std::count_if(d.left.begin(), d.left.end(), [](int v) { return std::abs(v) >= 32767; }));
+        return static_cast<int>(
+            std::count_if(d.left.begin(), d.left.end(), [](int v) { return std::abs(v) >= 32767; }));
     }
     static double Rms(const Decoded& d, size_t from, size_t count) {
         double sum = 0;
@@ -288,7 +297,8 @@ TEST_F(Sounds, LoopsJoinWithoutAGapOrAJump) {
         double step = SecondsPerStep(std::string(name) + ".txt");
         ASSERT_GT(step, 0);
         double stepCount = d.left.size() / 44100.0 / step;
-        EXPECT_NEAR(stepCount, std::round(stepCount), 1.0 / (step * 44100)) << "decoded length is not a whole number of steps";
+        EXPECT_NEAR(stepCount, std::round(stepCount), 1.0 / (step * 44100))
+            << "decoded length is not a whole number of steps";
         EXPECT_GE(d.seconds(), 20.0);
         EXPECT_LE(d.seconds(), 60.0);
         EXPECT_EQ(Clipped(d), 0);
@@ -323,7 +333,8 @@ TEST(Generator, TwoRunsGiveTheSameBytes) {
     }
     std::vector<std::string> files;
     for (const char* dir : {"img", "snd"})
-        for (const auto& e : fs::directory_iterator(runs[0] / dir)) files.push_back(std::string(dir) + "/" + e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(runs[0] / dir))
+            files.push_back(std::string(dir) + "/" + e.path().filename().string());
     EXPECT_EQ(files.size(), 27u);  // 19 pictures, the glyph atlas, 7 sounds
     for (const std::string& f : files) {
         std::vector<char> a = Bytes(runs[0] / f), b = Bytes(runs[1] / f);

@@ -11,8 +11,8 @@
 #include "platform/sdl/platform_sdl_internal.h"
 #include "platform/sdl/platform_sdl_test.h"
 
-static int memoryFile = -1;       // the in-memory file the inputs are written to
-static char memoryPath[64];       // its path under /proc/self/fd
+static int memoryFile = -1;  // the in-memory file the inputs are written to
+static char memoryPath[64];  // its path under /proc/self/fd
 
 void FuzzStartPlatform() {
     if (SysGetWindow() != 0) return;

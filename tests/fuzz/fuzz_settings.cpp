@@ -16,8 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     for (int a = 0; a < kActionCount; ++a) {
-        if (KeyReserved(read.keys[a]) || KeyName(read.keys[a]) == nullptr || ActionOfKey(read, read.keys[a], a) >= 0) std::abort();
-        if (read.buttons[a] != kNoButton && (!ButtonBindable(read.buttons[a]) || ActionOfButton(read, read.buttons[a], a) >= 0)) {
+        if (KeyReserved(read.keys[a]) || KeyName(read.keys[a]) == nullptr || ActionOfKey(read, read.keys[a], a) >= 0)
+            std::abort();
+        if (read.buttons[a] != kNoButton &&
+            (!ButtonBindable(read.buttons[a]) || ActionOfButton(read, read.buttons[a], a) >= 0)) {
             std::abort();
         }
     }

@@ -18,16 +18,20 @@ namespace {
 enum { kFramesBefore = 30 };
 
 std::vector<unsigned char> good;  // a state saved after kFramesBefore frames
-GameState before;                  // the record when that state was saved
+GameState before;                 // the record when that state was saved
 
 bool Environment(unsigned command, void*) {
     return command == RETRO_ENVIRONMENT_SET_PIXEL_FORMAT;
 }
 void Video(const void*, unsigned, unsigned, size_t) {}
 void AudioSample(int16_t, int16_t) {}
-size_t AudioBatch(const int16_t*, size_t frames) { return frames; }
+size_t AudioBatch(const int16_t*, size_t frames) {
+    return frames;
+}
 void InputPoll() {}
-int16_t InputState(unsigned, unsigned, unsigned, unsigned) { return 0; }
+int16_t InputState(unsigned, unsigned, unsigned, unsigned) {
+    return 0;
+}
 
 void Start() {
     retro_set_environment(Environment);

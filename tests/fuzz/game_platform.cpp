@@ -19,12 +19,12 @@ enum {
 };
 
 struct Machine {
-    std::uint64_t state;          // the generator's state
-    bool noSound;                 // every sound answer is -1
-    bool failLoads;               // every load fails
-    bool failFiles;               // the clear record cannot be written
+    std::uint64_t state;  // the generator's state
+    bool noSound;         // every sound answer is -1
+    bool failLoads;       // every load fails
+    bool failFiles;       // the clear record cannot be written
     int nextHandle;
-    int remaining[kMaxHandles];   // frames each sound still plays; kLoops until stopped
+    int remaining[kMaxHandles];  // frames each sound still plays; kLoops until stopped
     bool isSound[kMaxHandles];
     int clockMs;
 };
@@ -48,9 +48,9 @@ void GamePlatformReset(std::uint64_t seed) {
     machine = Machine{};
     machine.state = seed;
     const std::uint64_t choices = Next();
-    machine.noSound = (choices & 0x0F) == 0;          // 1 in 16
-    machine.failLoads = (choices >> 4 & 0x1F) == 0;   // 1 in 32
-    machine.failFiles = (choices >> 9 & 0x07) == 0;   // 1 in 8
+    machine.noSound = (choices & 0x0F) == 0;         // 1 in 16
+    machine.failLoads = (choices >> 4 & 0x1F) == 0;  // 1 in 32
+    machine.failFiles = (choices >> 9 & 0x07) == 0;  // 1 in 8
     machine.nextHandle = kFirstHandle;
     static bool registered = false;
     if (!registered) registered = std::atexit(PrintFrames) == 0;
@@ -78,18 +78,34 @@ static bool ValidSound(int handle) {
 
 void SysSetTitle(const char*) {}
 void SysSetLogOutput(int) {}
-int SysQuestionBox(const char*, const char*, const char*, const char*) { return 0; }
-int ChangeWindowMode(int) { return 0; }
-int SysGetWindow() { return 1; }
-int SysInit() { return 0; }
-int SysEnd() { return 0; }
-int ProcessMessage() { return 0; }
-int SysGetTimeMs() { return machine.clockMs++; }
+int SysQuestionBox(const char*, const char*, const char*, const char*) {
+    return 0;
+}
+int ChangeWindowMode(int) {
+    return 0;
+}
+int SysGetWindow() {
+    return 1;
+}
+int SysInit() {
+    return 0;
+}
+int SysEnd() {
+    return 0;
+}
+int ProcessMessage() {
+    return 0;
+}
+int SysGetTimeMs() {
+    return machine.clockMs++;
+}
 int SysWaitMs(int ms) {
     machine.clockMs += ms > 0 ? ms : 0;
     return 0;
 }
-int SysWaitSince(int, int) { return 0; }
+int SysWaitSince(int, int) {
+    return 0;
+}
 int SysRandom(int max) {
     if (max <= 0) return 0;
     return static_cast<int>(Next() % (static_cast<std::uint64_t>(max) + 1));
@@ -104,34 +120,62 @@ int SysSaveSettings(const char* text, int length) {
     return 0;
 }
 
-int InpReadKeys(unsigned char*) { return 0; }  // the target sets the keys itself
+int InpReadKeys(unsigned char*) {
+    return 0;
+}  // the target sets the keys itself
 int InpBindKeys(const unsigned char*, const unsigned char*, const unsigned char*, int count) {
     if (count < 0 || count > 5) std::abort();
     return 0;
 }
-int GfxSetScaling(int) { return 0; }
+int GfxSetScaling(int) {
+    return 0;
+}
 int SndSetVolume(int handle, int percent) {
     if (percent < 0 || percent > 100) std::abort();
     return ValidSound(handle) ? 0 : -1;
 }
 
-int GfxSetTarget(int) { return 0; }
-int GfxMakeColor(int r, int g, int b) { return (r << 16) | (g << 8) | b; }
-int GfxClear() { return 0; }
-int GfxFlip() { return 0; }
-int GfxSetTransparentColor(int, int, int) { return 0; }
-int GfxLoadImage(const char*, int) { return NewHandle(false); }
+int GfxSetTarget(int) {
+    return 0;
+}
+int GfxMakeColor(int r, int g, int b) {
+    return (r << 16) | (g << 8) | b;
+}
+int GfxClear() {
+    return 0;
+}
+int GfxFlip() {
+    return 0;
+}
+int GfxSetTransparentColor(int, int, int) {
+    return 0;
+}
+int GfxLoadImage(const char*, int) {
+    return NewHandle(false);
+}
 int GfxLoadImageGrid(const char*, int count, int, int, int, int, int* handles, int) {
     if (machine.failLoads) return -1;
     for (int i = 0; i < count; ++i) handles[i] = NewHandle(false);
     return 0;
 }
-int GfxDrawImage(int, int, int, int) { return 0; }
-int GfxDrawImageStretched(int, int, int, int, int, int) { return 0; }
-int GfxDrawLine(int, int, int, int, int, int) { return 0; }
-int GfxDrawBox(int, int, int, int, int, int) { return 0; }
-int GfxSetBlendMode(int, int) { return 0; }
-int GfxSetBrightness(int, int, int) { return 0; }
+int GfxDrawImage(int, int, int, int) {
+    return 0;
+}
+int GfxDrawImageStretched(int, int, int, int, int, int) {
+    return 0;
+}
+int GfxDrawLine(int, int, int, int, int, int) {
+    return 0;
+}
+int GfxDrawBox(int, int, int, int, int, int) {
+    return 0;
+}
+int GfxSetBlendMode(int, int) {
+    return 0;
+}
+int GfxSetBrightness(int, int, int) {
+    return 0;
+}
 int GfxDrawText(int, int, int, const char* format, ...) {
     char text[1024];
     va_list args;
@@ -141,7 +185,9 @@ int GfxDrawText(int, int, int, const char* format, ...) {
     return 0;
 }
 
-int SndLoad(const char*, int, int) { return NewHandle(true); }
+int SndLoad(const char*, int, int) {
+    return NewHandle(true);
+}
 int SndPlay(int handle, int mode, int) {
     if (ValidSound(handle)) {
         machine.remaining[handle] = mode == PlayLoop ? kLoops : 1 + static_cast<int>(Next() % kMaxOnceFrames);

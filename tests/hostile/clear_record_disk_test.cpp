@@ -58,9 +58,9 @@ void FillInodes(const fs::path& dir) {
 // How the folder of the record is made hostile.
 struct Disk {
     const char* name;
-    const char* options;                   // tmpfs mount options
-    bool readOnly;                         // remounted read-only once the earlier record is in
-    void (*fill)(const fs::path& dir);     // then filled this way, or nullptr
+    const char* options;                // tmpfs mount options
+    bool readOnly;                      // remounted read-only once the earlier record is in
+    void (*fill)(const fs::path& dir);  // then filled this way, or nullptr
 };
 
 const Disk kDisks[] = {
@@ -150,7 +150,8 @@ TEST_F(ClearRecordDisks, RecordRefusedEarlierOneKeptEscapeGoesOn) {
         const fs::path record = dir_ / kClearRecordFileName;
         ASSERT_TRUE(WriteFile(record, kEarlierRecord));
         if (disk.readOnly) {
-            ASSERT_EQ(mount(nullptr, dir_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << std::strerror(errno);
+            ASSERT_EQ(mount(nullptr, dir_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
+                << std::strerror(errno);
             EXPECT_FALSE(WriteFile(dir_ / "probe", "x")) << "the folder still takes files";
         }
         if (disk.fill != nullptr) {

@@ -25,14 +25,22 @@ const int kTopSpeed = 16;
 
 const char* SceneName(SceneId scene) {
     switch (scene) {
-    case SceneId::Prologue: return "Prologue";
-    case SceneId::Ready: return "Ready";
-    case SceneId::Playing: return "Playing";
-    case SceneId::GameOver: return "GameOver";
-    case SceneId::Escape: return "Escape";
-    case SceneId::Ending: return "Ending";
-    case SceneId::Credits: return "Credits";
-    default: return "?";
+    case SceneId::Prologue:
+        return "Prologue";
+    case SceneId::Ready:
+        return "Ready";
+    case SceneId::Playing:
+        return "Playing";
+    case SceneId::GameOver:
+        return "GameOver";
+    case SceneId::Escape:
+        return "Escape";
+    case SceneId::Ending:
+        return "Ending";
+    case SceneId::Credits:
+        return "Credits";
+    default:
+        return "?";
     }
 }
 

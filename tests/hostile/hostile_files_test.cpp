@@ -34,8 +34,8 @@ namespace {
 typedef std::vector<unsigned char> Bytes;
 
 const fs::path kGameDir = HAROKA_GAME_DIR;
-const int kMaxFrames = 1000;   // the scripted road takes about 160
-const int kHugeSide = 30000;   // the picture size that a hostile header claims
+const int kMaxFrames = 1000;  // the scripted road takes about 160
+const int kHugeSide = 30000;  // the picture size that a hostile header claims
 
 // --- The catalogue ---------------------------------------------------------------------------
 
@@ -43,11 +43,11 @@ enum Format { kPng, kBmp, kWav, kMp3 };
 
 // One asset file of the game's catalogue, as the tests break it.
 struct AssetFile {
-    std::string path;        // relative to the working directory
+    std::string path;  // relative to the working directory
     Format format;
-    int columns, rows;       // cells across and down; 0 for one image
-    int cellW, cellH;        // cell size
-    const AssetEntry* entry; // the catalogue's entry: where the game keeps the handles
+    int columns, rows;        // cells across and down; 0 for one image
+    int cellW, cellH;         // cell size
+    const AssetEntry* entry;  // the catalogue's entry: where the game keeps the handles
 
     std::vector<int> handles() const { return std::vector<int>(entry->handles, entry->handles + entry->cells); }
 };
@@ -73,9 +73,15 @@ std::vector<AssetFile> CatalogueFiles() {
 const std::vector<AssetFile> kAssets = CatalogueFiles();
 const int kAssetCount = static_cast<int>(kAssets.size());
 
-bool IsPicture(const AssetFile& a) { return a.format == kPng || a.format == kBmp; }
-bool IsSound(const AssetFile& a) { return !IsPicture(a); }
-bool IsGrid(const AssetFile& a) { return a.columns > 0; }
+bool IsPicture(const AssetFile& a) {
+    return a.format == kPng || a.format == kBmp;
+}
+bool IsSound(const AssetFile& a) {
+    return !IsPicture(a);
+}
+bool IsGrid(const AssetFile& a) {
+    return a.columns > 0;
+}
 
 // --- Writing files ---------------------------------------------------------------------------
 
@@ -99,7 +105,9 @@ void Put32(Bytes& b, std::uint32_t v) {
 void PutBe32(Bytes& b, std::uint32_t v) {
     for (int i = 3; i >= 0; --i) b.push_back(static_cast<unsigned char>(v >> (8 * i)));
 }
-void PutTag(Bytes& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
+void PutTag(Bytes& b, const char* tag) {
+    b.insert(b.end(), tag, tag + 4);
+}
 
 // The same bytes for the same asset on every run.
 Bytes RandomBytes(std::size_t count, std::uint32_t seed) {
@@ -126,7 +134,8 @@ Picture LoadPicture(const fs::path& path) {
     p.w = c->w;
     p.h = c->h;
     for (int y = 0; y < c->h; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const unsigned char*>(c->pixels) + y * c->pitch);
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(static_cast<const unsigned char*>(c->pixels) + y * c->pitch);
         for (int x = 0; x < c->w; ++x) p.px.push_back(row[x] & 0xFFFFFF);
     }
     SDL_FreeSurface(c);
@@ -324,7 +333,9 @@ struct Hostile {
     void (*make)(const AssetFile&, const fs::path& target, const fs::path& good, std::uint32_t seed);
 };
 
-bool Always(const AssetFile&) { return true; }
+bool Always(const AssetFile&) {
+    return true;
+}
 
 const Hostile kHostiles[] = {
     // clang-format off
@@ -460,7 +471,8 @@ std::vector<Case> AllCases() {
 // "img/map.bmp", "missing" -> "img_map_bmp__missing"
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
     std::string name = std::string(kAssets[info.param.asset].path) + "__" + kHostiles[info.param.hostile].name;
-    std::replace_if(name.begin(), name.end(), [](char c) { return c == '/' || c == '.'; }, '_');
+    std::replace_if(
+        name.begin(), name.end(), [](char c) { return c == '/' || c == '.'; }, '_');
     return name;
 }
 
@@ -526,8 +538,8 @@ public:
         LoadAssets();
         const auto start = std::chrono::steady_clock::now();
         goodRoad_ = PlayScriptedGame(kMaxFrames);
-        std::printf("[ hostile ] every asset good: LoadAssets %.1f ms; road of %d frames in %.0f ms: %s\n",
-                    goodLoadMs_, goodRoad_.frames, MsSince(start), goodRoad_.scenes.c_str());
+        std::printf("[ hostile ] every asset good: LoadAssets %.1f ms; road of %d frames in %.0f ms: %s\n", goodLoadMs_,
+                    goodRoad_.frames, MsSince(start), goodRoad_.scenes.c_str());
         fs::current_path(home);
         fs::remove_all(dir);
     }
@@ -537,8 +549,10 @@ public:
         if (!started_) return;
         const double good = std::min(goodLoadMs_, GoodLoadMs());
         StopPlatform();
-        std::printf("[ hostile ] LoadAssets with every asset good: %.1f ms; slowest with a broken file: %.1f ms "
-                    "(%+.1f ms), %s\n", good, slowestLoadMs_, slowestLoadMs_ - good, slowestCase_.c_str());
+        std::printf(
+            "[ hostile ] LoadAssets with every asset good: %.1f ms; slowest with a broken file: %.1f ms "
+            "(%+.1f ms), %s\n",
+            good, slowestLoadMs_, slowestLoadMs_ - good, slowestCase_.c_str());
     }
 
 protected:
@@ -616,7 +630,8 @@ TEST_P(AssetFiles, GameStartsAndPlaysOn) {
     // The broken file's handles, and every other asset untouched by it.
     const std::vector<int> handles = asset.handles();
     const bool loaded = std::all_of(handles.begin(), handles.end(), [](int h) { return h > 0; });
-    const bool absent = std::all_of(handles.begin(), handles.end(), [&](int h) { return IsGrid(asset) ? h == 0 : h == -1; });
+    const bool absent =
+        std::all_of(handles.begin(), handles.end(), [&](int h) { return IsGrid(asset) ? h == 0 : h == -1; });
     const Outcome expected = hostile.outcome[asset.format];
     EXPECT_TRUE(loaded || absent) << "handles " << Join(handles) << " are neither all valid nor all invalid";
     if (expected == kAbsent) {
@@ -633,7 +648,8 @@ TEST_P(AssetFiles, GameStartsAndPlaysOn) {
     }
     for (int r = 0; r < kWallRows; ++r) {
         if (r == kExitRow) continue;
-        ASSERT_TRUE(std::find(game.assets.imgWall, game.assets.imgWall + 6, game.cave.rowWall[r]) != game.assets.imgWall + 6)
+        ASSERT_TRUE(std::find(game.assets.imgWall, game.assets.imgWall + 6, game.cave.rowWall[r]) !=
+                    game.assets.imgWall + 6)
             << "row " << r << " has no wall picture of the set";
     }
     EXPECT_EQ(game.cave.rowWall[kExitRow], game.assets.imgLight);
@@ -663,8 +679,10 @@ TEST_P(AssetFiles, GameStartsAndPlaysOn) {
 
     std::printf("[ hostile ] %-18s %-26s LoadAssets %6.1f ms (%+7.1f%s) handles %-7s [%s] expected %s; %s\n",
                 asset.path.c_str(), hostile.name, loadMs, addedMs, addedMs > 1000 ? " OVER A SECOND" : "",
-                loaded ? "valid" : absent ? "invalid" : "MIXED", Join(handles).c_str(), OutcomeName(expected),
-                play.c_str());
+                loaded   ? "valid"
+                : absent ? "invalid"
+                         : "MIXED",
+                Join(handles).c_str(), OutcomeName(expected), play.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(Hostile, AssetFiles, ::testing::ValuesIn(AllCases()), CaseName);

@@ -35,7 +35,9 @@ void Put32(Bytes& b, std::uint32_t v) {
     Put16(b, v & 0xFFFF);
     Put16(b, v >> 16);
 }
-void PutTag(Bytes& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
+void PutTag(Bytes& b, const char* tag) {
+    b.insert(b.end(), tag, tag + 4);
+}
 
 // 8-bit mono PCM at 1000 Hz: every byte becomes 44.1 stereo 16-bit frames, 176 bytes.
 Bytes SlowWav(std::size_t samples) {
@@ -94,9 +96,9 @@ long PeakKb() {
 // What loading one file did, in a process of its own.
 struct Load {
     bool loaded = false;
-    long heldBytes = -1;     // as held, when loaded
-    bool streamed = false;   // music decoded as it plays
-    long growthKb = -1;      // peak memory over the peak before the load
+    long heldBytes = -1;    // as held, when loaded
+    bool streamed = false;  // music decoded as it plays
+    long growthKb = -1;     // peak memory over the peak before the load
 };
 
 Load LoadAlone(const fs::path& file) {
@@ -142,8 +144,8 @@ protected:
     }
     fs::path Put(const char* name, const Bytes& bytes) {
         const fs::path path = dir_ / name;
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                   static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         return path;
     }
     fs::path dir_;
@@ -193,7 +195,8 @@ TEST_F(SoundBound, DensestFilesRefusedWhenTooBigTakenJustUnder) {
 
 TEST_F(SoundBound, GameSoundsFitWithRoomToSpare) {
     long longest = 0;
-    for (const char* name : {"shot.wav", "dmg.wav", "item.wav", "hologhost.mp3", "heisa2.mp3", "kaihou.mp3", "starlight.mp3"}) {
+    for (const char* name :
+         {"shot.wav", "dmg.wav", "item.wav", "hologhost.mp3", "heisa2.mp3", "kaihou.mp3", "starlight.mp3"}) {
         SCOPED_TRACE(name);
         const Load load = LoadAlone(kGameDir / "snd" / name);
         const long fileBytes = static_cast<long>(fs::file_size(kGameDir / "snd" / name));

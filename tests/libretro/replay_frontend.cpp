@@ -69,17 +69,17 @@ struct Core {
 };
 
 // What the frontend saw of the core.
-std::string logged;                // every log line
-bool shutDown = false;             // the core asked to end
-bool shown = false;                // a frame was shown this run
-std::uint64_t shownHash = 0;       // its hash
-std::size_t samplesThisRun = 0;    // stereo frames of sound this run
-int soundingRuns = 0;              // runs whose sound was not all silence
-bool journalMuted = false;         // the journal's run was played with the sound muted
-bool mutePressed = false;          // and M (which mutes and unmutes) was pressed in it
-unsigned char pressed[256];        // keys down, by scan code
-unsigned padPressed = 0;           // the RetroPad button held (1 + RETRO_DEVICE_ID_JOYPAD_*), 0 none
-int stickY = 0;                    // the left stick's up-down axis
+std::string logged;              // every log line
+bool shutDown = false;           // the core asked to end
+bool shown = false;              // a frame was shown this run
+std::uint64_t shownHash = 0;     // its hash
+std::size_t samplesThisRun = 0;  // stereo frames of sound this run
+int soundingRuns = 0;            // runs whose sound was not all silence
+bool journalMuted = false;       // the journal's run was played with the sound muted
+bool mutePressed = false;        // and M (which mutes and unmutes) was pressed in it
+unsigned char pressed[256];      // keys down, by scan code
+unsigned padPressed = 0;         // the RetroPad button held (1 + RETRO_DEVICE_ID_JOYPAD_*), 0 none
+int stickY = 0;                  // the left stick's up-down axis
 std::string saveFolder;
 
 void Log(retro_log_level, const char* format, ...) {
@@ -94,23 +94,23 @@ void Log(retro_log_level, const char* format, ...) {
 
 bool Environment(unsigned command, void* data) {
     switch (command) {
-        case RETRO_ENVIRONMENT_SET_PIXEL_FORMAT:
-            return *static_cast<retro_pixel_format*>(data) == RETRO_PIXEL_FORMAT_XRGB8888;
-        case RETRO_ENVIRONMENT_GET_LOG_INTERFACE:
-            static_cast<retro_log_callback*>(data)->log = Log;
-            return true;
-        case RETRO_ENVIRONMENT_GET_SAVE_DIRECTORY:
-            *static_cast<const char**>(data) = saveFolder.c_str();
-            return true;
-        case RETRO_ENVIRONMENT_SHUTDOWN:
-            shutDown = true;
-            return true;
-        case RETRO_ENVIRONMENT_SET_SUPPORT_NO_GAME:
-        case RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS:
-        case RETRO_ENVIRONMENT_SET_MESSAGE:
-            return true;
-        default:
-            return false;
+    case RETRO_ENVIRONMENT_SET_PIXEL_FORMAT:
+        return *static_cast<retro_pixel_format*>(data) == RETRO_PIXEL_FORMAT_XRGB8888;
+    case RETRO_ENVIRONMENT_GET_LOG_INTERFACE:
+        static_cast<retro_log_callback*>(data)->log = Log;
+        return true;
+    case RETRO_ENVIRONMENT_GET_SAVE_DIRECTORY:
+        *static_cast<const char**>(data) = saveFolder.c_str();
+        return true;
+    case RETRO_ENVIRONMENT_SHUTDOWN:
+        shutDown = true;
+        return true;
+    case RETRO_ENVIRONMENT_SET_SUPPORT_NO_GAME:
+    case RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS:
+    case RETRO_ENVIRONMENT_SET_MESSAGE:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -140,7 +140,9 @@ std::int16_t InputState(unsigned port, unsigned device, unsigned index, unsigned
     if (port != 0) return 0;
     if (device == RETRO_DEVICE_JOYPAD) return padPressed == id + 1 ? 1 : 0;
     if (device == RETRO_DEVICE_ANALOG) {
-        return index == RETRO_DEVICE_INDEX_ANALOG_LEFT && id == RETRO_DEVICE_ID_ANALOG_Y ? static_cast<std::int16_t>(stickY) : 0;
+        return index == RETRO_DEVICE_INDEX_ANALOG_LEFT && id == RETRO_DEVICE_ID_ANALOG_Y
+                   ? static_cast<std::int16_t>(stickY)
+                   : 0;
     }
     if (device != RETRO_DEVICE_KEYBOARD) return 0;
     for (const CoreKeyMapping& k : kCoreKeyMap) {
@@ -149,8 +151,7 @@ std::int16_t InputState(unsigned port, unsigned device, unsigned index, unsigned
     return 0;
 }
 
-template <typename F>
-void Bind(void* library, const char* name, F* out) {
+template <typename F> void Bind(void* library, const char* name, F* out) {
     *out = reinterpret_cast<F>(dlsym(library, name));
     if (*out == nullptr) {
         std::fprintf(stderr, "the core lacks %s\n", name);
@@ -386,9 +387,15 @@ std::vector<std::uint64_t> FramesHolding(const Core& core, const std::vector<uns
     return hashes;
 }
 
-void HoldKey(bool down, unsigned dik) { pressed[dik] = down ? 1 : 0; }
-void HoldButton(bool down, unsigned button) { padPressed = down ? button + 1 : 0; }
-void HoldStick(bool down, unsigned up) { stickY = !down ? 0 : up != 0 ? -32767 : 32767; }
+void HoldKey(bool down, unsigned dik) {
+    pressed[dik] = down ? 1 : 0;
+}
+void HoldButton(bool down, unsigned button) {
+    padPressed = down ? button + 1 : 0;
+}
+void HoldStick(bool down, unsigned up) {
+    stickY = !down ? 0 : up != 0 ? -32767 : 32767;
+}
 void HoldNothing(bool, unsigned) {}
 
 int Pad(const Core& core) {
@@ -446,7 +453,8 @@ int Picture(const char* journal, const char* png, int n) {
     if (rgb == nullptr || w != kWidth || h != kHeight) return Fail("%s is no %dx%d picture", png, kWidth, kHeight);
     std::vector<std::uint32_t> pixels(kWidth * kHeight);
     for (std::size_t i = 0; i < pixels.size(); ++i) {
-        pixels[i] = static_cast<std::uint32_t>(rgb[3 * i]) << 16 | static_cast<std::uint32_t>(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
+        pixels[i] = static_cast<std::uint32_t>(rgb[3 * i]) << 16 | static_cast<std::uint32_t>(rgb[3 * i + 1]) << 8 |
+                    rgb[3 * i + 2];
     }
     stbi_image_free(rgb);
     const std::uint64_t got = HashPixels(pixels.data(), pixels.size());

@@ -221,7 +221,8 @@ TEST(Desktop, PictureKeepsItsShapeWithBlackBarsAndIsExactAtItsOwnSize) {
         for (int y = 0; y < c.h; y += 7) {
             for (int x = 0; x < c.w; ++x) {
                 const bool inside = x >= p.x && x < p.x + p.w && y >= p.y && y < p.y + p.h;
-                ASSERT_EQ(SurfacePixel(s, x, y), inside ? 0xFFFFFFu : 0u) << c.w << "x" << c.h << " at " << x << "," << y;
+                ASSERT_EQ(SurfacePixel(s, x, y), inside ? 0xFFFFFFu : 0u)
+                    << c.w << "x" << c.h << " at " << x << "," << y;
             }
         }
     }
@@ -263,51 +264,52 @@ TEST(Desktop, SharpScalingKeepsEveryEdgeWithinOneWindowPixel) {
         {2560, 1440, 320, 0, 1920, 1440},  // 3: no mixed pixel at all
     };
     for (const int stripe : {1, 2})
-    for (const bool turned : {false, true}) {
-        std::vector<u32> frame(kScreenW * kScreenH);
-        for (int y = 0; y < kScreenH; ++y) {
-            for (int x = 0; x < kScreenW; ++x) {
-                frame[y * kScreenW + x] = ((turned ? y : x) / stripe & 1) != 0 ? light : dark;
+        for (const bool turned : {false, true}) {
+            std::vector<u32> frame(kScreenW * kScreenH);
+            for (int y = 0; y < kScreenH; ++y) {
+                for (int x = 0; x < kScreenW; ++x) {
+                    frame[y * kScreenW + x] = ((turned ? y : x) / stripe & 1) != 0 ? light : dark;
+                }
+            }
+            for (const auto& c : cases) {
+                if (stripe == 1 && c.pictureW < 2 * kScreenW) continue;
+                SCOPED_TRACE(testing::Message()
+                             << c.w << "x" << c.h << (turned ? " rows" : " columns") << ", stripes " << stripe);
+                SDL_Surface* s = PresentAt(c.w, c.h, frame);
+                const int length = turned ? c.pictureH : c.pictureW;
+                const int stripes = (turned ? kScreenH : kScreenW) / stripe;
+                std::vector<int> widths;  // pure runs of one colour
+                int run = 0, mixedRun = 0, mixed = 0, widestEdge = 0;
+                u32 last = 0;
+                for (int i = 0; i < length; ++i) {
+                    const u32 v =
+                        turned ? SurfacePixel(s, c.left + 3, c.top + i) : SurfacePixel(s, c.left + i, c.top + 3);
+                    if (v == dark || v == light) {
+                        // A change of colour ends a block, through a mixed pixel or none.
+                        if (run > 0 && (v != last || mixedRun > 0)) widths.push_back(run), run = 0;
+                        ++run;
+                        last = v;
+                        mixedRun = 0;
+                        continue;
+                    }
+                    ++mixed;
+                    widestEdge = std::max(widestEdge, ++mixedRun);
+                    for (int shift : {0, 8, 16}) {
+                        const u32 ch = v >> shift & 0xFF, lo = dark >> shift & 0xFF, hi = light >> shift & 0xFF;
+                        EXPECT_TRUE(ch > lo && ch < hi) << "mixed pixel " << i << " is no mix of its two neighbours";
+                    }
+                    if (run > 0) widths.push_back(run), run = 0;
+                }
+                if (run > 0) widths.push_back(run);
+                EXPECT_LE(widestEdge, 1) << "an edge wider than one window pixel";
+                EXPECT_EQ(static_cast<int>(widths.size()), stripes);
+                const auto [narrowest, widest] = std::minmax_element(widths.begin(), widths.end());
+                EXPECT_LE(*widest - *narrowest, 1);
+                if (c.pictureW % kScreenW == 0) {
+                    EXPECT_EQ(mixed, 0);
+                }
             }
         }
-        for (const auto& c : cases) {
-            if (stripe == 1 && c.pictureW < 2 * kScreenW) continue;
-            SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << (turned ? " rows" : " columns") << ", stripes "
-                                            << stripe);
-            SDL_Surface* s = PresentAt(c.w, c.h, frame);
-            const int length = turned ? c.pictureH : c.pictureW;
-            const int stripes = (turned ? kScreenH : kScreenW) / stripe;
-            std::vector<int> widths;  // pure runs of one colour
-            int run = 0, mixedRun = 0, mixed = 0, widestEdge = 0;
-            u32 last = 0;
-            for (int i = 0; i < length; ++i) {
-                const u32 v = turned ? SurfacePixel(s, c.left + 3, c.top + i) : SurfacePixel(s, c.left + i, c.top + 3);
-                if (v == dark || v == light) {
-                    // A change of colour ends a block, through a mixed pixel or none.
-                    if (run > 0 && (v != last || mixedRun > 0)) widths.push_back(run), run = 0;
-                    ++run;
-                    last = v;
-                    mixedRun = 0;
-                    continue;
-                }
-                ++mixed;
-                widestEdge = std::max(widestEdge, ++mixedRun);
-                for (int shift : {0, 8, 16}) {
-                    const u32 ch = v >> shift & 0xFF, lo = dark >> shift & 0xFF, hi = light >> shift & 0xFF;
-                    EXPECT_TRUE(ch > lo && ch < hi) << "mixed pixel " << i << " is no mix of its two neighbours";
-                }
-                if (run > 0) widths.push_back(run), run = 0;
-            }
-            if (run > 0) widths.push_back(run);
-            EXPECT_LE(widestEdge, 1) << "an edge wider than one window pixel";
-            EXPECT_EQ(static_cast<int>(widths.size()), stripes);
-            const auto [narrowest, widest] = std::minmax_element(widths.begin(), widths.end());
-            EXPECT_LE(*widest - *narrowest, 1);
-            if (c.pictureW % kScreenW == 0) {
-                EXPECT_EQ(mixed, 0);
-            }
-        }
-    }
     SDL_SetWindowSize(SysTestWindow(), kScreenW, kScreenH);
 }
 
@@ -315,9 +317,7 @@ TEST(Desktop, WholePixelsShowTheLargestWholeMultipleBlackAllRound) {
     EnsureInit();
     std::vector<u32> frame(kScreenW * kScreenH);
     for (int i = 0; i < kScreenW * kScreenH; ++i) frame[i] = ((static_cast<u32>(i) * 2654435761u) >> 8) | 0x010101;
-    const struct {
-        int w, h, times;
-    } cases[] = {{1366, 768, 1}, {1920, 1080, 2}, {2560, 1440, 3}, {1300, 1000, 2}};
+    const struct { int w, h, times; } cases[] = {{1366, 768, 1}, {1920, 1080, 2}, {2560, 1440, 3}, {1300, 1000, 2}};
     ASSERT_EQ(GfxSetScaling(1), 0);
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);

@@ -54,7 +54,8 @@ void MakeGlyphs() {
     const std::uint32_t codes[] = {'A', 'B', 0x3042};
     for (std::uint32_t code : codes) {
         Glyph g = {};
-        for (int row = 0; row < kGlyphRows; ++row) g.rows[row] = static_cast<std::uint16_t>((code * 2654435761u) >> row);
+        for (int row = 0; row < kGlyphRows; ++row)
+            g.rows[row] = static_cast<std::uint16_t>((code * 2654435761u) >> row);
         AtlasAdd(code, g);
     }
 }
@@ -83,8 +84,8 @@ std::vector<u32> DrawScene(unsigned seed, int operations, bool composeEach) {
         case 2:
         case 3:
         case 4:
-            GfxDrawImageStretched(coordinate(), coordinate(), coordinate(), coordinate(),
-                                  pictures[pick(0, 3)], pick(0, 3) != 0);
+            GfxDrawImageStretched(coordinate(), coordinate(), coordinate(), coordinate(), pictures[pick(0, 3)],
+                                  pick(0, 3) != 0);
             break;
         case 5:
             GfxDrawImage(coordinate(), coordinate(), pictures[pick(0, 3)], pick(0, 1));
@@ -126,8 +127,8 @@ TEST(DrawList, ComposedAtOnceEqualsEveryOperationPaintedInTurnThroughOverflows) 
         overflows += FrameOverflowCount();
         size_t wrong = 0;
         while (wrong < composed.size() && composed[wrong] == oneByOne[wrong]) ++wrong;
-        EXPECT_EQ(wrong, composed.size()) << "seed " << seed << ": first difference at x " << wrong % kScreenW
-                                          << ", y " << wrong / kScreenW;
+        EXPECT_EQ(wrong, composed.size())
+            << "seed " << seed << ": first difference at x " << wrong % kScreenW << ", y " << wrong / kScreenW;
     }
     EXPECT_GT(overflows, 0) << "the scenes should overflow the list";
     FrameReset();
@@ -156,7 +157,8 @@ TEST(DrawList, LinesPutEachStepOnTheRoundedMinorCoordinate) {
     auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     for (int n = 0; n < 300; ++n) {
         const int x1 = pick(-5000, 5000), y1 = pick(-5000, 5000);
-        const int x2 = n % 3 == 0 ? pick(-100, 700) : pick(-5000, 5000), y2 = n % 3 == 0 ? pick(-100, 600) : pick(-5000, 5000);
+        const int x2 = n % 3 == 0 ? pick(-100, 700) : pick(-5000, 5000),
+                  y2 = n % 3 == 0 ? pick(-100, 600) : pick(-5000, 5000);
         FrameReset();
         GfxDrawLine(x1, y1, x2, y2, 0xFFFFFF, 1);
         FrameCompose();
@@ -237,8 +239,8 @@ TEST(AtlasFile, ReadBackOnlyWhenFormatSizeAndFontAllMatch) {
         // clang-format on
     };
     for (const auto& c : refused) {
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.bytes.data()),
-                                                    static_cast<std::streamsize>(c.bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(c.bytes.data()), static_cast<std::streamsize>(c.bytes.size()));
         MakeGlyphs();
         EXPECT_FALSE(AtlasLoad(path.c_str(), c.font)) << c.what;
         EXPECT_EQ(AtlasCount(), 0) << c.what << ": the atlas is left empty";

@@ -58,7 +58,8 @@ std::string Dir(const std::string& path) {
 TEST(Font, FoundThroughFontconfigOnlyWhenAJapaneseFaceIsInstalled) {
     FontSet installed = {};
     ASSERT_TRUE(FontFind(&installed)) << "the game's font (fonts-ipafont-gothic) is not installed";
-    ASSERT_EQ(installed.count, 3) << "the Korean and Chinese face (fonts-wqy-zenhei) or Unifont (fonts-unifont) is not installed";
+    ASSERT_EQ(installed.count, 3)
+        << "the Korean and Chinese face (fonts-wqy-zenhei) or Unifont (fonts-unifont) is not installed";
     const std::string japanese = fs::path(installed.faces[0].path).parent_path().string();
     const std::string hangulAndHan = fs::path(installed.faces[1].path).parent_path().string();
     const std::string halfWidth = fs::path(installed.faces[2].path).parent_path().string();

@@ -83,8 +83,7 @@ std::vector<u32> Screen() {
 }
 
 // Writes a w x h picture as PNG or BMP (32-bit with the given alpha when alpha >= 0).
-std::string SavePicture(const std::string& name, int w, int h, const PixelSource& pixel, bool png,
-                        int alpha = -1) {
+std::string SavePicture(const std::string& name, int w, int h, const PixelSource& pixel, bool png, int alpha = -1) {
     const Uint32 format = alpha >= 0 ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_RGB888;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
     EXPECT_NE(s, nullptr);
@@ -109,12 +108,26 @@ void WriteFile(const std::string& path, const std::vector<unsigned char>& bytes)
 std::string WriteWav(const std::string& name, int ms) {
     const int rate = 22050, samples = rate * ms / 1000, dataBytes = samples * 2;
     std::vector<unsigned char> b;
-    auto put32 = [&b](u32 v) { for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>(v >> (8 * i))); };
-    auto put16 = [&b](u32 v) { for (int i = 0; i < 2; ++i) b.push_back(static_cast<unsigned char>(v >> (8 * i))); };
+    auto put32 = [&b](u32 v) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>(v >> (8 * i)));
+    };
+    auto put16 = [&b](u32 v) {
+        for (int i = 0; i < 2; ++i) b.push_back(static_cast<unsigned char>(v >> (8 * i)));
+    };
     auto tag = [&b](const char* t) { b.insert(b.end(), t, t + 4); };
-    tag("RIFF"); put32(36 + dataBytes); tag("WAVE");
-    tag("fmt "); put32(16); put16(1); put16(1); put32(rate); put32(rate * 2); put16(2); put16(16);
-    tag("data"); put32(dataBytes);
+    tag("RIFF");
+    put32(36 + dataBytes);
+    tag("WAVE");
+    tag("fmt ");
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(rate);
+    put32(rate * 2);
+    put16(2);
+    put16(16);
+    tag("data");
+    put32(dataBytes);
     for (int i = 0; i < samples; ++i) put16(static_cast<u32>((i / 25) % 2 ? 8000 : -8000) & 0xFFFF);
     const std::string path = TempPath(name);
     WriteFile(path, b);
@@ -128,7 +141,10 @@ TEST(Drawing, ColourKeyIsPureBlackFixedAtLoadAndBrightnessScalesEachChannel) {
     ResetDrawing();
     GfxSetTransparentColor(0, 0, 0);
     const u32 row[6] = {0, Rgb(200, 100, 50), Rgb(1, 0, 0), 0, Rgb(255, 255, 255), Rgb(10, 20, 30)};
-    const int image = GfxLoadImage(SavePicture("key.bmp", 6, 1, [&](int x, int) { return row[x]; }, false).c_str(), 0);
+    const int image = GfxLoadImage(SavePicture(
+                                       "key.bmp", 6, 1, [&](int x, int) { return row[x]; }, false)
+                                       .c_str(),
+                                   0);
     ASSERT_GT(image, 0);
     GfxSetTransparentColor(200, 100, 50);  // too late for the picture already loaded
 
@@ -219,9 +235,9 @@ TEST(Drawing, StretchedPictureMatchesCentreSamplingEvenFarOffScreen) {
                         if (source != 0 || transparent == 0) expected = source;
                     }
                     if (GfxTestPixel(x, y) != expected && wrong++ < 3) {
-                        ADD_FAILURE() << "rect " << r.x1 << "," << r.y1 << "-" << r.x2 << "," << r.y2
-                                      << " transparent " << transparent << " at " << x << "," << y << ": "
-                                      << std::hex << GfxTestPixel(x, y) << " expected " << expected;
+                        ADD_FAILURE() << "rect " << r.x1 << "," << r.y1 << "-" << r.x2 << "," << r.y2 << " transparent "
+                                      << transparent << " at " << x << "," << y << ": " << std::hex
+                                      << GfxTestPixel(x, y) << " expected " << expected;
                     }
                 }
             }
@@ -306,7 +322,8 @@ TEST(Loading, PicturesAreKnownByContentAndOnlyTheirColourChannelsCount) {
     EXPECT_EQ(GfxLoadImage(text.c_str(), 0), -1);
     // A GIF's content is no PNG or BMP, whatever its name says.
     const std::string gif = TempPath("gif.bmp");
-    WriteFile(gif, {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, ',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 'D', 1, 0, ';'});
+    WriteFile(
+        gif, {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, ',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 'D', 1, 0, ';'});
     EXPECT_EQ(GfxLoadImage(gif.c_str(), 0), -1);
 }
 
@@ -318,10 +335,10 @@ TEST(Loading, PicturesOver2048AreRefusedFromTheirHeader) {
     EXPECT_EQ(GfxLoadImage(SavePicture("tall2049.bmp", 1, 2049, grey, false).c_str(), 0), -1);
 
     // Headers alone that claim 20000 x 20000: refused before any decoder allocates for them.
-    std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                      0, 0, 0x4E, 0x20, 0, 0, 0x4E, 0x20, 8, 2, 0, 0, 0, 0, 0, 0, 0};
-    std::vector<unsigned char> bmp = {'B', 'M', 0, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0,
-                                      0x20, 0x4E, 0, 0, 0x20, 0x4E, 0, 0, 1, 0, 24, 0};
+    std::vector<unsigned char> png = {0x89, 'P',  'N',  'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0,
+                                      0,    0x4E, 0x20, 0,   0,    0x4E, 0x20, 8,    2, 0, 0, 0,  0,   0,   0,   0};
+    std::vector<unsigned char> bmp = {'B', 'M', 0, 0,    0,    0, 0, 0,    0,    0, 54, 0, 0, 0,  40,
+                                      0,   0,   0, 0x20, 0x4E, 0, 0, 0x20, 0x4E, 0, 0,  1, 0, 24, 0};
     bmp.resize(54, 0);
     WriteFile(TempPath("huge.png"), png);
     WriteFile(TempPath("huge.bmp"), bmp);
@@ -359,8 +376,13 @@ TEST(Text, Utf8DecodesEachMalformedSequenceAsOneReplacement) {
     EXPECT_STREQ(copy, "ハロカ");
     Utf8Copy("\xE3\x83\x8F\xE3\x83\xAD\xE3\x82\xAB", copy, 7);  // cut at a character boundary
     EXPECT_STREQ(copy, "ハロ");
-    Utf8Copy("A\xFF" "B", copy, sizeof copy);  // a window title is never malformed
-    EXPECT_STREQ(copy, "A\xEF\xBF\xBD" "B");
+    Utf8Copy(
+        "A\xFF"
+        "B",
+        copy, sizeof copy);  // a window title is never malformed
+    EXPECT_STREQ(copy,
+                 "A\xEF\xBF\xBD"
+                 "B");
 }
 
 // The texts were Shift-JIS, where every character advanced 8 px per byte: each character of
@@ -409,8 +431,18 @@ TEST(Text, HalfWidthAdvancesEightAndFullWidthSixteenPixels) {
     ASSERT_GT(TextTestGlyphCount(), 7000);
     const int x0 = 100, y0 = 200, white = GfxMakeColor(255, 255, 255);
     // A, ｱ, \, Ａ, あ, ×, ↑, é, Я, 한, 们, A.
-    const std::vector<std::string> chars = {"A", "\xEF\xBD\xB1", "\\", "\xEF\xBC\xA1", "\xE3\x81\x82", "\xC3\x97",
-                                            "\xE2\x86\x91", "\xC3\xA9", "\xD0\xAF", "\xED\x95\x9C", "\xE4\xBB\xAC", "A"};
+    const std::vector<std::string> chars = {"A",
+                                            "\xEF\xBD\xB1",
+                                            "\\",
+                                            "\xEF\xBC\xA1",
+                                            "\xE3\x81\x82",
+                                            "\xC3\x97",
+                                            "\xE2\x86\x91",
+                                            "\xC3\xA9",
+                                            "\xD0\xAF",
+                                            "\xED\x95\x9C",
+                                            "\xE4\xBB\xAC",
+                                            "A"};
     // Each character alone, in a cell of its advance: ink only inside its cell, solid white.
     ResetDrawing();
     int cellX = x0;
@@ -580,8 +612,7 @@ TEST(Sound, MusicDecodedAsItPlaysSoundsAsTheWholeDecode) {
     std::vector<Sint16> expected = reference;
     while (expected.size() < looped.size()) expected.insert(expected.end(), all.begin(), all.end());
     ASSERT_GT(looped.size(), 2 * all.size());
-    EXPECT_TRUE(SameSamples(expected, looped, 2 * all.size()))
-        << "a loop starts again from the first sample";
+    EXPECT_TRUE(SameSamples(expected, looped, 2 * all.size())) << "a loop starts again from the first sample";
 
     // Voices taken in turn, all silenced by a stop; a paused voice holds.
     for (int play = 1; play <= 3; ++play) {
@@ -724,8 +755,9 @@ TEST(Window, WaitsWhileHiddenEndsWhenClosedAndAllowsOneCopy) {
     const auto startInit = std::chrono::steady_clock::now();
     SysInit();
     std::printf("SysInit took %lld ms, the atlas of %d glyphs %.0f ms\n",
-                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                           std::chrono::steady_clock::now() - startInit).count()),
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - startInit)
+                        .count()),
                 TextTestGlyphCount(), TextTestAtlasMs());
     ASSERT_NE(SysGetWindow(), 0);
     EXPECT_EQ(SysInitInAnotherProcess(), 1) << "a second copy is refused";
@@ -765,7 +797,8 @@ TEST(Window, WaitsWhileHiddenEndsWhenClosedAndAllowsOneCopy) {
     address.sun_family = AF_UNIX;
     const int length = std::snprintf(address.sun_path + 1, sizeof address.sun_path - 1, "%s", InstanceName().c_str());
     ASSERT_EQ(bind(planted, reinterpret_cast<const sockaddr*>(&address),
-                   static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length)), 0);
+                   static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + length)),
+              0);
     EXPECT_EQ(SysInit(), 0);
     SysEnd();
     close(planted);

@@ -95,7 +95,7 @@ TEST_F(ReplaceFileTest, FilesBesideTheRecordNeitherBlockNorChange) {
 TEST_F(ReplaceFileTest, SymbolicLinkWrittenThroughToItsTarget) {
     struct Case {
         const char* name;
-        const char* link;         // what the record's link says
+        const char* link;  // what the record's link says
         bool targetExists;
     } cases[] = {
         {"relative link to an earlier record", "saves/record.txt", true},
@@ -280,10 +280,10 @@ TEST_F(ReplaceFileAsPlayer, WrittenWhereThePlayerMayWriteItAndOnlyThere) {
     const std::string earlier = "earlier record " + std::string(kRecordBytes.size(), '-') + "\r\n";
     struct Case {
         const char* name;
-        bool linked;         // the record is a link to saves/record.txt
-        fs::perms record;    // the earlier record's permissions (none: no record)
-        fs::perms folder;    // then the permissions of its folder
-        bool written;        // the new bytes land (else refused, the earlier record kept)
+        bool linked;       // the record is a link to saves/record.txt
+        fs::perms record;  // the earlier record's permissions (none: no record)
+        fs::perms folder;  // then the permissions of its folder
+        bool written;      // the new bytes land (else refused, the earlier record kept)
     } cases[] = {
         {"read-only record", false, fs::perms(0444), fs::perms(0755), false},
         {"read-only record behind a link", true, fs::perms(0444), fs::perms(0755), false},

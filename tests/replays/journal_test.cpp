@@ -89,8 +89,8 @@ TEST(Journal, WriterAndReaderAgreeOnEveryEvent) {
     EXPECT_EQ(reader.seed, 0x1122334455667788ull);
     EXPECT_STREQ(reader.language, "en");
     ASSERT_EQ(events.size(), 11u);
-    const int kinds[] = {kJournalRandom, kJournalRandom, kJournalRandom, kJournalKeys, kJournalSound, kJournalSound,
-                         kJournalFrame, kJournalKeys, kJournalFrame, kJournalClosed, kJournalEnd};
+    const int kinds[] = {kJournalRandom, kJournalRandom, kJournalRandom, kJournalKeys,   kJournalSound, kJournalSound,
+                         kJournalFrame,  kJournalKeys,   kJournalFrame,  kJournalClosed, kJournalEnd};
     for (std::size_t i = 0; i < events.size(); ++i) EXPECT_EQ(events[i].kind, kinds[i]) << i;
     EXPECT_EQ(events[0].count + events[1].count + events[2].count, 130);
     ASSERT_EQ(events[3].count, 2);
@@ -312,10 +312,10 @@ TEST(Journal, FnvHashesAreTheStandardOnes) {
 int tinyGameQuitAt = -1;  // the frame at which the last TinyGame saw Esc or F12 and quit, or -1
 
 struct TinyGame {
-    int extraDraw = -1;        // frame that draws one number more than it should
-    int paintOver = -1;        // frame whose picture gets one pixel wrong
+    int extraDraw = -1;  // frame that draws one number more than it should
+    int paintOver = -1;  // frame whose picture gets one pixel wrong
     int frames = 4;
-    int liveKey = -1;          // a key the player holds from frame 2 on (a replay's viewer)
+    int liveKey = -1;  // a key the player holds from frame 2 on (a replay's viewer)
 
     void Run() {
         JournalBegin(777);
@@ -448,7 +448,8 @@ TEST(Journal, BoundedRecordingStopsAtItsLastWholeFrameAndSaysSo) {
     const Verdict recorded = Session(1, bounded, longRun);
     SysJournalLimit(0);
     EXPECT_EQ(recorded.status, 2);
-    EXPECT_EQ(recorded.message, bounded + ": the journal could not be written (File too large); it holds frames 1 to 3");
+    EXPECT_EQ(recorded.message,
+              bounded + ": the journal could not be written (File too large); it holds frames 1 to 3");
     std::FILE* f = std::fopen(bounded.c_str(), "rb");
     ASSERT_NE(f, nullptr);
     std::fseek(f, 0, SEEK_END);
@@ -456,7 +457,8 @@ TEST(Journal, BoundedRecordingStopsAtItsLastWholeFrameAndSaysSo) {
     std::fclose(f);
     const Verdict check = Session(3, bounded, longRun);
     EXPECT_EQ(check.status, 2);
-    EXPECT_NE(check.message.find("frames 1 to 3 match, but the journal stops there"), std::string::npos) << check.message;
+    EXPECT_NE(check.message.find("frames 1 to 3 match, but the journal stops there"), std::string::npos)
+        << check.message;
 
     // The bound is for the journals recorded while it is set.
     ASSERT_EQ(Session(1, bounded, longRun).status, 0);
@@ -660,7 +662,8 @@ TEST_F(JournalAsPlayer, JournalSwappedForALinkAsItAppearsNeverWritesThrough) {
                 at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
                 const std::string name = folder_ + "/" + (e->len > 0 ? e->name : "");
                 struct stat info = {};
-                if (std::strncmp(e->name, "run-", 4) != 0 || lstat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+                if (std::strncmp(e->name, "run-", 4) != 0 || lstat(name.c_str(), &info) != 0 ||
+                    !S_ISREG(info.st_mode)) {
                     continue;  // its own links, or the decoy
                 }
                 if (unlink(name.c_str()) == 0 && symlink(decoy.c_str(), name.c_str()) == 0) ++swaps;

@@ -101,15 +101,16 @@ TEST(Soak, MillionFramesKeepTheRecordSound) {
         const int result = StepFrame();
         const char* broken = BrokenInvariant(ranStage);
         ASSERT_EQ(broken, nullptr) << "frame " << frame << ": " << broken << " (" << game.scene.id << ")";
-        ASSERT_TRUE(RoadAllowed(before, game.scene.id)) << "frame " << frame << ": " << before << " to " << game.scene.id;
+        ASSERT_TRUE(RoadAllowed(before, game.scene.id))
+            << "frame " << frame << ": " << before << " to " << game.scene.id;
         soak.AgeSounds();
         if (result == -1) soak.StartProgram();
     }
     soak.StartProgram();
 
     const char* names[7] = {"Prologue", "Ready", "Playing", "GameOver", "Escape", "Ending", "Credits"};
-    std::printf("soak: %ld frames, %ld runs, %ld program lives (title to the last screen)\n", kFrames,
-                soak.runs, soak.programs - 1);
+    std::printf("soak: %ld frames, %ld runs, %ld program lives (title to the last screen)\n", kFrames, soak.runs,
+                soak.programs - 1);
     for (int s = 0; s < 7; ++s) std::printf("  reached %-9s in %ld lives\n", names[s], soak.reached[s]);
     EXPECT_GT(soak.reached[SceneIndex(SceneId::Escape)], 0) << "the random player never reached the exit";
     EXPECT_GT(soak.reached[SceneIndex(SceneId::GameOver)], 0);

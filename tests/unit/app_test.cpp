@@ -42,8 +42,7 @@ TEST_F(RunGameTest, StartUpRunsInOrderAndAsksForTheWindowMode) {
         const std::vector<std::string> ops = fake.Ops();
         const std::vector<std::string> head(ops.begin(), ops.begin() + 7);
         EXPECT_EQ(head, (std::vector<std::string>{"SysSetTitle", "SysSetLogOutput", "SysQuestionBox",
-                                                  "ChangeWindowMode", "SysInit", "GfxSetTarget",
-                                                  "GfxDrawText"}));
+                                                  "ChangeWindowMode", "SysInit", "GfxSetTarget", "GfxDrawText"}));
         EXPECT_EQ(fake.calls[0].text, Texts().windowTitle);
         EXPECT_EQ(fake.calls[1].args, std::vector<int>{0});
         const GameTexts& texts = Texts();

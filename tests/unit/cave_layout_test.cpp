@@ -29,8 +29,12 @@ struct Placed {
 };
 
 // The position draws of every distance are derived from it so that x and y can be checked.
-int DrawX(int d) { return d % 25; }
-int DrawY(int d) { return d % 17; }
+int DrawX(int d) {
+    return d % 25;
+}
+int DrawY(int d) {
+    return d % 17;
+}
 
 // Scripts the numbers for distances 20..last (first draw 1 unless an attempt is listed)
 // and returns the (max, value) pairs the cave is expected to draw, in order.
@@ -88,7 +92,8 @@ protected:
     void SetUp() override {
         FakeReset();
         // Leftovers of an earlier run: only `row` is reset, the damage pass covers the rest.
-        for (CaveObject& obj : game.run.caveObjects) obj = CaveObject{5, 5, 77, 0, 9, Category::Foe, ObjectKind::Kinoko, 3};
+        for (CaveObject& obj : game.run.caveObjects)
+            obj = CaveObject{5, 5, 77, 0, 9, Category::Foe, ObjectKind::Kinoko, 3};
     }
 };
 
@@ -96,33 +101,33 @@ protected:
 // conversions, a dropped band and the rows it blocks, the last rows, and every draw in order.
 TEST_F(CaveLayoutTest, ScriptedCaveFollowsThePlanDrawForDraw) {
     const std::vector<Attempt> attempts = {
-        {20, {5, 0}},        // Kinoko stays a foe
-        {25, {5, 1}},        // Kinoko becomes a light item
-        {300, {5, 2}},       // Kinoko becomes a heal item
-        {301, {1, 1, 5, 3}}, // Slime by r1, stays a foe
-        {500, {}},           // fixed light: first draw 0 changes nothing, no extra draws
-        {545, {}},           // dropped band: the attempt is dropped, no draws
-        {550, {}},           // 5 rows after the dropped 545: blocked
-        {553, {}},           // 8 rows after: dropped again
-        {599, {}},           // dropped; blocks 600..606
+        {20, {5, 0}},         // Kinoko stays a foe
+        {25, {5, 1}},         // Kinoko becomes a light item
+        {300, {5, 2}},        // Kinoko becomes a heal item
+        {301, {1, 1, 5, 3}},  // Slime by r1, stays a foe
+        {500, {}},            // fixed light: first draw 0 changes nothing, no extra draws
+        {545, {}},            // dropped band: the attempt is dropped, no draws
+        {550, {}},            // 5 rows after the dropped 545: blocked
+        {553, {}},            // 8 rows after: dropped again
+        {599, {}},            // dropped; blocks 600..606
         {600, {}},
         {606, {}},
-        {607, {}},           // Bat band: no conversion draw
-        {700, {}},           // Bat
-        {809, {}},           // dropped
-        {816, {}},           // blocked
-        {817, {5, 0}},       // 8 rows after: free again
-        {821, {1, 0, 5, 4}}, // Snake by r1
-        {1000, {}},          // fixed Skull: never converted
-        {1101, {2, 0, 5, 5}},   // Spider by r2
-        {2001, {1, 0, 5, 0}},   // Fire by r1
-        {3201, {5, 1}},         // band Skull can become a light item
-        {3401, {3, 3, 5, 2}},   // Snake by r3 becomes a heal item
-        {3701, {1, 1, 5, 0}},   // Skull by r1
-        {3990, {}},             // fixed Skull
+        {607, {}},             // Bat band: no conversion draw
+        {700, {}},             // Bat
+        {809, {}},             // dropped
+        {816, {}},             // blocked
+        {817, {5, 0}},         // 8 rows after: free again
+        {821, {1, 0, 5, 4}},   // Snake by r1
+        {1000, {}},            // fixed Skull: never converted
+        {1101, {2, 0, 5, 5}},  // Spider by r2
+        {2001, {1, 0, 5, 0}},  // Fire by r1
+        {3201, {5, 1}},        // band Skull can become a light item
+        {3401, {3, 3, 5, 2}},  // Snake by r3 becomes a heal item
+        {3701, {1, 1, 5, 0}},  // Skull by r1
+        {3990, {}},            // fixed Skull
         {3991, {5, 0}},
         {3992, {5, 2}},
-        {3993, {}},             // beyond the last row: nothing, no draws
+        {3993, {}},  // beyond the last row: nothing, no draws
         {4019, {}},
     };
     const auto expectedDraws = ScriptCave(attempts);
@@ -229,7 +234,7 @@ struct BandKinds {
     int first;
     int last;
     std::set<ObjectKind> foes;  // kinds a foe of the band can have; empty: the band stays clear
-    bool bats;           // bat band: never converted
+    bool bats;                  // bat band: never converted
 };
 
 const BandKinds kBandKinds[] = {

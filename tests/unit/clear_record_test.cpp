@@ -68,9 +68,9 @@ TEST_F(ClearRecordTest, LinesFollowTheRunsValues) {
         SetRun(c.shields, c.minutes, c.seconds, c.hitPoints);
         std::string out;
         ASSERT_EQ(Write(&out), 0);
-        const std::string expected = title + c.ending + "\r\n" + "\x81\x40\x82\x72 \x81\x7E " +
-                                     c.shieldsText + "\r\n" + "\x81\x40TIME " + c.time + "\r\n" +
-                                     "\x81\x40HP " + c.hp + "\r\n\r\nTHANK YOU FOR YOUR PLAYING!!\r\n";
+        const std::string expected = title + c.ending + "\r\n" + "\x81\x40\x82\x72 \x81\x7E " + c.shieldsText + "\r\n" +
+                                     "\x81\x40TIME " + c.time + "\r\n" + "\x81\x40HP " + c.hp +
+                                     "\r\n\r\nTHANK YOU FOR YOUR PLAYING!!\r\n";
         const std::string file = fake.files[kClearRecordFileName];
         EXPECT_EQ(file, expected);
         for (std::size_t i = 0; i < file.size(); ++i) {

@@ -18,7 +18,8 @@ Parsed Parse(std::vector<const char*> words) {
     words.insert(words.begin(), "haroka");
     Parsed parsed;
     char error[kCommandLineErrorBytes];
-    parsed.result = ParseCommandLine(static_cast<int>(words.size()), words.data(), &parsed.options, error, sizeof error);
+    parsed.result =
+        ParseCommandLine(static_cast<int>(words.size()), words.data(), &parsed.options, error, sizeof error);
     parsed.error = error;
     return parsed;
 }

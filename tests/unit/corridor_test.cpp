@@ -26,8 +26,12 @@ struct Draw {
     Rect rect;
 };
 
-int KindImage(int kind, int frame) { return kKindBase + 10 * kind + frame; }
-int KindImage(ObjectKind kind, int frame) { return KindImage(KindIndex(kind), frame); }
+int KindImage(int kind, int frame) {
+    return kKindBase + 10 * kind + frame;
+}
+int KindImage(ObjectKind kind, int frame) {
+    return KindImage(KindIndex(kind), frame);
+}
 
 // Rows `nearest`..nearest+19 in the window, one object of its own per slot, nothing drawn
 // there (category 0), no blasts, the given depth, in play.
@@ -272,8 +276,8 @@ TEST(Corridor, HurtFramesAndBlastImagesFrameByFrame) {
 
 TEST(Corridor, HurtAdvancesInEverySlotInViewOnly) {
     SetUpView(8);
-    game.run.caveObjects[2].hurt = 2;  // slot 2 holds no object now: still advanced
-    game.run.caveObjects[10].hurt = 1; // beyond the view
+    game.run.caveObjects[2].hurt = 2;   // slot 2 holds no object now: still advanced
+    game.run.caveObjects[10].hurt = 1;  // beyond the view
     DrawCorridor();
     EXPECT_EQ(game.run.caveObjects[2].hurt, 3);
     EXPECT_EQ(game.run.caveObjects[10].hurt, 1);
@@ -336,7 +340,7 @@ TEST(Corridor, BlastOutOfViewWaitsForTheLight) {
 TEST(Corridor, SpeedLinesRunOutwardFromTwoDrawsEach) {
     SetUpView(20);
     game.run.shieldActive = 1;
-    const int points[10][2] = {{100, 50}, {640, 480}, {320, 240}, {0, 0},   {1, 479},
+    const int points[10][2] = {{100, 50}, {640, 480}, {320, 240}, {0, 0},     {1, 479},
                                {639, 1},  {330, 200}, {7, 9},     {500, 400}, {320, 0}};
     for (const auto& p : points) {
         fake.randoms.push_back(p[0]);

@@ -38,8 +38,8 @@ protected:
     // Puts an object into slot k with the damage and hit points it is placed with.
     static void Place(int k, int row, ObjectKind kind, Category category = Category::Foe) {
         static const int damage[kKindCount] = {0, 0, 10, 12, 15, 20, 40, 25, 999};
-        game.run.caveObjects[k] = CaveObject{0, 0, row, damage[KindIndex(kind)], kind == ObjectKind::Snake ? 2 : 1,
-                                         category, kind, 0};
+        game.run.caveObjects[k] =
+            CaveObject{0, 0, row, damage[KindIndex(kind)], kind == ObjectKind::Snake ? 2 : 1, category, kind, 0};
     }
 
     // One frame of play whose refresh draws `creep` in order (one per found row).
@@ -96,10 +96,10 @@ TEST_F(EncountersTest, AttackHitsTheNearestOccupiedRowsOnly) {
         int viewDepth;
         Flag attack;
         Flag shield;
-        std::vector<Obj> objects;          // slots 0, 1, ...
-        std::vector<Category> categoryAfter;    // by slot
-        std::vector<int> hitPointsAfter;   // by slot
-        int darkAfter;                     // darkSeconds starts at 5
+        std::vector<Obj> objects;             // slots 0, 1, ...
+        std::vector<Category> categoryAfter;  // by slot
+        std::vector<int> hitPointsAfter;      // by slot
+        int darkAfter;                        // darkSeconds starts at 5
         int blastsAfter;
     };
     const Category F = Category::Foe, L = Category::Light, H = Category::Heal, N = Category::None;
@@ -371,8 +371,8 @@ TEST_F(EncountersTest, RefreshFillsTheVisibleRowsAndDrawsOncePerFoundRow) {
     Place(4, kStart + 9, ObjectKind::Bat);
     Place(7, kStart + 1, ObjectKind::Kinoko, Category::None);  // removed, still found
     Place(2, kStart + 5, ObjectKind::Denti, Category::Light);
-    Place(3, kStart + 12, ObjectKind::Skull);                 // beyond the view
-    Place(9, kStart + 5, ObjectKind::Slime);                  // second on row 5: never found
+    Place(3, kStart + 12, ObjectKind::Skull);  // beyond the view
+    Place(9, kStart + 5, ObjectKind::Slime);   // second on row 5: never found
     Frame({1, 3, 2});
     std::vector<std::vector<int>> draws;
     for (const FakeCall& c : fake.CallsOf("SysRandom")) draws.push_back(c.args);
@@ -414,8 +414,8 @@ TEST_F(EncountersTest, BatsCreepTowardsThePlayer) {
         // clang-format on
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("kind " + std::to_string(KindIndex(c.kind)) + " at " + std::to_string(c.pos) +
-                     " draw " + std::to_string(c.draw));
+        SCOPED_TRACE("kind " + std::to_string(KindIndex(c.kind)) + " at " + std::to_string(c.pos) + " draw " +
+                     std::to_string(c.draw));
         SetUp();
         Place(0, kStart + c.pos, c.kind);
         Frame({c.draw});

@@ -80,9 +80,8 @@ TEST_F(EndingsTest, EndingEntryTellsTheEndingTheShieldsChose) {
             std::string(Texts().endings[shields][0]) + Texts().endings[shields][1] + Texts().endings[shields][2];
         EXPECT_EQ(std::string(game.narration.endingText), expected);
         EXPECT_EQ(expected.substr(expected.size() - std::strlen(tags[shields])), tags[shields]);
-        ASSERT_EQ(SoundOps(), (std::vector<std::string>{"SndIsPlaying", "SndIsPlaying",
-                                                        "SndIsPlaying", "SndStop", "SysWaitMs",
-                                                        "SndPlay"}));
+        ASSERT_EQ(SoundOps(), (std::vector<std::string>{"SndIsPlaying", "SndIsPlaying", "SndIsPlaying", "SndStop",
+                                                        "SysWaitMs", "SndPlay"}));
         EXPECT_EQ(fake.CallsOf("SndStop")[0].args, (std::vector<int>{kEscapeMusic}));
         EXPECT_EQ(fake.CallsOf("SysWaitMs")[0].args, (std::vector<int>{50}));
         EXPECT_EQ(fake.CallsOf("SndPlay")[0].args, (std::vector<int>{kDamage, PlayOnce, 1}));
@@ -97,9 +96,8 @@ TEST_F(EndingsTest, CreditsEntryOnlySilencesTheMusic) {
     fake.playing[kShieldMusic] = 1;
     game.run.shields = 3;
     ASSERT_EQ(Frame(UpdateCredits, false), 0);
-    ASSERT_EQ(SoundOps(), (std::vector<std::string>{"SndIsPlaying", "SndStop", "SndIsPlaying",
-                                                    "SndStop", "SndIsPlaying", "SndStop",
-                                                    "SysWaitMs"}));
+    ASSERT_EQ(SoundOps(), (std::vector<std::string>{"SndIsPlaying", "SndStop", "SndIsPlaying", "SndStop",
+                                                    "SndIsPlaying", "SndStop", "SysWaitMs"}));
     std::vector<int> stopped;
     for (const FakeCall& c : fake.CallsOf("SndStop")) stopped.push_back(c.args[0]);
     EXPECT_EQ(stopped, (std::vector<int>{kCaveMusic, kShieldMusic, kEscapeMusic}));
@@ -155,8 +153,7 @@ TEST_F(EndingsTest, LinesCrossEveryFourthTickerStepAndEveryFrameAtRest) {
         }
         if (k > 1) {
             const std::vector<std::string> plain = {"GfxDrawBox", "GfxDrawText"};
-            const std::vector<std::string> crossed = {"GfxDrawBox", "SysRandom", "GfxDrawLine",
-                                                      "GfxDrawText"};
+            const std::vector<std::string> crossed = {"GfxDrawBox", "SysRandom", "GfxDrawLine", "GfxDrawText"};
             ASSERT_EQ(fake.Ops(), lineExpected ? crossed : plain) << "frame " << k;
         }
         ASSERT_EQ(fake.CallsOf("GfxDrawBox")[0].args, (std::vector<int>{0, 0, 640, 480, kBlack, 1}));

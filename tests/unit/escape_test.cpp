@@ -60,8 +60,8 @@ int FramesUntilHandOver(int limit) {
 
 TEST_F(EscapeTest, EntryWritesTheRecordAndStartsTheEscapeMusic) {
     Frame(false);
-    const std::vector<std::string> entry = {"SysReplaceFile", "SndIsPlaying", "SndStop", "SndIsPlaying",
-                                            "SysWaitMs", "SndPlay"};
+    const std::vector<std::string> entry = {"SysReplaceFile", "SndIsPlaying", "SndStop",
+                                            "SndIsPlaying",   "SysWaitMs",    "SndPlay"};
     const std::vector<std::string> ops = fake.Ops();
     ASSERT_GE(ops.size(), entry.size());
     ASSERT_EQ(std::vector<std::string>(ops.begin(), ops.begin() + entry.size()), entry);
@@ -105,8 +105,8 @@ TEST_F(EscapeTest, PictureFadesInOverAWhiteBoxWithTheBlendNeverSetBack) {
         const std::vector<std::string> ops = fake.Ops();
         ASSERT_GE(ops.size(), 4u);
         const std::vector<std::string> drawing(ops.end() - 4, ops.end());
-        EXPECT_EQ(drawing, (std::vector<std::string>{"GfxDrawBox", "GfxSetBlendMode",
-                                                     "GfxDrawImageStretched", "GfxDrawText"}));
+        EXPECT_EQ(drawing,
+                  (std::vector<std::string>{"GfxDrawBox", "GfxSetBlendMode", "GfxDrawImageStretched", "GfxDrawText"}));
         const std::size_t box = ops.size() - 4;
         EXPECT_EQ(fake.calls[box].args, (std::vector<int>{0, 0, 640, 480, kWhite, 1}));
         const int amount = 10 * (k < 21 ? k : 21) + 55;  // 65, 75, ... 255, then 265

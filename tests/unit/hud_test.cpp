@@ -21,13 +21,12 @@ std::string Describe(const FakeCall& c) {
 }
 
 std::string Image(int x, int y, int image) {
-    return "GfxDrawImage " + std::to_string(x) + " " + std::to_string(y) + " " +
-           std::to_string(image) + " 1";
+    return "GfxDrawImage " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(image) + " 1";
 }
 
 std::string Text(int x, int y, const std::string& text) {
-    return "GfxDrawText " + std::to_string(x) + " " + std::to_string(y) + " " +
-           std::to_string(kWhite) + " [" + text + "]";
+    return "GfxDrawText " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(kWhite) + " [" + text +
+           "]";
 }
 
 TEST(Hud, PanelByState) {

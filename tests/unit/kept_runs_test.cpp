@@ -44,7 +44,8 @@ std::string Keep(const RunEntry& run, std::size_t bytes = 20000) {
 // Give-ups an hour apart from `from`, each `bytes` long; their names.
 std::vector<std::string> KeepGiveUps(int count, std::int64_t from, std::size_t bytes = 20000) {
     std::vector<std::string> names;
-    for (int i = 0; i < count; ++i) names.push_back(Keep(EndedRun(from + i * kHour, RunEnd::GiveUp, 17 + i % 40, 0), bytes));
+    for (int i = 0; i < count; ++i)
+        names.push_back(Keep(EndedRun(from + i * kHour, RunEnd::GiveUp, 17 + i % 40, 0), bytes));
     return names;
 }
 
@@ -113,10 +114,10 @@ TEST_F(KeptRunsTest, ASessionSpentWatchingKeptRunsKeepsNothing) {
 TEST_F(KeptRunsTest, TheKeepingRuleKeepsTheBestsAndTheNewestWhateverElseTheFolderHolds) {
     struct Case {
         const char* what;
-        int giveUps;                   // give-ups of 20 KB, an hour apart, after the best ending
-        std::int64_t foreignBytes;     // one file of the player's beside them
-        int foreignFiles;              // small files of the player's, listed before the journals
-        std::size_t kept;              // journals kept after a session: the best, the last 20 (its own among them)
+        int giveUps;                // give-ups of 20 KB, an hour apart, after the best ending
+        std::int64_t foreignBytes;  // one file of the player's beside them
+        int foreignFiles;           // small files of the player's, listed before the journals
+        std::size_t kept;           // journals kept after a session: the best, the last 20 (its own among them)
     };
     const Case cases[] = {
         {"25 give-ups: the oldest 6 give way", 25, 0, 0, 1 + 20},

@@ -118,8 +118,7 @@ TEST_F(PrologueTest, TwentyFadeFramesThenOneBlackFrameHandOver) {
     for (int k = 1; k <= 20; ++k) {
         Frame(k % 2 == 1);
         SCOPED_TRACE(k);
-        ASSERT_EQ(fake.Ops(), (std::vector<std::string>{"GfxSetBrightness", "GfxDrawImageStretched",
-                                                        "GfxDrawText"}));
+        ASSERT_EQ(fake.Ops(), (std::vector<std::string>{"GfxSetBrightness", "GfxDrawImageStretched", "GfxDrawText"}));
         EXPECT_EQ(fake.calls[0].args, (std::vector<int>{255 - 10 * k, 255 - 10 * k, 255 - 10 * k}));
         EXPECT_EQ(fake.calls[1].args, (std::vector<int>{0, 0, 640, 480, kTitle, 1}));
         EXPECT_EQ(game.scene.id, SceneId::Prologue);

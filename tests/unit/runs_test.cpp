@@ -29,7 +29,7 @@ const std::int64_t kDay = 86400;
 const std::int64_t kDecember14 = 1797206400;  // 2026-12-14T00:00:00Z
 
 RunEntry MakeRun(std::int64_t when, RunEnd end, int seconds, int hp, int shields = 3, int row = 4000,
-             std::int64_t bytes = 1000) {
+                 std::int64_t bytes = 1000) {
     RunEntry run = {};
     run.when = when;
     run.end = end;
@@ -96,8 +96,8 @@ TEST_F(RunEndTest, LostRunsByContactByTabAndByTheClockStayLostOnTheTitle) {
     struct Case {
         const char* name;
         int hitPoints;
-        bool contact;  // a foe is met first
-        bool tab;      // then Tab, the frame after
+        bool contact;      // a foe is met first
+        bool tab;          // then Tab, the frame after
         int clockSeconds;  // the clock's start, in seconds of the run
         RunEnd end;
     };
@@ -201,13 +201,14 @@ TEST(RunFileTest, NamesCarryTheStartEndAndFiguresAndReadBack) {
         EXPECT_TRUE(ParseRunFile(name, &back)) << name;
     }
     // Names of other files, and names whose fields are out of range or out of order.
-    for (const char* name : {"index.txt", "bug.hj", "20261214-192043.hj.tmp", "20261214-192043", "20261314-192043.hj",
-                             "20230229-120000.hj", "20261214-246000.hj", "20261214_192043.hj",
-                             "20261214-192043_unfinished_t0000_hp0_s0_r0.hj", "20261214-192043_won_t0017_hp0_s3_r612.hj",
-                             "20261214-192043_good_t6001_hp0_s3_r612.hj", "20261214-192043_good_t0017_hp101_s3_r612.hj",
-                             "20261214-192043_good_t0017_hp0_s4_r612.hj", "20261214-192043_good_t0017_s3_hp0_r612.hj",
-                             "20261214-192043_good_t0017_hp07_s3_r612.hj", "20261214-192043_good_t0017_hp0_s3_r612_.hj",
-                             "20261214-192043_good_t0017_hp0_s3.hj", "20261214-192043_good_t017_hp0_s3_r612.hj"}) {
+    for (const char* name :
+         {"index.txt", "bug.hj", "20261214-192043.hj.tmp", "20261214-192043", "20261314-192043.hj",
+          "20230229-120000.hj", "20261214-246000.hj", "20261214_192043.hj",
+          "20261214-192043_unfinished_t0000_hp0_s0_r0.hj", "20261214-192043_won_t0017_hp0_s3_r612.hj",
+          "20261214-192043_good_t6001_hp0_s3_r612.hj", "20261214-192043_good_t0017_hp101_s3_r612.hj",
+          "20261214-192043_good_t0017_hp0_s4_r612.hj", "20261214-192043_good_t0017_s3_hp0_r612.hj",
+          "20261214-192043_good_t0017_hp07_s3_r612.hj", "20261214-192043_good_t0017_hp0_s3_r612_.hj",
+          "20261214-192043_good_t0017_hp0_s3.hj", "20261214-192043_good_t017_hp0_s3_r612.hj"}) {
         EXPECT_FALSE(ParseRunFile(name, &back)) << name;
     }
 }
@@ -322,7 +323,8 @@ TEST(RunIndexTest, TornOrDamagedIndexIsRefusedWhole) {
 
 TEST(RunIndexTest, FolderRunsComeFromTheIndexElseFromTheirNames) {
     const std::vector<RunEntry> indexed = ThreeRuns();
-    const RunEntry lost = MakeRun(kDecember14 - kDay, RunEnd::GameOver, 95, 0, 1, 2001);  // in the folder, not the index
+    const RunEntry lost =
+        MakeRun(kDecember14 - kDay, RunEnd::GameOver, 95, 0, 1, 2001);  // in the folder, not the index
     const std::vector<RunListing> files = {
         {indexed[2].file, 300}, {"index.txt", 500}, {lost.file, 200}, {indexed[0].file, 100}, {"bug.hj", 7},
     };
@@ -436,7 +438,8 @@ TEST(KeepRunsTest, FolderBoundGivesWayOldestLastRunsFirstThenTheLesserBests) {
     const std::int64_t mb = 1000000;
     // Two old bests among 30 sessions of 1 MB: the newest, then the bests, then the newest of
     // the rest while they fit. The bound leaves 5.9 MB to the kept runs.
-    std::vector<RunEntry> runs = History({MakeRun(t, RunEnd::Bad, 200, 5), MakeRun(t + 1, RunEnd::Best, 300, 5)}, 28, mb);
+    std::vector<RunEntry> runs =
+        History({MakeRun(t, RunEnd::Bad, 200, 5), MakeRun(t + 1, RunEnd::Best, 300, 5)}, 28, mb);
     EXPECT_EQ(kKeptJournalBytes, 10000000 - 4000000 - 65536);
     EXPECT_EQ(Kept(runs, kKeptJournalBytes), (std::vector<int>{0, 1, 27, 28, 29}));
 
@@ -468,8 +471,10 @@ TEST(KeepRunsTest, FolderBoundGivesWayOldestLastRunsFirstThenTheLesserBests) {
 TEST(RunNamesTest, LastBestAndTheBestOfEachEnding) {
     const std::int64_t t = kDecember14;
     const std::vector<RunEntry> runs = {
-        MakeRun(t, RunEnd::Good, 300, 50),          MakeRun(t + 1, RunEnd::Bad, 200, 5),
-        MakeRun(t + 2, RunEnd::Good, 250, 10),      MakeRun(t + 3, RunEnd::GameOver, 100, 0, 3, 3000),
+        MakeRun(t, RunEnd::Good, 300, 50),
+        MakeRun(t + 1, RunEnd::Bad, 200, 5),
+        MakeRun(t + 2, RunEnd::Good, 250, 10),
+        MakeRun(t + 3, RunEnd::GameOver, 100, 0, 3, 3000),
         MakeRun(t + 4, RunEnd::GiveUp, 10, 0, 3, 50),
     };
     const int n = static_cast<int>(runs.size());
@@ -477,14 +482,16 @@ TEST(RunNamesTest, LastBestAndTheBestOfEachEnding) {
         const char* name;
         int run;
     };
-    for (const Case& c : {Case{"last", 4}, Case{"best", 2}, Case{"best-good", 2}, Case{"best-bad", 1},
-                          Case{"best-normal", -1}, Case{"best-best", -1}, Case{"best-game-over", -1}, Case{"first", -1}}) {
+    for (const Case& c :
+         {Case{"last", 4}, Case{"best", 2}, Case{"best-good", 2}, Case{"best-bad", 1}, Case{"best-normal", -1},
+          Case{"best-best", -1}, Case{"best-game-over", -1}, Case{"first", -1}}) {
         EXPECT_EQ(FindRunByName(c.name, runs.data(), n), c.run) << c.name;
     }
     for (const char* name : {"last", "best", "best-best", "best-good", "best-normal", "best-bad"}) {
         EXPECT_TRUE(IsRunName(name)) << name;
     }
-    for (const char* name : {"./last", "best-", "best-quit", "Last", "run.hj", ""}) EXPECT_FALSE(IsRunName(name)) << name;
+    for (const char* name : {"./last", "best-", "best-quit", "Last", "run.hj", ""})
+        EXPECT_FALSE(IsRunName(name)) << name;
 
     char names[96];
     NamesOfRun(runs.data(), n, 2, names, sizeof names);
@@ -493,7 +500,8 @@ TEST(RunNamesTest, LastBestAndTheBestOfEachEnding) {
     EXPECT_STREQ(names, "-");
 
     // Without an ending, the best run went furthest into the cave; then the shorter TIME.
-    const std::vector<RunEntry> losses = {MakeRun(t, RunEnd::GiveUp, 10, 0, 3, 50), MakeRun(t + 1, RunEnd::GameOver, 100, 0, 3, 3000),
+    const std::vector<RunEntry> losses = {MakeRun(t, RunEnd::GiveUp, 10, 0, 3, 50),
+                                          MakeRun(t + 1, RunEnd::GameOver, 100, 0, 3, 3000),
                                           MakeRun(t + 2, RunEnd::GameOver, 90, 0, 3, 3000),
                                           MakeRun(t + 3, RunEnd::Unfinished, kUnknown, kUnknown, kUnknown, kUnknown)};
     EXPECT_EQ(FindRunByName("best", losses.data(), 4), 2);

@@ -122,8 +122,8 @@ TEST(SettingsFile, GoodLinesKeptAndEveryProblemReportedWithTheDefaultInItsPlace)
 
 TEST(SettingsFile, KeysByNameAreTheirScanCodes) {
     // Names round-trip whatever codes they stand for; only reading them shows the code.
-    const std::pair<const char*, int> keys[] = {{"Left", kKeyLeft}, {"Right", kKeyRight}, {"Space", kSpace},
-                                                {"W", kW},          {"Enter", 0x1C},     {"0", 0x0B},
+    const std::pair<const char*, int> keys[] = {{"Left", kKeyLeft}, {"Right", kKeyRight},  {"Space", kSpace},
+                                                {"W", kW},          {"Enter", 0x1C},       {"0", 0x0B},
                                                 {"F11", 0x57},      {"KeypadEnter", 0x9C}, {"RightCtrl", 0x9D}};
     for (const auto& [name, code] : keys) {
         SCOPED_TRACE(name);
@@ -142,7 +142,8 @@ TEST(SettingsFile, AFileOfBadLinesIsToldInAFewLines) {
     Read(text, &problems, &count);
     EXPECT_EQ(count, 1024);
     ASSERT_EQ(problems.size(), 6u);
-    for (int line = 1; line <= 5; ++line) EXPECT_EQ(problems[line - 1], std::make_pair(line, std::string("not a 'name = value' line")));
+    for (int line = 1; line <= 5; ++line)
+        EXPECT_EQ(problems[line - 1], std::make_pair(line, std::string("not a 'name = value' line")));
     EXPECT_EQ(problems.back(), std::make_pair(0, std::string("1019 more problems not told")));
 }
 
@@ -303,16 +304,15 @@ TEST_F(SettingsScreenTest, VolumesMuteFlashesScalingAndDefaults) {
 TEST_F(SettingsScreenTest, ZStepsAVolumeRoundFromTenToNought) {
     Press(kKeyF1);
     for (int i = 0; i < 10; ++i) Press(kKeyDown);  // music volume
-    const struct {
-        int before, after;
-    } steps[] = {{10, 0}, {0, 1}, {9, 10}};
+    const struct { int before, after; } steps[] = {{10, 0}, {0, 1}, {9, 10}};
     for (const auto& step : steps) {
         SCOPED_TRACE(step.before);
         game.program.settings.musicVolume = step.before;
         Frame({kKeyZ});
         EXPECT_EQ(game.program.settings.musicVolume, step.after);
         bool heard = false;
-        for (const FakeCall& c : fake.CallsOf("SndSetVolume")) heard |= c.args == std::vector<int>{kMusic, 10 * step.after};
+        for (const FakeCall& c : fake.CallsOf("SndSetVolume"))
+            heard |= c.args == std::vector<int>{kMusic, 10 * step.after};
         EXPECT_TRUE(heard);
         Frame({});
     }

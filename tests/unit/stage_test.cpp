@@ -391,7 +391,7 @@ TEST(Stage, TabGivesUpAndTheVeilThickensToBlack) {
     int frames = 1;
     while (game.scene.id == SceneId::GameOver && frames < 100) {
         if (game.scene.frame == 20) fake.Clear();  // keep the last frame's calls
-        Frame({kKeyTab, kKeyUp});  // ignored now: no second give-up, no speed
+        Frame({kKeyTab, kKeyUp});                  // ignored now: no second give-up, no speed
         ++frames;
     }
     EXPECT_EQ(frames, 21);
@@ -402,10 +402,13 @@ TEST(Stage, TabGivesUpAndTheVeilThickensToBlack) {
     EXPECT_EQ(game.run.speed, 0);
 
     // The last frame ends with the veil at full, the picture, black over all, and the pause.
-    const std::vector<std::string> tail = {
-        "GfxSetBlendMode 1 255", "GfxDrawBox 0 0 640 480 1 1", "GfxSetBlendMode 0 255",
-        "GfxSetBrightness 255 255 255", "GfxDrawImage 70 190 602 1", "GfxDrawBox 0 0 640 480 1 1",
-        "SysWaitMs 50"};
+    const std::vector<std::string> tail = {"GfxSetBlendMode 1 255",
+                                           "GfxDrawBox 0 0 640 480 1 1",
+                                           "GfxSetBlendMode 0 255",
+                                           "GfxSetBrightness 255 255 255",
+                                           "GfxDrawImage 70 190 602 1",
+                                           "GfxDrawBox 0 0 640 480 1 1",
+                                           "SysWaitMs 50"};
     std::vector<std::string> got;
     for (const FakeCall& c : fake.calls) {
         if (c.op == "SysRandom" || c.op == "SndIsPlaying") continue;

@@ -135,7 +135,8 @@ TEST(TextsTest, NarrationsOfEveryLanguageEndWithTheirEndingsName) {
             // Sentences are parted: by the full stop's own room in Japanese, by spaces otherwise.
             for (int s = 0; s < 2; ++s) {
                 const std::string sentence = n.sentences[s];
-                const bool parted = sentence.back() == ' ' || sentence.substr(sentence.size() - kFullStop.size()) == kFullStop;
+                const bool parted =
+                    sentence.back() == ' ' || sentence.substr(sentence.size() - kFullStop.size()) == kFullStop;
                 EXPECT_TRUE(parted) << "sentence " << s << " runs into the next";
             }
         }
@@ -188,7 +189,8 @@ void ExpectRowsFit(const std::vector<FakeCall>& lines) {
         const bool next = i + 1 < sorted.size() && sorted[i + 1].args[1] == line.args[1];
         // The next text's leading spaces are room too: the records' hit points stand behind two.
         const std::string& after = next ? sorted[i + 1].text : std::string();
-        const int room = next ? sorted[i + 1].args[0] + 8 * static_cast<int>(after.find_first_not_of(' ')) : kScreenWidth;
+        const int room =
+            next ? sorted[i + 1].args[0] + 8 * static_cast<int>(after.find_first_not_of(' ')) : kScreenWidth;
         EXPECT_GE(line.args[0], 0) << line.text;
         EXPECT_LE(line.args[0] + Width(line.text), room)
             << "'" << line.text << "' at x " << line.args[0] << " is " << Width(line.text) << " px wide, "

@@ -15,17 +15,25 @@ static uint8_t Clamp8(double v) {
     return static_cast<uint8_t>(std::lround(v));
 }
 
-bool IsClear(Rgb c) { return c.r == 0 && c.g == 0 && c.b == 0; }
+bool IsClear(Rgb c) {
+    return c.r == 0 && c.g == 0 && c.b == 0;
+}
 
 Rgb Mix(Rgb a, Rgb b, double t) {
     return {Clamp8(a.r + (b.r - a.r) * t), Clamp8(a.g + (b.g - a.g) * t), Clamp8(a.b + (b.b - a.b) * t)};
 }
 
-Rgb Scale(Rgb c, double k) { return {Clamp8(c.r * k), Clamp8(c.g * k), Clamp8(c.b * k)}; }
+Rgb Scale(Rgb c, double k) {
+    return {Clamp8(c.r * k), Clamp8(c.g * k), Clamp8(c.b * k)};
+}
 
-Rgb Opaque(Rgb c) { return IsClear(c) ? kNearBlack : c; }
+Rgb Opaque(Rgb c) {
+    return IsClear(c) ? kNearBlack : c;
+}
 
-double Luma(Rgb c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; }
+double Luma(Rgb c) {
+    return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
+}
 
 Canvas MakeCanvas(int w, int h, Rgb fill) {
     Canvas c;

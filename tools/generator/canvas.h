@@ -10,14 +10,14 @@ struct Rgb {
     uint8_t r, g, b;
 };
 
-constexpr Rgb kClear = {0, 0, 0};      // see-through in every picture
+constexpr Rgb kClear = {0, 0, 0};       // see-through in every picture
 constexpr Rgb kNearBlack = {8, 8, 12};  // looks black, stays opaque
 
-bool IsClear(Rgb c);                     // exactly the see-through colour
-Rgb Mix(Rgb a, Rgb b, double t);         // a towards b by t (0..1)
-Rgb Scale(Rgb c, double k);              // each channel times k, clamped
-Rgb Opaque(Rgb c);                       // c, but never the see-through colour
-double Luma(Rgb c);                      // perceived brightness 0..255
+bool IsClear(Rgb c);              // exactly the see-through colour
+Rgb Mix(Rgb a, Rgb b, double t);  // a towards b by t (0..1)
+Rgb Scale(Rgb c, double k);       // each channel times k, clamped
+Rgb Opaque(Rgb c);                // c, but never the see-through colour
+double Luma(Rgb c);               // perceived brightness 0..255
 
 // A picture of w x h pixels, row by row from the top left.
 struct Canvas {
@@ -26,8 +26,8 @@ struct Canvas {
 };
 
 Canvas MakeCanvas(int w, int h, Rgb fill);
-Rgb Get(const Canvas& c, int x, int y);              // kClear outside
-void Put(Canvas& c, int x, int y, Rgb v);            // ignored outside
+Rgb Get(const Canvas& c, int x, int y);    // kClear outside
+void Put(Canvas& c, int x, int y, Rgb v);  // ignored outside
 void FillRect(Canvas& c, int x, int y, int w, int h, Rgb v);
 // Copies src onto dst at (x, y), leaving out see-through pixels.
 void Blit(Canvas& dst, const Canvas& src, int x, int y);

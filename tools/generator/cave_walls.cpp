@@ -39,8 +39,8 @@ struct WallVariant {
 struct WallSources {
     std::vector<Rgb> wallRamp, floorRamp, litRamp;  // rock shades, dark to light
     Rgb skyTop{}, skyLow{}, glow{}, ground{};       // the daylight in the exit
-    std::vector<WallVariant> variants;             // six
-    WallVariant light;                             // the exit's opening
+    std::vector<WallVariant> variants;              // six
+    WallVariant light;                              // the exit's opening
 };
 
 [[noreturn]] void Fail(const std::string& path, int line, const std::string& why) {
@@ -72,8 +72,10 @@ WallSources LoadWallSources(const std::string& path) {
         if (key == "ramp") {
             std::string which;
             w >> which;
-            std::vector<Rgb>* ramp = which == "wall" ? &s.wallRamp : which == "floor" ? &s.floorRamp
-                                     : which == "lit" ? &s.litRamp : nullptr;
+            std::vector<Rgb>* ramp = which == "wall"    ? &s.wallRamp
+                                     : which == "floor" ? &s.floorRamp
+                                     : which == "lit"   ? &s.litRamp
+                                                        : nullptr;
             if (!ramp) Fail(path, lineNo, "ramp is wall, floor or lit");
             while (w >> std::ws, !w.eof()) ramp->push_back(Opaque(ReadColour(w, path, lineNo)));
             if (ramp->size() < 2) Fail(path, lineNo, "a ramp needs two colours or more");
@@ -192,8 +194,8 @@ Canvas DrawRing(const WallVariant& v, const WallSources& s, bool daylight) {
                 if (!hole[y * kWallW + x]) continue;
                 double u = (x + 0.5 - kWallW / 2.0) / (kWallW / 2.0);
                 double w = (y + 0.5 - kWallH / 2.0) / (kWallH / 2.0);
-                Rgb base = w < 0.12 ? Mix(s.skyTop, s.skyLow, std::clamp((w + v.top) / (v.top + 0.12), 0.0, 1.0))
-                                    : s.ground;
+                Rgb base =
+                    w < 0.12 ? Mix(s.skyTop, s.skyLow, std::clamp((w + v.top) / (v.top + 0.12), 0.0, 1.0)) : s.ground;
                 double r = std::hypot(u / v.width, w / v.top);
                 Rgb px = Mix(base, s.glow, std::clamp(1.2 - r * 1.1, 0.0, 1.0));
                 Put(c, x, y, Opaque(px));

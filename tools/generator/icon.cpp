@@ -14,8 +14,8 @@
 namespace fs = std::filesystem;
 
 enum {
-    kBaseSize = 32,  // the icon's own pixel art size; larger icons are whole multiples of it
-    kViewSize = 480, // the square of the corridor view the icon shows
+    kBaseSize = 32,   // the icon's own pixel art size; larger icons are whole multiples of it
+    kViewSize = 480,  // the square of the corridor view the icon shows
 };
 
 // Shrinks the picture by averaging each whole k x k block: the many thin rings of the far

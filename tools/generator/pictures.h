@@ -12,7 +12,7 @@ struct PictureDirs {
     std::string img;  // the game's img folder
 };
 
-bool MakeSheets(const PictureDirs& d);    // the nine creature sheets, battery icons, stars, blast
+bool MakeSheets(const PictureDirs& d);     // the nine creature sheets, battery icons, stars, blast
 bool MakeCaveWalls(const PictureDirs& d);  // map.bmp (six wall rings) and hikari.bmp (the exit)
 bool MakeBanners(const PictureDirs& d);    // ready.bmp and gameover.bmp
 bool MakeScreens(const PictureDirs& d);    // haroka.png, gameend.png, bestend.png

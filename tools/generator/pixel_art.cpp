@@ -74,8 +74,7 @@ PixelArt LoadPixelArt(const std::string& path) {
             inPalette = false;
         } else if (inPalette) {
             int r, g, b;
-            if (key.size() != 1 || !(words >> r >> g >> b) || r < 0 || g < 0 || b < 0 || r > 255 ||
-                g > 255 || b > 255)
+            if (key.size() != 1 || !(words >> r >> g >> b) || r < 0 || g < 0 || b < 0 || r > 255 || g > 255 || b > 255)
                 Fail(path, lineNo, "palette entries are: SYMBOL R G B");
             palette[key[0]] = Rgb{static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b)};
         } else {

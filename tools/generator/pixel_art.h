@@ -12,9 +12,9 @@
 struct PixelArt {
     std::string path;
     int cellW = 0, cellH = 0;
-    std::vector<std::string> names;          // grid names in file order
-    std::map<std::string, Canvas> cells;      // grid by name
-    std::vector<std::string> options;        // words of "option" lines
+    std::vector<std::string> names;       // grid names in file order
+    std::map<std::string, Canvas> cells;  // grid by name
+    std::vector<std::string> options;     // words of "option" lines
 };
 
 // Reads an art file. The format, line by line:

@@ -17,10 +17,14 @@ inline uint64_t NextBits(Random& r) {
 }
 
 // A number in [0, 1).
-inline double NextUnit(Random& r) { return (NextBits(r) >> 11) * (1.0 / 9007199254740992.0); }
+inline double NextUnit(Random& r) {
+    return (NextBits(r) >> 11) * (1.0 / 9007199254740992.0);
+}
 
 // A number in [lo, hi).
-inline double NextRange(Random& r, double lo, double hi) { return lo + (hi - lo) * NextUnit(r); }
+inline double NextRange(Random& r, double lo, double hi) {
+    return lo + (hi - lo) * NextUnit(r);
+}
 
 // A hash of a lattice point and a seed to [0, 1).
 inline double LatticeValue(int x, int y, uint32_t seed) {

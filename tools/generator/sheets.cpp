@@ -10,7 +10,7 @@ namespace {
 // The sheets in tools/art, each written as img/NAME.bmp.
 const char* const kSheets[] = {
     "dentis2", "hatis", "kinokos", "slimes", "spiders", "bats", "snakes", "fires", "skulls",  // creatures
-    "dentis", "stars", "bombs",                                                              // icons
+    "dentis",  "stars", "bombs",                                                              // icons
 };
 
 constexpr int kCell = 32;

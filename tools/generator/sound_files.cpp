@@ -35,9 +35,9 @@ bool SaveWav(const std::vector<int16_t>& samples, const std::string& path) {
     PutLe(out, 36 + dataBytes, 4);
     PutTag(out, "WAVE");
     PutTag(out, "fmt ");
-    PutLe(out, 16, 4);               // size of the format block
-    PutLe(out, 1, 2);                // PCM
-    PutLe(out, 1, 2);                // mono
+    PutLe(out, 16, 4);  // size of the format block
+    PutLe(out, 1, 2);   // PCM
+    PutLe(out, 1, 2);   // mono
     PutLe(out, kSampleRate, 4);
     PutLe(out, kSampleRate * 2, 4);  // bytes per second
     PutLe(out, 2, 2);                // bytes per sample frame

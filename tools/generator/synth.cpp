@@ -85,43 +85,49 @@ int ParseNote(const std::string& s) {
     return 12 * (s[i] - '0' + 1) + semi;
 }
 
-double MidiToHz(double m) { return 440.0 * std::pow(2.0, (m - 69) / 12.0); }
+double MidiToHz(double m) {
+    return 440.0 * std::pow(2.0, (m - 69) / 12.0);
+}
 
-void ReadInstrumentSetting(Score& sc, Instrument& ins, const std::string& key, std::istringstream& w,
-                           int lineNo) {
+void ReadInstrumentSetting(Score& sc, Instrument& ins, const std::string& key, std::istringstream& w, int lineNo) {
     auto need = [&](double& v) {
         if (!(w >> v)) Fail(sc.path, lineNo, key + " needs a number");
     };
     if (key == "duty") need(ins.duty);
-    else if (key == "pwm") { need(ins.pwmRate); need(ins.pwmDepth); }
-    else if (key == "attack") need(ins.attack);
+    else if (key == "pwm") {
+        need(ins.pwmRate);
+        need(ins.pwmDepth);
+    } else if (key == "attack") need(ins.attack);
     else if (key == "decay") need(ins.decay);
     else if (key == "sustain") need(ins.sustain);
     else if (key == "release") need(ins.release);
     else if (key == "gain") need(ins.gain);
-    else if (key == "vibrato") { need(ins.vibRate); need(ins.vibDepth); need(ins.vibDelay); }
-    else if (key == "arp") {
+    else if (key == "vibrato") {
+        need(ins.vibRate);
+        need(ins.vibDepth);
+        need(ins.vibDelay);
+    } else if (key == "arp") {
         ins.arp.clear();
         for (double v; w >> v;) ins.arp.push_back(v);
         if (ins.arp.empty()) Fail(sc.path, lineNo, "arp needs offsets");
-    }
-    else if (key == "arprate") need(ins.arpRate);
+    } else if (key == "arprate") need(ins.arpRate);
     else if (key == "slide") need(ins.slide);
-    else if (key == "sweep") { need(ins.sweepFrom); need(ins.sweepTo); need(ins.sweepTime); }
-    else if (key == "rate") need(ins.noiseRate);
+    else if (key == "sweep") {
+        need(ins.sweepFrom);
+        need(ins.sweepTo);
+        need(ins.sweepTime);
+    } else if (key == "rate") need(ins.noiseRate);
     else if (key == "metallic") ins.metallic = true;
     else if (key == "levels") {
         double v;
         need(v);
         ins.triSteps = static_cast<int>(v);
-    }
-    else if (key == "pitch") {
+    } else if (key == "pitch") {
         std::string n;
         w >> n;
         ins.pitch = ParseNote(n);
         if (ins.pitch < 0) Fail(sc.path, lineNo, "pitch needs a note name");
-    }
-    else Fail(sc.path, lineNo, "unknown instrument setting " + key);
+    } else Fail(sc.path, lineNo, "unknown instrument setting " + key);
     if (ins.attack < 0.001) ins.attack = 0.001;    // no voice starts with a click
     if (ins.release < 0.003) ins.release = 0.003;  // nor stops with one
 }
@@ -164,28 +170,32 @@ Score ParseScore(const std::string& path) {
             int n = static_cast<int>(line.tokens.size());
             if (pattern->lines.empty()) pattern->steps = n;
             else if (n != pattern->steps)
-                Fail(path, lineNo, "line has " + std::to_string(n) + " steps, the pattern " +
-                                       std::to_string(pattern->steps));
+                Fail(path, lineNo,
+                     "line has " + std::to_string(n) + " steps, the pattern " + std::to_string(pattern->steps));
             pattern->lines.push_back(line);
             continue;
         }
-        if (key == "tempo") { if (!(w >> sc.tempo) || sc.tempo <= 0) Fail(path, lineNo, "bad tempo"); current = nullptr; }
-        else if (key == "steps") { if (!(w >> sc.stepsPerBeat) || sc.stepsPerBeat <= 0) Fail(path, lineNo, "bad steps"); current = nullptr; }
-        else if (key == "loop") {
+        if (key == "tempo") {
+            if (!(w >> sc.tempo) || sc.tempo <= 0) Fail(path, lineNo, "bad tempo");
+            current = nullptr;
+        } else if (key == "steps") {
+            if (!(w >> sc.stepsPerBeat) || sc.stepsPerBeat <= 0) Fail(path, lineNo, "bad steps");
+            current = nullptr;
+        } else if (key == "loop") {
             std::string v;
             w >> v;
             if (v != "on" && v != "off") Fail(path, lineNo, "loop is on or off");
             sc.loop = v == "on";
             current = nullptr;
-        }
-        else if (key == "level") { if (!(w >> sc.levelDb)) Fail(path, lineNo, "bad level"); current = nullptr; }
-        else if (key == "echo") {
+        } else if (key == "level") {
+            if (!(w >> sc.levelDb)) Fail(path, lineNo, "bad level");
+            current = nullptr;
+        } else if (key == "echo") {
             if (!(w >> sc.echoTime >> sc.echoFeedback >> sc.echoMix) || sc.echoTime <= 0 || sc.echoFeedback < 0 ||
                 sc.echoFeedback >= 0.95)
                 Fail(path, lineNo, "echo needs SECONDS FEEDBACK(<0.95) MIX");
             current = nullptr;
-        }
-        else if (key == "instrument") {
+        } else if (key == "instrument") {
             Instrument ins;
             std::string wave;
             if (!(w >> ins.name >> wave)) Fail(path, lineNo, "instrument needs a name and a wave");
@@ -198,21 +208,18 @@ Score ParseScore(const std::string& path) {
                 if (other.name == ins.name) Fail(path, lineNo, "instrument " + ins.name + " given twice");
             sc.instruments.push_back(ins);
             current = &sc.instruments.back();
-        }
-        else if (key == "pattern") {
+        } else if (key == "pattern") {
             if (!(w >> patternName)) Fail(path, lineNo, "pattern needs a name");
             if (sc.patterns.count(patternName)) Fail(path, lineNo, "pattern " + patternName + " given twice");
             pattern = &sc.patterns[patternName];
             current = nullptr;
-        }
-        else if (key == "song") {
+        } else if (key == "song") {
             for (std::string p; w >> p;) {
                 if (!sc.patterns.count(p)) Fail(path, lineNo, "no pattern named " + p);
                 sc.song.push_back(p);
             }
             current = nullptr;
-        }
-        else if (current) ReadInstrumentSetting(sc, *current, key, w, lineNo);
+        } else if (current) ReadInstrumentSetting(sc, *current, key, w, lineNo);
         else Fail(path, lineNo, "unknown line: " + key);
     }
     if (pattern) Fail(path, static_cast<int>(lines.size()), "pattern " + patternName + " has no end");
@@ -235,8 +242,8 @@ long CollectNotes(const Score& sc, std::vector<Note>& notes) {
     std::map<std::pair<int, int>, Open> voices;  // (instrument, n-th line of it) -> its sounding note
     auto close = [&](Open& v, long step) {
         if (!v.on) return;
-        notes.push_back({&sc.instruments[v.instrument], StepToSample(sc, v.startStep), StepToSample(sc, step), v.midi,
-                         v.velocity});
+        notes.push_back(
+            {&sc.instruments[v.instrument], StepToSample(sc, v.startStep), StepToSample(sc, step), v.midi, v.velocity});
         v.on = false;
     };
     long base = 0;
@@ -291,7 +298,9 @@ double PolyBlep(double t, double dt) {
 }
 
 // How far a released note rings on: until it has fallen by 60 dB.
-double TailSeconds(const Instrument& ins) { return ins.release * std::log(1e3); }
+double TailSeconds(const Instrument& ins) {
+    return ins.release * std::log(1e3);
+}
 
 // Renders one note into out, adding; positions wrap round when the piece loops.
 void RenderNote(const Note& n, std::vector<double>& out, bool wrap) {
@@ -337,7 +346,8 @@ void RenderNote(const Note& n, std::vector<double>& out, bool wrap) {
         case Wave::Pulse: {
             double inc = std::min(freq * dt, 0.5);
             double duty = ins.duty;
-            if (ins.pwmDepth > 0) duty = std::clamp(duty + ins.pwmDepth * std::sin(2 * kPi * ins.pwmRate * t), 0.05, 0.95);
+            if (ins.pwmDepth > 0)
+                duty = std::clamp(duty + ins.pwmDepth * std::sin(2 * kPi * ins.pwmRate * t), 0.05, 0.95);
             double shifted = phase + 1 - duty;
             shifted -= std::floor(shifted);
             v = (phase < duty ? 1.0 : -1.0) + PolyBlep(phase, inc) - PolyBlep(shifted, inc);

@@ -10,9 +10,9 @@ constexpr int kSampleRate = 44100;  // every sound of the game
 // A rendered piece: mono samples at kSampleRate.
 struct Rendering {
     std::vector<int16_t> samples;
-    bool loops = false;        // the end flows into the start
-    double peakDb = 0;         // loudest sample, dB of full scale
-    double rmsDb = 0;          // average level, dB of full scale
+    bool loops = false;  // the end flows into the start
+    double peakDb = 0;   // loudest sample, dB of full scale
+    double rmsDb = 0;    // average level, dB of full scale
 };
 
 // Reads and renders a score file. The format, line by line ("#" starts a comment):

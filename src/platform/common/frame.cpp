@@ -32,8 +32,8 @@ typedef std::int64_t i64;
 typedef std::uint32_t u32;
 
 enum {
-    kMaxCommands = 512,      // commands per composition; the heaviest frame records about 110
-    kMissingTop = 2,         // rows of the box drawn for a character without a glyph
+    kMaxCommands = 512,  // commands per composition; the heaviest frame records about 110
+    kMissingTop = 2,     // rows of the box drawn for a character without a glyph
     kMissingBottom = 14,
     kTextPoolBytes = 16384,  // formatted bytes of the recorded texts, terminators included
 };
@@ -236,8 +236,7 @@ static void ShrinkOpen(i64 y) {
 
 // Calls paint(from, to) for each stretch of [from, to) of row y that no nearer command wrote,
 // marking it written; the stretches are found a whole one at a time.
-template <typename Paint>
-static void ForEachOpenStretch(i64 y, i64 from, i64 to, Paint paint) {
+template <typename Paint> static void ForEachOpenStretch(i64 y, i64 from, i64 to, Paint paint) {
     std::uint8_t* mask = &covered[y * kScreenW];
     while (from < to) {
         from = FindMask(mask, from, to, 0);
@@ -250,8 +249,7 @@ static void ForEachOpenStretch(i64 y, i64 from, i64 to, Paint paint) {
 }
 
 // Paints [from, to) of row y in one colour, clipped.
-template <bool kBehind>
-static void PaintSpan(i64 y, i64 from, i64 to, u32 rgb, const Shader& s) {
+template <bool kBehind> static void PaintSpan(i64 y, i64 from, i64 to, u32 rgb, const Shader& s) {
     if (y < 0 || y >= kScreenH) return;
     u32* row = &screen[y * kScreenW];
     if (kBehind) {
@@ -268,8 +266,7 @@ static void PaintSpan(i64 y, i64 from, i64 to, u32 rgb, const Shader& s) {
     }
 }
 
-template <bool kBehind>
-static void PaintPixel(i64 x, i64 y, u32 rgb, const Shader& s) {
+template <bool kBehind> static void PaintPixel(i64 x, i64 y, u32 rgb, const Shader& s) {
     if (x < 0 || x >= kScreenW || y < 0 || y >= kScreenH) return;
     u32& px = screen[y * kScreenW + x];
     if (kBehind) {
@@ -297,9 +294,10 @@ static void CopyColumns(u32* row, const u32* src, i64 a, i64 b, bool unscaled, i
 #ifdef __wasm_simd128__
     for (; a + 4 <= b; a += 4) {
         const i64* column = &sourceColumn[a];
-        const v128_t four = unscaled ? wasm_v128_load(src + (a - x1))
-                                     : wasm_i32x4_make(static_cast<int>(src[column[0]]), static_cast<int>(src[column[1]]),
-                                                       static_cast<int>(src[column[2]]), static_cast<int>(src[column[3]]));
+        const v128_t four = unscaled
+                                ? wasm_v128_load(src + (a - x1))
+                                : wasm_i32x4_make(static_cast<int>(src[column[0]]), static_cast<int>(src[column[1]]),
+                                                  static_cast<int>(src[column[2]]), static_cast<int>(src[column[3]]));
         wasm_v128_store(row + a, ShadeFour(four));
     }
 #endif
@@ -314,8 +312,7 @@ static void CopyColumns(u32* row, const u32* src, i64 a, i64 b, bool unscaled, i
 // centre; rows likewise. Both are stepped by whole and remainder parts from the first visible
 // pixel, so a rectangle far larger than the screen has no seam or drift, and no pixel needs a
 // division. The keyed runs of a picture row map to frame columns through firstColumn.
-template <bool kBehind>
-static void PaintPicture(const Command& c) {
+template <bool kBehind> static void PaintPicture(const Command& c) {
     const Picture& p = *c.picture;
     const i64 x1 = c.x1, y1 = c.y1, W = c.x2, H = c.y2;
     const i64 left = std::max<i64>(x1, 0), right = std::min<i64>(x1 + W, kScreenW);
@@ -359,8 +356,7 @@ static void PaintPicture(const Command& c) {
     }
 }
 
-template <bool kBehind>
-static void PaintBox(const Command& c) {
+template <bool kBehind> static void PaintBox(const Command& c) {
     const i64 width = c.x2 - c.x1;
     const i64 firstRow = std::max<i64>(c.y1, 0), lastRow = std::min<i64>(c.y2, kScreenH);
     for (i64 y = firstRow; y < lastRow; ++y) {
@@ -377,8 +373,7 @@ static void PaintBox(const Command& c) {
 // puts its pixel at the minor coordinate minor0 + floor((2 i minorDelta + steps) / 2 steps),
 // the rounded one. Only the steps whose major coordinate falls on the screen are walked, so
 // far-off ends cost nothing; the minor coordinate is stepped by whole and remainder parts.
-template <bool kBehind>
-static void PaintLine(const Command& c) {
+template <bool kBehind> static void PaintLine(const Command& c) {
     const i64 dx = c.x2 - c.x1, dy = c.y2 - c.y1;
     const bool alongX = (dx < 0 ? -dx : dx) >= (dy < 0 ? -dy : dy);
     const i64 steps = alongX ? (dx < 0 ? -dx : dx) : (dy < 0 ? -dy : dy);
@@ -430,8 +425,7 @@ static Glyph MissingGlyph(int advance) {
 // A text from the glyph atlas: each character advances by its width (utf8.h); a glyph's ink
 // is painted a run of set bits at a time. Control characters are blank cells; with no atlas
 // at all (no font) nothing is drawn.
-template <bool kBehind>
-static void PaintText(const Command& c) {
+template <bool kBehind> static void PaintText(const Command& c) {
     const int count = Utf8Decode(&textPool[c.textStart], textCodes, kTextBytes);
     const i64 y = c.y1;
     i64 penX = c.x1;
@@ -468,8 +462,7 @@ static void PaintText(const Command& c) {
     }
 }
 
-template <bool kBehind>
-static void PaintCommand(const Command& c) {
+template <bool kBehind> static void PaintCommand(const Command& c) {
     if (kBehind && openRows == 0) return;  // nearer commands covered the whole frame
     switch (c.kind) {
     case kDrawPicture:

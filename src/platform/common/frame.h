@@ -9,7 +9,7 @@
 enum {
     kScreenW = 640,
     kScreenH = 480,
-    kTextBytes = 1024,   // formatted text, terminator included
+    kTextBytes = 1024,       // formatted text, terminator included
     kMaxPictures = 512,      // picture handle table size (the game loads about 60)
     kMaxPictureSide = 2048,  // larger pictures are refused (the game's largest is 640 x 720)
 };
@@ -29,9 +29,9 @@ void FrameReset();
 // The drawing state that outlasts a frame (brightness, blend amount, colour key), for a saved
 // state: what the next frame draws under.
 struct FrameDrawState {
-    std::int32_t r, g, b;   // brightness 0..255
-    std::int32_t alpha;     // blend amount, 255 opaque
-    std::uint32_t key;      // colour key of pictures loaded next
+    std::int32_t r, g, b;  // brightness 0..255
+    std::int32_t alpha;    // blend amount, 255 opaque
+    std::uint32_t key;     // colour key of pictures loaded next
 };
 FrameDrawState FrameSaveDrawState();
 // Puts a saved drawing state back; false, nothing changed, for values out of range.
@@ -51,13 +51,13 @@ enum DrawKind { kDrawPicture, kDrawBox, kDrawLine, kDrawText };
 // One recorded command as the drawing operation gave it.
 struct DrawView {
     DrawKind kind;
-    int r, g, b, alpha;      // brightness and blend amount it was recorded under
-    int picture;             // kDrawPicture: handle
-    bool keyed;              // kDrawPicture: see-through pixels skipped
-    bool filled;             // kDrawBox
-    std::uint32_t rgb;       // box, line and text colour
+    int r, g, b, alpha;           // brightness and blend amount it was recorded under
+    int picture;                  // kDrawPicture: handle
+    bool keyed;                   // kDrawPicture: see-through pixels skipped
+    bool filled;                  // kDrawBox
+    std::uint32_t rgb;            // box, line and text colour
     std::int64_t x1, y1, x2, y2;  // picture: left, top, width, height; box: edges; line: ends
-    const char* text;        // kDrawText: its formatted bytes
+    const char* text;             // kDrawText: its formatted bytes
 };
 // Commands recorded since the last composition.
 int FrameListCount();

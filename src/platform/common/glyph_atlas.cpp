@@ -20,8 +20,8 @@ const char* const kAtlasPath = "img/glyphs.atlas";
 
 static const char kMagic[8] = {'H', 'R', 'K', 'G', 'L', 'Y', 'P', 'H'};
 
-static std::vector<Glyph> glyphs;               // glyph 0 is blank
-static std::vector<std::uint16_t> glyphOf;      // code point to glyph index; empty without atlas
+static std::vector<Glyph> glyphs;           // glyph 0 is blank
+static std::vector<std::uint16_t> glyphOf;  // code point to glyph index; empty without atlas
 
 void AtlasClear() {
     glyphs = std::vector<Glyph>();
@@ -145,8 +145,8 @@ bool AtlasLoadPrepared(const char* path) {
     FILE* f = std::fopen(path, "rb");
     if (f == nullptr) return false;
     // The identity follows the magic, the version and the glyph's rows and columns.
-    const bool read = std::fseek(f, 20, SEEK_SET) == 0 &&
-                      std::fread(font.text, 1, kFontIdentityBytes, f) == kFontIdentityBytes;
+    const bool read =
+        std::fseek(f, 20, SEEK_SET) == 0 && std::fread(font.text, 1, kFontIdentityBytes, f) == kFontIdentityBytes;
     std::fclose(f);
     if (!read) AtlasClear();
     return read && AtlasLoad(path, font);

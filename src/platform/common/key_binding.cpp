@@ -19,7 +19,9 @@ struct Binding {
 };
 
 // The game's own keys, with the pad's A, B and Back on Z, X and Tab.
-Binding binding = {kBindableActions, {kKeyUp, kKeyDown, kKeyZ, kKeyX, kKeyTab}, {kKeyUp, kKeyDown, kKeyZ, kKeyX, kKeyTab},
+Binding binding = {kBindableActions,
+                   {kKeyUp, kKeyDown, kKeyZ, kKeyX, kKeyTab},
+                   {kKeyUp, kKeyDown, kKeyZ, kKeyX, kKeyTab},
                    {kNone, kNone, kPadSouth, kPadEast, kPadBack}};
 
 bool ButtonBound(int button) {
@@ -32,7 +34,8 @@ bool ButtonBound(int button) {
 }  // namespace
 
 int BindKeys(const unsigned char* gameKeys, const unsigned char* keys, const unsigned char* buttons, int count) {
-    if (count < 0 || count > kBindableActions || (count > 0 && (gameKeys == nullptr || keys == nullptr || buttons == nullptr))) {
+    if (count < 0 || count > kBindableActions ||
+        (count > 0 && (gameKeys == nullptr || keys == nullptr || buttons == nullptr))) {
         return -1;
     }
     binding.count = count;
@@ -50,7 +53,8 @@ void ApplyKeyBinding(const unsigned char raw[256], unsigned char out[256]) {
     std::memset(out + kPadButtonKeys, 0, 256 - kPadButtonKeys);
     for (int a = 0; a < binding.count; ++a) {
         const int button = binding.buttons[a];
-        const bool down = raw[binding.keys[a]] != 0 || (button < kPadButtonCount && raw[kPadButtonKeys + button] != 0) ||
+        const bool down = raw[binding.keys[a]] != 0 ||
+                          (button < kPadButtonCount && raw[kPadButtonKeys + button] != 0) ||
                           raw[kActionPressKeys + a] != 0;
         out[binding.gameKeys[a]] = down ? 1 : 0;
     }

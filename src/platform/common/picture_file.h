@@ -18,5 +18,5 @@ bool PictureGridValid(int count, int columns, int rows, int width, int height);
 // Fills the `reserved` pictures with the cells of a decoded w x h picture (rows `pitch` pixels
 // apart), row by row, and writes their handles to `handles`; false, writing nothing, when the
 // grid does not fit in the picture.
-bool PictureFillGrid(const std::uint32_t* pixels, long pitch, int w, int h, int count, int columns, int rows,
-                     int width, int height, const int* reserved, int* handles);
+bool PictureFillGrid(const std::uint32_t* pixels, long pitch, int w, int h, int count, int columns, int rows, int width,
+                     int height, const int* reserved, int* handles);

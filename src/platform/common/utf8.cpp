@@ -47,8 +47,7 @@ constexpr Range kJapaneseSymbols[] = {
     // clang-format on
 };
 
-template <std::size_t N>
-bool InRanges(const Range (&ranges)[N], std::uint32_t code) {
+template <std::size_t N> bool InRanges(const Range (&ranges)[N], std::uint32_t code) {
     std::size_t low = 0, high = N;  // binary search of ranges sorted by their first code
     while (low < high) {
         const std::size_t mid = (low + high) / 2;

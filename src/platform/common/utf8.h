@@ -5,9 +5,9 @@
 #include <cstdint>
 
 enum {
-    kHalfAdvance = 8,          // px a character advances at the game's 16-px size
-    kFullAdvance = 16,         // and a wide one (East Asian wide and full-width, Japanese symbols)
-    kReplacementChar = 0xFFFD, // what a byte that starts no character decodes as: drawn as a box
+    kHalfAdvance = 8,           // px a character advances at the game's 16-px size
+    kFullAdvance = 16,          // and a wide one (East Asian wide and full-width, Japanese symbols)
+    kReplacementChar = 0xFFFD,  // what a byte that starts no character decodes as: drawn as a box
 };
 
 // Fills codes[] with the code points of UTF-8 `text` (a malformed sequence gives one

@@ -42,8 +42,8 @@ u64 HashPixels(const std::uint32_t* pixels, std::size_t count) {
         lanes[2] = Round(lanes[2], PixelPair(pixels + i + 4));
         lanes[3] = Round(lanes[3], PixelPair(pixels + i + 6));
     }
-    u64 h = RotateLeft(lanes[0], 1) + RotateLeft(lanes[1], 7) + RotateLeft(lanes[2], 12) +
-            RotateLeft(lanes[3], 18) + static_cast<u64>(count);
+    u64 h = RotateLeft(lanes[0], 1) + RotateLeft(lanes[1], 7) + RotateLeft(lanes[2], 12) + RotateLeft(lanes[3], 18) +
+            static_cast<u64>(count);
     for (; i < count; ++i) h = Round(h, pixels[i] & 0xffffffu);
     return Mix(h);
 }

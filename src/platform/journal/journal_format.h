@@ -53,21 +53,21 @@ enum {
     kHoldsAll = (1 << 6) - 1,     // every answer above
     kHoldsLanguage = 1 << 6,      // the language of the run, after the seed
     kLanguageCodeBytes = 2,
-    kHoldsSettings = 1 << 7,      // the player's settings, after the language
+    kHoldsSettings = 1 << 7,  // the player's settings, after the language
     kMaxJournalSettingsBytes = 2048,
 
     // Events.
-    kEventRandomLast = 0x3f,  // 0x00..0x3f: 1..64 random numbers
-    kEventKeys = 0x40,        // 0x40..0x7e: a read with 0..62 changes
-    kEventKeysCounted = 0x7f, // a read with a count byte
-    kEventSound = 0x80,       // 0x80..0x82: answer -1..1
+    kEventRandomLast = 0x3f,   // 0x00..0x3f: 1..64 random numbers
+    kEventKeys = 0x40,         // 0x40..0x7e: a read with 0..62 changes
+    kEventKeysCounted = 0x7f,  // a read with a count byte
+    kEventSound = 0x80,        // 0x80..0x82: answer -1..1
     kEventFrame = 0xc0,
     kEventFrameSound = 0xc1,
     kEventClosed = 0xc2,
     kEventEnd = 0xc3,
 
-    kMaxRandomRun = 64,       // draws in one random event
-    kMaxShortKeyChanges = 62, // changes that fit in the event byte
+    kMaxRandomRun = 64,        // draws in one random event
+    kMaxShortKeyChanges = 62,  // changes that fit in the event byte
 
     // Limits of a journal the game accepts: far above what a run needs, low enough that a
     // hostile file cannot keep a replay busy without end.

@@ -240,11 +240,11 @@ int JournalScan(JournalReader* r, JournalSummary* summary) {
     return 0;
 }
 
-int JournalParse(const unsigned char* data, std::size_t size, JournalSummary* summary, char* error,
-                 int errorSize) {
+int JournalParse(const unsigned char* data, std::size_t size, JournalSummary* summary, char* error, int errorSize) {
     JournalReader reader;
     JournalReadBuffer(&reader, data, size);
     const int result = JournalScan(&reader, summary);
-    if (error != nullptr && errorSize > 0) std::snprintf(error, static_cast<std::size_t>(errorSize), "%s", reader.error);
+    if (error != nullptr && errorSize > 0)
+        std::snprintf(error, static_cast<std::size_t>(errorSize), "%s", reader.error);
     return result;
 }

@@ -31,34 +31,34 @@ enum {
     kVersionBytes = kMaxGameVersionBytes + 1,
 };
 
-static int mode = kJournalOff;               // the journal's use, from the command line
-static int active = kJournalOff;             // the same once the platform has begun it
-static const char* path = "";             // the journal's file, as given
-static char gameVersion[kVersionBytes];   // this game's version
-static char runLanguage[kLanguageCodeBytes + 1] = "ja";  // the language of the run being recorded
+static int mode = kJournalOff;                               // the journal's use, from the command line
+static int active = kJournalOff;                             // the same once the platform has begun it
+static const char* path = "";                                // the journal's file, as given
+static char gameVersion[kVersionBytes];                      // this game's version
+static char runLanguage[kLanguageCodeBytes + 1] = "ja";      // the language of the run being recorded
 static char runSettings[kMaxJournalSettingsBytes + 1] = "";  // the settings it is recorded with
 static int runSettingsLength = 0;
-static std::FILE* file = nullptr;         // the journal, open while the game runs
-static int created = 0;                   // recording: this session created the journal's file
-static struct stat recorded = {};         // recording: the journal's file as opened
-static JournalWriter writer;              // recording
-static JournalReader reader;              // replaying and checking
-static JournalEvent next;                 // the event the game meets next, when haveNext
+static std::FILE* file = nullptr;  // the journal, open while the game runs
+static int created = 0;            // recording: this session created the journal's file
+static struct stat recorded = {};  // recording: the journal's file as opened
+static JournalWriter writer;       // recording
+static JournalReader reader;       // replaying and checking
+static JournalEvent next;          // the event the game meets next, when haveNext
 static int haveNext = 0;
-static int randomLeft = 0;                // random numbers left of the current random event
-static unsigned char replayKeys[256];     // the key state the journal has given so far
+static int randomLeft = 0;                        // random numbers left of the current random event
+static unsigned char replayKeys[256];             // the key state the journal has given so far
 static std::uint64_t soundDigest = kDigestStart;  // sound commands of the frame being made
-static int hasSounds = 0;                 // the frame being made has given sound commands
-static int began = 0;                     // JournalBegin has run
-static int closedWritten = 0;             // recording: the window's closing is written
-static int framesDone = 0;                // frames shown (replaying) since the start
-static int stopping = 0;                  // end the game at its next message check
-static int cutShort = 0;                  // the journal stopped before the game ended
-static int viewerLeft = 0;                // the viewer of a replay left with Esc, F12 or the window
-static int clockMs = 0;                   // the clock while checking
-static int status = 0;                    // the verdict: 0, 1 or 2
-static std::int64_t recordLimit = 0;      // bytes a recorded journal may grow to (0: no bound)
-static char message[kMessageBytes];       // the verdict's line
+static int hasSounds = 0;                         // the frame being made has given sound commands
+static int began = 0;                             // JournalBegin has run
+static int closedWritten = 0;                     // recording: the window's closing is written
+static int framesDone = 0;                        // frames shown (replaying) since the start
+static int stopping = 0;                          // end the game at its next message check
+static int cutShort = 0;                          // the journal stopped before the game ended
+static int viewerLeft = 0;                        // the viewer of a replay left with Esc, F12 or the window
+static int clockMs = 0;                           // the clock while checking
+static int status = 0;                            // the verdict: 0, 1 or 2
+static std::int64_t recordLimit = 0;              // bytes a recorded journal may grow to (0: no bound)
+static char message[kMessageBytes];               // the verdict's line
 
 static bool Replaying() {
     return active == kJournalReplay || active == kJournalCheck;
@@ -78,13 +78,20 @@ __attribute__((format(printf, 2, 3))) static void Problem(int code, const char* 
 
 static const char* Describe(int kind) {
     switch (kind) {
-    case kJournalRandom: return "a random number";
-    case kJournalKeys: return "a keyboard read";
-    case kJournalSound: return "a sound answer";
-    case kJournalFrame: return "the frame's end";
-    case kJournalClosed: return "the window closing";
-    case kJournalEnd: return "the game's end";
-    default: return "nothing more";
+    case kJournalRandom:
+        return "a random number";
+    case kJournalKeys:
+        return "a keyboard read";
+    case kJournalSound:
+        return "a sound answer";
+    case kJournalFrame:
+        return "the frame's end";
+    case kJournalClosed:
+        return "the window closing";
+    case kJournalEnd:
+        return "the game's end";
+    default:
+        return "nothing more";
     }
 }
 
@@ -105,8 +112,8 @@ static const JournalEvent* Peek() {
 static const JournalEvent* Expect(int kind, const char* gameDoes) {
     if (stopping) return nullptr;
     if (randomLeft > 0 && kind != kJournalRandom) {
-        Problem(2, "frame %d: the game took another road: it %s where the journal holds %s", framesDone + 1,
-                gameDoes, Describe(kJournalRandom));
+        Problem(2, "frame %d: the game took another road: it %s where the journal holds %s", framesDone + 1, gameDoes,
+                Describe(kJournalRandom));
         return nullptr;
     }
     const JournalEvent* e = Peek();
@@ -117,8 +124,8 @@ static const JournalEvent* Expect(int kind, const char* gameDoes) {
         return nullptr;
     }
     if (e->kind != kind) {
-        Problem(2, "frame %d: the game took another road: it %s where the journal holds %s", framesDone + 1,
-                gameDoes, Describe(e->kind));
+        Problem(2, "frame %d: the game took another road: it %s where the journal holds %s", framesDone + 1, gameDoes,
+                Describe(e->kind));
         return nullptr;
     }
     haveNext = 0;
@@ -375,7 +382,9 @@ int SysJournalOpen(int journalMode, const char* journalPath, const char* version
 }
 
 void SysJournalSetSettings(const char* text, int length) {
-    runSettingsLength = text == nullptr || length < 0 ? 0 : length < kMaxJournalSettingsBytes ? length : kMaxJournalSettingsBytes;
+    runSettingsLength = text == nullptr || length < 0       ? 0
+                        : length < kMaxJournalSettingsBytes ? length
+                                                            : kMaxJournalSettingsBytes;
     if (runSettingsLength > 0) std::memcpy(runSettings, text, static_cast<std::size_t>(runSettingsLength));
     runSettings[runSettingsLength] = '\0';
 }

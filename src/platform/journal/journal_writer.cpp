@@ -9,7 +9,8 @@ static void Drain(JournalWriter* w, bool flush) {
     if (w->failure == 0 && w->limit > 0 && w->written + w->length > w->limit) w->failure = EFBIG;
     if (w->failure == 0) w->written += w->length;
     if (w->failure == 0 && w->length > 0 &&
-        std::fwrite(w->buffer, 1, static_cast<std::size_t>(w->length), w->file) != static_cast<std::size_t>(w->length)) {
+        std::fwrite(w->buffer, 1, static_cast<std::size_t>(w->length), w->file) !=
+            static_cast<std::size_t>(w->length)) {
         w->failure = errno != 0 ? errno : EIO;
     }
     w->length = 0;

@@ -13,15 +13,15 @@
 enum { kJournalWriterBytes = 8192 };
 
 struct JournalWriter {
-    std::FILE* file;                           // open for writing; closed by JournalWriteEnd
-    unsigned char buffer[kJournalWriterBytes]; // events not yet written
-    int length;                                // bytes in buffer
-    int randomRun;                             // random numbers drawn since the last event
-    unsigned char keysDown[256];               // key state of the last keyboard read
-    int frames;                                // frames written
-    int failure;                               // errno of the first failed write, 0 while all went well
-    std::int64_t written;                      // bytes handed to the file so far
-    std::int64_t limit;                        // bytes the file may grow to (0: no bound); EFBIG beyond
+    std::FILE* file;                            // open for writing; closed by JournalWriteEnd
+    unsigned char buffer[kJournalWriterBytes];  // events not yet written
+    int length;                                 // bytes in buffer
+    int randomRun;                              // random numbers drawn since the last event
+    unsigned char keysDown[256];                // key state of the last keyboard read
+    int frames;                                 // frames written
+    int failure;                                // errno of the first failed write, 0 while all went well
+    std::int64_t written;                       // bytes handed to the file so far
+    std::int64_t limit;                         // bytes the file may grow to (0: no bound); EFBIG beyond
 };
 
 // Starts a journal into `file` (opened for writing): the header with the game's version (cut to

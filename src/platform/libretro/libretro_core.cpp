@@ -45,10 +45,10 @@ enum {
     kMaxFrameSamples = 1024,  // one frame's stereo frames, 750 at 44.1 kHz
 };
 
-static bool running = false;        // the game is loaded and has not ended
-static bool checking = false;       // the content is a journal being checked
-static std::int64_t frames = 0;     // frames run since the game started
-static int keyDifferences = 0;      // checked frames whose keys the frontend pressed otherwise
+static bool running = false;     // the game is loaded and has not ended
+static bool checking = false;    // the content is a journal being checked
+static std::int64_t frames = 0;  // frames run since the game started
+static int keyDifferences = 0;   // checked frames whose keys the frontend pressed otherwise
 static std::int16_t audio[2 * kMaxFrameSamples];
 static char message[kMessageBytes];
 static char settingsText[kMaxSettingsBytes];  // the player's settings file as read at start
@@ -115,8 +115,10 @@ static void ApplyOptions() {
     if (music != nullptr) game.program.settings.musicVolume = std::atoi(music);
     if (effects != nullptr) game.program.settings.effectsVolume = std::atoi(effects);
     if (calmer != nullptr) game.program.settings.calmerFlashes = std::strcmp(calmer, "enabled") == 0 ? 1 : 0;
-    if (game.program.settings.musicVolume < 0 || game.program.settings.musicVolume > kMaxVolume) game.program.settings.musicVolume = kMaxVolume;
-    if (game.program.settings.effectsVolume < 0 || game.program.settings.effectsVolume > kMaxVolume) game.program.settings.effectsVolume = kMaxVolume;
+    if (game.program.settings.musicVolume < 0 || game.program.settings.musicVolume > kMaxVolume)
+        game.program.settings.musicVolume = kMaxVolume;
+    if (game.program.settings.effectsVolume < 0 || game.program.settings.effectsVolume > kMaxVolume)
+        game.program.settings.effectsVolume = kMaxVolume;
 }
 
 // The language: the option's, or the frontend's own when it is auto.
@@ -187,11 +189,21 @@ RETRO_API void retro_set_environment(retro_environment_t environment) {
     }
 }
 
-RETRO_API void retro_set_video_refresh(retro_video_refresh_t refresh) { coreVideo = refresh; }
-RETRO_API void retro_set_audio_sample(retro_audio_sample_t sample) { coreAudioSample = sample; }
-RETRO_API void retro_set_audio_sample_batch(retro_audio_sample_batch_t batch) { coreAudioBatch = batch; }
-RETRO_API void retro_set_input_poll(retro_input_poll_t poll) { coreInputPoll = poll; }
-RETRO_API void retro_set_input_state(retro_input_state_t state) { coreInputState = state; }
+RETRO_API void retro_set_video_refresh(retro_video_refresh_t refresh) {
+    coreVideo = refresh;
+}
+RETRO_API void retro_set_audio_sample(retro_audio_sample_t sample) {
+    coreAudioSample = sample;
+}
+RETRO_API void retro_set_audio_sample_batch(retro_audio_sample_batch_t batch) {
+    coreAudioBatch = batch;
+}
+RETRO_API void retro_set_input_poll(retro_input_poll_t poll) {
+    coreInputPoll = poll;
+}
+RETRO_API void retro_set_input_state(retro_input_state_t state) {
+    coreInputState = state;
+}
 RETRO_API void retro_set_controller_port_device(unsigned, unsigned) {}
 
 RETRO_API void retro_init() {}
@@ -217,7 +229,6 @@ RETRO_API void retro_get_system_av_info(retro_system_av_info* info) {
     info->timing.sample_rate = kOutputRate;
 }
 
-
 // The game ended (F12, Esc, the journal's end): its verdict said, the frontend told.
 static void EndGame() {
     if (!running) return;
@@ -231,8 +242,8 @@ static void EndGame() {
             CoreLog(RETRO_LOG_INFO, "haroka: clear record: %016llx", static_cast<unsigned long long>(hash));
         }
         CoreLog(RETRO_LOG_INFO, "haroka: sound answers the mixer gave otherwise: %d", CoreSoundAnswersOtherwise());
-        CoreLog(keyDifferences == 0 ? RETRO_LOG_INFO : RETRO_LOG_ERROR, "haroka: keys the frontend pressed otherwise: %d",
-                keyDifferences);
+        CoreLog(keyDifferences == 0 ? RETRO_LOG_INFO : RETRO_LOG_ERROR,
+                "haroka: keys the frontend pressed otherwise: %d", keyDifferences);
     }
     coreEnvironment(RETRO_ENVIRONMENT_SHUTDOWN, nullptr);
 }
@@ -258,7 +269,8 @@ static bool BeginGame(const char* journal) {
         const char* settings = SysJournalSettings(&length);
         ReadSettings(settings, length, &game.program.settings, nullptr, nullptr);
     } else {
-        ReadSettings(settingsText, SysLoadSettings(settingsText, sizeof settingsText), &game.program.settings, nullptr, nullptr);
+        ReadSettings(settingsText, SysLoadSettings(settingsText, sizeof settingsText), &game.program.settings, nullptr,
+                     nullptr);
         game.program.language = ChosenLanguage();
         ApplyOptions();
     }
@@ -338,20 +350,20 @@ static const char kStateTag[8] = {'H', 'A', 'R', 'O', 'K', 'A', 'S', '\x1a'};
 
 // What a state holds beside the game's record.
 struct CoreState {
-    std::int64_t clockMs;        // the core's clock
-    std::int64_t frames;         // frames run
-    std::uint64_t randomState;   // the random numbers' place
-    FrameDrawState drawState;    // drawing state that outlasts a frame
-    CoreMixerState mixer;        // every voice
+    std::int64_t clockMs;       // the core's clock
+    std::int64_t frames;        // frames run
+    std::uint64_t randomState;  // the random numbers' place
+    FrameDrawState drawState;   // drawing state that outlasts a frame
+    CoreMixerState mixer;       // every voice
 };
 
 struct StateHeader {
     char tag[8];
-    std::uint32_t version;       // kStateVersion
-    std::uint32_t recordBytes;   // sizeof(GameState) of the build that saved it
-    std::uint32_t coreBytes;     // sizeof(CoreState)
-    std::uint32_t reserved;      // 0: the header's one field outside the checksum and the sizes
-    std::uint64_t checksum;      // of everything after the header
+    std::uint32_t version;      // kStateVersion
+    std::uint32_t recordBytes;  // sizeof(GameState) of the build that saved it
+    std::uint32_t coreBytes;    // sizeof(CoreState)
+    std::uint32_t reserved;     // 0: the header's one field outside the checksum and the sizes
+    std::uint64_t checksum;     // of everything after the header
 };
 
 static const std::size_t kStateBytes = sizeof(StateHeader) + sizeof(GameState) + sizeof(CoreState);

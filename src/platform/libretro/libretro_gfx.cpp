@@ -61,7 +61,8 @@ static bool DecodePicture(const char* path, Decoded* out) {
         out->h = gotH;
         out->pixels.resize(static_cast<std::size_t>(gotW) * gotH);
         for (std::size_t i = 0; i < out->pixels.size(); ++i) {
-            out->pixels[i] = static_cast<u32>(rgb[3 * i]) << 16 | static_cast<u32>(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
+            out->pixels[i] =
+                static_cast<u32>(rgb[3 * i]) << 16 | static_cast<u32>(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
         }
     } else {
         CoreMessage("haroka: the picture %s is damaged", full);
@@ -108,5 +109,6 @@ int GfxLoadImageGrid(const char* path, int count, int columns, int rows, int wid
     int reserved[kMaxPictures];
     Decoded d;
     if (!PictureReserve(count, reserved) || !DecodePicture(path, &d)) return -1;
-    return PictureFillGrid(d.pixels.data(), d.w, d.w, d.h, count, columns, rows, width, height, reserved, handles) ? 0 : -1;
+    return PictureFillGrid(d.pixels.data(), d.w, d.w, d.h, count, columns, rows, width, height, reserved, handles) ? 0
+                                                                                                                   : -1;
 }

@@ -29,9 +29,9 @@ static const CorePadMapping kCorePadMap[] = {
     {RETRO_DEVICE_ID_JOYPAD_R3, kPadButtonKeys + kPadRightStick},
     {RETRO_DEVICE_ID_JOYPAD_L, kPadButtonKeys + kPadLeftShoulder},
     {RETRO_DEVICE_ID_JOYPAD_R, kPadButtonKeys + kPadRightShoulder},
-    {RETRO_DEVICE_ID_JOYPAD_UP, kActionPressKeys + 0},    // up, whatever is bound
-    {RETRO_DEVICE_ID_JOYPAD_DOWN, kActionPressKeys + 1},  // down
-    {RETRO_DEVICE_ID_JOYPAD_START, kActionPressKeys + 2}, // attack, which also starts
+    {RETRO_DEVICE_ID_JOYPAD_UP, kActionPressKeys + 0},     // up, whatever is bound
+    {RETRO_DEVICE_ID_JOYPAD_DOWN, kActionPressKeys + 1},   // down
+    {RETRO_DEVICE_ID_JOYPAD_START, kActionPressKeys + 2},  // attack, which also starts
 };
 
 void CoreReadRawKeyboard(unsigned char keys[256]) {
@@ -52,7 +52,8 @@ int InpReadKeys(unsigned char keys[256]) {
         for (const CorePadMapping& p : kCorePadMap) {
             if (coreInputState(0, RETRO_DEVICE_JOYPAD, 0, p.button) != 0) raw[p.key] = 1;
         }
-        const int stickY = coreInputState(0, RETRO_DEVICE_ANALOG, RETRO_DEVICE_INDEX_ANALOG_LEFT, RETRO_DEVICE_ID_ANALOG_Y);
+        const int stickY =
+            coreInputState(0, RETRO_DEVICE_ANALOG, RETRO_DEVICE_INDEX_ANALOG_LEFT, RETRO_DEVICE_ID_ANALOG_Y);
         if (stickY < -kStickDeadZone) raw[kActionPressKeys + 0] = 1;
         if (stickY > kStickDeadZone) raw[kActionPressKeys + 1] = 1;
     }

@@ -38,11 +38,13 @@ static Sound sounds[kCoreSounds];  // slot i holds handle i + 1
 static CoreMixerState mixer;
 static bool outputOpen = false;
 enum { kMixFrames = 4096 };
-static int mixed[kMixFrames];  // one frame's sum of every voice
-static int answersOtherwise = 0;  // "is it playing" answers of a checked journal not the mixer's
+static int mixed[kMixFrames];                      // one frame's sum of every voice
+static int answersOtherwise = 0;                   // "is it playing" answers of a checked journal not the mixer's
 static Limiter limiter = LimiterFor(kOutputRate);  // the mix's last stage
 
-static unsigned ReadLe16(const unsigned char* p) { return p[0] | p[1] << 8; }
+static unsigned ReadLe16(const unsigned char* p) {
+    return p[0] | p[1] << 8;
+}
 static std::uint32_t ReadLe32(const unsigned char* p) {
     return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }

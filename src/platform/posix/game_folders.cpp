@@ -70,7 +70,8 @@ static bool SettleDataFolder(const char* dataFromProgram, char* data) {
 // Enters the player's own data folder, $XDG_DATA_HOME/haroka or ~/.local/share/haroka.
 static void EnterRecordFolder() {
     char record[PATH_MAX];
-    if (PlayerFolder("XDG_DATA_HOME", ".local/share", "", true, record, sizeof record) == 0 && chdir(record) == 0) return;
+    if (PlayerFolder("XDG_DATA_HOME", ".local/share", "", true, record, sizeof record) == 0 && chdir(record) == 0)
+        return;
     std::fprintf(stderr, "haroka: no folder of yours for the clear record; it goes to the working directory\n");
 }
 

@@ -20,9 +20,9 @@
 #include <cstring>
 
 enum {
-    kMaxLinkHops = 40,   // symbolic links followed to the file, as the system does
-    kNameAttempts = 100, // staging names tried before giving up
-    kStagingLetters = 6, // random letters in a staging name
+    kMaxLinkHops = 40,    // symbolic links followed to the file, as the system does
+    kNameAttempts = 100,  // staging names tried before giving up
+    kStagingLetters = 6,  // random letters in a staging name
 };
 
 // A staging file is named after its file: "<name>.haroka-<6 letters>.tmp", a shape that no
@@ -132,9 +132,8 @@ static bool RewriteInPlace(const char* target, const char* bytes, int length, Li
     const int fd = open(target, O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC | noFollow);
     if (fd < 0) return false;
     struct stat info = {};
-    bool written = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-                   (links == Links::Follow || info.st_nlink == 1) && ftruncate(fd, 0) == 0 &&
-                   WriteAll(fd, bytes, length) && fsync(fd) == 0;
+    bool written = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && (links == Links::Follow || info.st_nlink == 1) &&
+                   ftruncate(fd, 0) == 0 && WriteAll(fd, bytes, length) && fsync(fd) == 0;
     if (close(fd) != 0) written = false;
     return written;
 }

@@ -128,7 +128,8 @@ bool FontFind(FontSet* fonts) {
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (config == nullptr) return false;
     const bool ttfStarted = TTF_WasInit() == 0 && TTF_Init() == 0;
-    const bool japanese = AddMatching(config, "IPAGothic", false, fonts) || AddMatching(config, ":lang=ja", true, fonts);
+    const bool japanese =
+        AddMatching(config, "IPAGothic", false, fonts) || AddMatching(config, ":lang=ja", true, fonts);
     if (japanese && !AddMatching(config, "WenQuanYi Zen Hei Sharp", false, fonts)) {
         AddMatching(config, ":lang=ko", false, fonts);
         AddMatching(config, ":lang=zh-cn", false, fonts);
@@ -151,7 +152,8 @@ bool FontGetIdentity(const FontSet& fonts, FontIdentity* identity) {
         if (stat(fonts.faces[i].path, &st) != 0) return false;
         char one[sizeof fonts.faces[i].path + 96];
         std::snprintf(one, sizeof one, "%s|%d|%lld|%lld.%09ld", fonts.faces[i].path, fonts.faces[i].index,
-                      static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec), st.st_mtim.tv_nsec);
+                      static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
+                      st.st_mtim.tv_nsec);
         if (i == 0) std::snprintf(first, sizeof first, "%.200s", one);
         for (const char* p = one; *p != '\0'; ++p) hash = (hash ^ static_cast<unsigned char>(*p)) * 0x100000001b3ull;
         hash = (hash ^ 0xFFu) * 0x100000001b3ull;  // ends each face's part

@@ -82,8 +82,7 @@ int GfxLoadImage(const char* path, int) {
     return filled ? handle : -1;
 }
 
-int GfxLoadImageGrid(const char* path, int count, int columns, int rows, int width, int height,
-                     int* handles, int) {
+int GfxLoadImageGrid(const char* path, int count, int columns, int rows, int width, int height, int* handles, int) {
     if (handles == nullptr || !PictureGridValid(count, columns, rows, width, height)) return -1;
     int reserved[kMaxPictures];
     if (!PictureReserve(count, reserved)) return -1;

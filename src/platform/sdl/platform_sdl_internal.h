@@ -32,15 +32,15 @@ int GfxOpen(SDL_Window* window);  // opens the present on the window; -1 on fail
 void GfxClose();                  // releases every picture, resets the state
 
 // --- Present (platform_sdl_present.cpp) ---
-int PresentOpen(SDL_Window* window);             // presents on the window's surface; -1 without one
-void PresentClose();                             // forgets the window
-int PresentFrame(const std::uint32_t* pixels);   // shows a 640 x 480 0x00RRGGBB frame; -1 on failure
-void PresentExposed();                           // the next frame redraws the bars as well
-void PresentSetWholePixels(bool on);             // enlarges by whole multiples only, from the next frame
+int PresentOpen(SDL_Window* window);            // presents on the window's surface; -1 without one
+void PresentClose();                            // forgets the window
+int PresentFrame(const std::uint32_t* pixels);  // shows a 640 x 480 0x00RRGGBB frame; -1 on failure
+void PresentExposed();                          // the next frame redraws the bars as well
+void PresentSetWholePixels(bool on);            // enlarges by whole multiples only, from the next frame
 
 // --- Text (platform_sdl_text.cpp; the UTF-8 decoder is common/utf8.cpp) ---
-int TextOpen();   // reads or renders the glyph atlas of the Japanese font; -1 when there is no font
-void TextClose(); // releases the atlas and the converter
+int TextOpen();    // reads or renders the glyph atlas of the Japanese font; -1 when there is no font
+void TextClose();  // releases the atlas and the converter
 
 // --- Sound (platform_sdl_snd.cpp) ---
 void SoundOpen();              // opens the sound output, else the silent one; never fails
@@ -48,9 +48,9 @@ void SoundClose();             // releases every sound and the output
 void SoundPause(bool paused);  // pauses or resumes every voice
 
 // --- Music decoded as it plays (platform_sdl_music.cpp), on an open mixer output ---
-bool MusicOpen();               // hooks the music into the output; false without a lock
-void MusicClose();              // unhooks it and releases every piece
-void MusicPause(bool paused);   // holds or resumes every voice of the music
+bool MusicOpen();              // hooks the music into the output; false without a lock
+void MusicClose();             // unhooks it and releases every piece
+void MusicPause(bool paused);  // holds or resumes every voice of the music
 // Takes the MP3 frames [start, end) of `file` (every frame at `rate`, the output's rate, which
 // is 16-bit stereo) as a piece of music with `voices` voices; its number, or -1 when the frames
 // cannot be read or do not decode to that format.
@@ -58,7 +58,7 @@ int MusicLoad(SDL_RWops* file, std::int64_t start, std::int64_t end, long rate, 
 void MusicPlay(int piece, int voice, bool loop);  // starts the voice from the piece's start
 void MusicStop(int piece, int voice);             // silences the voice
 bool MusicPlaying(int piece, int voice);          // the voice sounds now
-void MusicSetVolume(int piece, int volume);      // loudness of every voice, 0..MIX_MAX_VOLUME
+void MusicSetVolume(int piece, int volume);       // loudness of every voice, 0..MIX_MAX_VOLUME
 long MusicHeldBytes(int piece);                   // bytes of MP3 frames the piece holds
 
 // --- Input (platform_sdl_input.cpp) ---

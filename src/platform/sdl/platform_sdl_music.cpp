@@ -38,10 +38,10 @@ struct Cursor {
 struct Voice {
     mpg123_handle* decoder;
     Cursor cursor;
-    bool playing;   // sounding, as SndIsPlaying sees it
+    bool playing;  // sounding, as SndIsPlaying sees it
     bool looping;
-    bool restart;   // decode from the start at the next mix
-    long passBytes; // bytes mixed since the last start: a loop that yields nothing stops
+    bool restart;    // decode from the start at the next mix
+    long passBytes;  // bytes mixed since the last start: a loop that yields nothing stops
 };
 
 struct Piece {
@@ -116,7 +116,8 @@ static void MixVoice(Voice* v, int volume, Uint8* stream, int len) {
                 break;
             }
         }
-        const size_t want = static_cast<size_t>(len - mixed) < sizeof scratch ? static_cast<size_t>(len - mixed) : sizeof scratch;
+        const size_t want =
+            static_cast<size_t>(len - mixed) < sizeof scratch ? static_cast<size_t>(len - mixed) : sizeof scratch;
         size_t got = 0;
         const int result = mpg123_read(v->decoder, scratch, want, &got);
         if (got > 0) {

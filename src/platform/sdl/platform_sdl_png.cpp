@@ -19,7 +19,8 @@ bool PngChunksInFile(SDL_RWops* rw) {
         const Sint64 length = static_cast<Sint64>(head[0]) << 24 | head[1] << 16 | head[2] << 8 | head[3];
         at += kChunkFrame + length;
         if (at > size) return false;
-        if (head[4] == 'I' && head[5] == 'E' && head[6] == 'N' && head[7] == 'D') return SDL_RWseek(rw, 0, RW_SEEK_SET) == 0;
+        if (head[4] == 'I' && head[5] == 'E' && head[6] == 'N' && head[7] == 'D')
+            return SDL_RWseek(rw, 0, RW_SEEK_SET) == 0;
     }
     return false;
 }

@@ -52,10 +52,10 @@ static int widenedRow[2] = {-1, -1};          // the game row each holds, -1 non
 static std::uint32_t converted[kMaxOutput];   // one output row before conversion
 static SDL_Surface* laidOut = nullptr;        // the surface the layout below was made for
 static int laidOutW = 0, laidOutH = 0;
-static SDL_Rect picture = {0, 0, 0, 0};       // where the picture goes on the surface
-static std::uint32_t opaque = 0;              // the surface's alpha bits, set in every pixel
-static bool direct = false;                   // the surface holds 0x(AA)RRGGBB pixels
-static bool wholePixels = false;              // the player's scaling: whole multiples only
+static SDL_Rect picture = {0, 0, 0, 0};  // where the picture goes on the surface
+static std::uint32_t opaque = 0;         // the surface's alpha bits, set in every pixel
+static bool direct = false;              // the surface holds 0x(AA)RRGGBB pixels
+static bool wholePixels = false;         // the player's scaling: whole multiples only
 
 // Fills taps[0..out) for scaling `in` game pixels to `out` window pixels (out >= in) by the
 // share of each window pixel that each game pixel covers.
@@ -85,10 +85,14 @@ static inline std::uint32_t Mix(std::uint32_t a, std::uint32_t b, std::uint32_t 
 static inline __m128i MixFour(__m128i a, __m128i b, __m128i wLow, __m128i wHigh) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i one = _mm_set1_epi16(kWeightOne);
-    const __m128i lo = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), _mm_sub_epi16(one, wLow)),
-                                                    _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), wLow)), 8);
-    const __m128i hi = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), _mm_sub_epi16(one, wHigh)),
-                                                    _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), wHigh)), 8);
+    const __m128i lo =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), _mm_sub_epi16(one, wLow)),
+                                     _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), wLow)),
+                       8);
+    const __m128i hi =
+        _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(a, zero), _mm_sub_epi16(one, wHigh)),
+                                     _mm_mullo_epi16(_mm_unpackhi_epi8(b, zero), wHigh)),
+                       8);
     return _mm_packus_epi16(lo, hi);
 }
 #endif
@@ -226,8 +230,8 @@ int PresentFrame(const std::uint32_t* pixels) {
             MixRow(out, a, b, picture.w, t.weight);
         }
         if (!direct) {
-            SDL_ConvertPixels(picture.w, 1, SDL_PIXELFORMAT_ARGB8888, converted, picture.w * 4,
-                              surface->format->format, line, surface->pitch);
+            SDL_ConvertPixels(picture.w, 1, SDL_PIXELFORMAT_ARGB8888, converted, picture.w * 4, surface->format->format,
+                              line, surface->pitch);
         }
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);

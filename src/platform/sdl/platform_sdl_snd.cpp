@@ -58,7 +58,8 @@ static void* testCaptureUser = nullptr;
 static void SDLCALL LimitMix(void*, Uint8* stream, int len) {
     const int frames = len / static_cast<int>(sizeof(std::int16_t)) / mixChannels;
     LimiterRun(&limiter, reinterpret_cast<std::int16_t*>(stream), frames, mixChannels);
-    if (testCapture != nullptr) testCapture(testCaptureUser, reinterpret_cast<const short*>(stream), frames * mixChannels);
+    if (testCapture != nullptr)
+        testCapture(testCaptureUser, reinterpret_cast<const short*>(stream), frames * mixChannels);
 }
 
 static Sound* FindSound(int handle) {
@@ -161,7 +162,9 @@ static bool ReadAt(SDL_RWops* rw, i64 offset, unsigned char* out, size_t size) {
     return SDL_RWseek(rw, offset, RW_SEEK_SET) == offset && SDL_RWread(rw, out, 1, size) == size;
 }
 
-static unsigned ReadLe16(const unsigned char* p) { return p[0] | p[1] << 8; }
+static unsigned ReadLe16(const unsigned char* p) {
+    return p[0] | p[1] << 8;
+}
 static std::uint32_t ReadLe32(const unsigned char* p) {
     return p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
@@ -175,7 +178,8 @@ static i64 OutputFrames(i64 samples, i64 rate, i64 outputRate) {
 // bytes the file really holds); -1 for what the WAV decoder would not take anyway.
 static i64 WavOutputFrames(SDL_RWops* rw, i64 fileSize, i64 outputRate) {
     unsigned char head[12];
-    if (!ReadAt(rw, 0, head, sizeof head) || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) {
+    if (!ReadAt(rw, 0, head, sizeof head) || std::memcmp(head, "RIFF", 4) != 0 ||
+        std::memcmp(head + 8, "WAVE", 4) != 0) {
         return -1;
     }
     unsigned tag = 0, channels = 0, bits = 0;
@@ -271,7 +275,9 @@ static Sint64 WindowSize(SDL_RWops*) {
 }
 
 static Sint64 WindowSeek(SDL_RWops*, Sint64 offset, int whence) {
-    const i64 to = whence == RW_SEEK_SET ? offset : whence == RW_SEEK_CUR ? mp3Window.at + offset : mp3Window.size + offset;
+    const i64 to = whence == RW_SEEK_SET   ? offset
+                   : whence == RW_SEEK_CUR ? mp3Window.at + offset
+                                           : mp3Window.size + offset;
     if (to < 0) return SDL_SetError("seek before the start of the sound");
     mp3Window.at = to;
     return to;
@@ -279,7 +285,8 @@ static Sint64 WindowSeek(SDL_RWops*, Sint64 offset, int whence) {
 
 static size_t WindowRead(SDL_RWops*, void* out, size_t size, size_t count) {
     if (size == 0 || mp3Window.at >= mp3Window.size) return 0;
-    const i64 wanted = static_cast<i64>(size * count) < mp3Window.size - mp3Window.at ? static_cast<i64>(size * count) : mp3Window.size - mp3Window.at;
+    const i64 wanted = static_cast<i64>(size * count) < mp3Window.size - mp3Window.at ? static_cast<i64>(size * count)
+                                                                                      : mp3Window.size - mp3Window.at;
     if (SDL_RWseek(mp3Window.file, mp3Window.start + mp3Window.at, RW_SEEK_SET) < 0) return 0;
     const size_t got = SDL_RWread(mp3Window.file, out, 1, static_cast<size_t>(wanted / size * size));
     mp3Window.at += static_cast<i64>(got);

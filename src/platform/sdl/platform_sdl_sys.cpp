@@ -42,23 +42,23 @@
 #include "platform/sdl/platform_sdl_test.h"
 
 enum {
-    kQuestionYes = 1,     // button id of Yes
-    kQuestionNo = 0,      // button id of No
+    kQuestionYes = 1,  // button id of Yes
+    kQuestionNo = 0,   // button id of No
     kInactiveWaitMs = 100,
-    kLockBacklog = 128,   // probes the lock's queue holds between two message checks
+    kLockBacklog = 128,  // probes the lock's queue holds between two message checks
 };
 
 static char windowTitle[kTextBytes] = "";  // UTF-8
 static bool windowed = true;
 static SDL_Window* window = nullptr;
-static bool closed = false;                // the window has been closed
-static bool hadFocus = false;              // the window has had the input focus
-static int instanceSocket = -1;            // the single-copy lock while open
-static bool lockForProcess = false;        // taken by SysHoldSingleCopy: SysEnd keeps it
-static char instanceName[64] = "";         // its name; empty for the game's own
-static int presetAnswer = -1;             // the question box's answer from the command line
-static int dataFolder = AT_FDCWD;         // the folder asset paths are relative to
-static bool settingsUnkept = false;       // a failed save of settings.ini was said (once until SysEnd)
+static bool closed = false;          // the window has been closed
+static bool hadFocus = false;        // the window has had the input focus
+static int instanceSocket = -1;      // the single-copy lock while open
+static bool lockForProcess = false;  // taken by SysHoldSingleCopy: SysEnd keeps it
+static char instanceName[64] = "";   // its name; empty for the game's own
+static int presetAnswer = -1;        // the question box's answer from the command line
+static int dataFolder = AT_FDCWD;    // the folder asset paths are relative to
+static bool settingsUnkept = false;  // a failed save of settings.ini was said (once until SysEnd)
 
 // The box's text is drawn in the box's own process, which takes its locale from the
 // environment: under a locale that is not UTF-8 it would show no Japanese.
@@ -134,7 +134,12 @@ int SysQuestionBox(const char* caption, const char* text, const char* yes, const
     };
     const SDL_MessageBoxData box = {
         SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT,
-        nullptr, captionUtf8, textUtf8, SDL_arraysize(buttons), buttons, nullptr,
+        nullptr,
+        captionUtf8,
+        textUtf8,
+        SDL_arraysize(buttons),
+        buttons,
+        nullptr,
     };
     int answer = kQuestionNo;
     if (SDL_ShowMessageBox(&box, &answer) != 0) return 0;
@@ -182,8 +187,8 @@ static int TakeInstanceLock() {
     const bool queueFull = !connected && errno == EAGAIN;
     ucred holder = {};
     socklen_t holderSize = sizeof holder;
-    const bool ours = connected && getsockopt(probe, SOL_SOCKET, SO_PEERCRED, &holder, &holderSize) == 0 &&
-                      holder.uid == getuid();
+    const bool ours =
+        connected && getsockopt(probe, SOL_SOCKET, SO_PEERCRED, &holder, &holderSize) == 0 && holder.uid == getuid();
     close(probe);
     return ours || queueFull ? kAnotherCopy : kNoLock;
 }

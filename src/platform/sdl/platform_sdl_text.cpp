@@ -11,7 +11,7 @@
 #include "platform/sdl/platform_sdl_internal.h"
 #include "platform/sdl/platform_sdl_test.h"
 
-static double atlasMs = 0;      // time the last TextOpen took
+static double atlasMs = 0;          // time the last TextOpen took
 static bool atlasRendered = false;  // the last TextOpen rendered the atlas instead of reading it
 
 int TextOpen() {

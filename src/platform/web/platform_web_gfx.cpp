@@ -50,9 +50,9 @@ static const char kLaterNote[] = "HAROKA LATER ";
 
 // A picture file fetched after the title, and the handles it fills.
 struct Later {
-    std::string url;           // the site's file
-    std::string path;          // the note's path in the game's files, where the picture arrives
-    bool grid = false;         // cut into cells (GfxLoadImageGrid) or whole
+    std::string url;    // the site's file
+    std::string path;   // the note's path in the game's files, where the picture arrives
+    bool grid = false;  // cut into cells (GfxLoadImageGrid) or whole
     int count = 1, columns = 1, rows = 1, width = 0, height = 0;
     std::vector<int> handles;  // the handles it fills, in order
     u32 key = 0;               // the colour key it was loaded under
@@ -61,9 +61,9 @@ struct Later {
 };
 static std::vector<Later> later;
 static int laterOf[kMaxPictures + 1];  // handle -> 1 + its entry in `later`, 0 for none
-static int laterWaiting = 0;             // entries of `later` not yet filled
-static bool loadedAny = false;           // a picture has been loaded since GfxOpen
-static bool laterStarted = false;        // the fetches after the title have started
+static int laterWaiting = 0;           // entries of `later` not yet filled
+static bool loadedAny = false;         // a picture has been loaded since GfxOpen
+static bool laterStarted = false;      // the fetches after the title have started
 
 // A decoded picture, 0x00RRGGBB row by row.
 struct Decoded {
@@ -87,7 +87,8 @@ static bool DecodePicture(const std::vector<unsigned char>& file, Decoded* out) 
         out->h = gotH;
         out->pixels.resize(static_cast<std::size_t>(gotW) * gotH);
         for (std::size_t i = 0; i < out->pixels.size(); ++i) {
-            out->pixels[i] = static_cast<u32>(rgb[3 * i]) << 16 | static_cast<u32>(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
+            out->pixels[i] =
+                static_cast<u32>(rgb[3 * i]) << 16 | static_cast<u32>(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
         }
     }
     stbi_image_free(rgb);
@@ -267,18 +268,17 @@ int GfxLoadImage(const char* path, int) {
     i64 w = 0, h = 0;
     Decoded d;
     switch (ReadPicture(path, &url, &w, &h, &d)) {
-        case PictureFile::Later:
-            return PlanLater(path, url, w, h, false, 1, 1, 1, 0, 0, &handle, &handle) ? handle : -1;
-        case PictureFile::Decoded:
-            return PictureFill(handle, d.pixels.data(), d.w, d.w, d.h) ? handle : -1;
-        case PictureFile::Failed:
-            break;
+    case PictureFile::Later:
+        return PlanLater(path, url, w, h, false, 1, 1, 1, 0, 0, &handle, &handle) ? handle : -1;
+    case PictureFile::Decoded:
+        return PictureFill(handle, d.pixels.data(), d.w, d.w, d.h) ? handle : -1;
+    case PictureFile::Failed:
+        break;
     }
     return -1;
 }
 
-int GfxLoadImageGrid(const char* path, int count, int columns, int rows, int width, int height,
-                     int* handles, int) {
+int GfxLoadImageGrid(const char* path, int count, int columns, int rows, int width, int height, int* handles, int) {
     if (handles == nullptr || !PictureGridValid(count, columns, rows, width, height)) return -1;
     int reserved[kMaxPictures];
     if (!PictureReserve(count, reserved)) return -1;
@@ -286,13 +286,14 @@ int GfxLoadImageGrid(const char* path, int count, int columns, int rows, int wid
     i64 w = 0, h = 0;
     Decoded d;
     switch (ReadPicture(path, &url, &w, &h, &d)) {
-        case PictureFile::Later:
-            return PlanLater(path, url, w, h, true, count, columns, rows, width, height, reserved, handles) ? 0 : -1;
-        case PictureFile::Decoded:
-            return PictureFillGrid(d.pixels.data(), d.w, d.w, d.h, count, columns, rows, width, height, reserved,
-                                   handles) ? 0 : -1;
-        case PictureFile::Failed:
-            break;
+    case PictureFile::Later:
+        return PlanLater(path, url, w, h, true, count, columns, rows, width, height, reserved, handles) ? 0 : -1;
+    case PictureFile::Decoded:
+        return PictureFillGrid(d.pixels.data(), d.w, d.w, d.h, count, columns, rows, width, height, reserved, handles)
+                   ? 0
+                   : -1;
+    case PictureFile::Failed:
+        break;
     }
     return -1;
 }

@@ -36,7 +36,7 @@ struct Sound {
 
 static Sound sounds[kMaxSounds];  // slot i holds handle i + 1
 static bool outputOpen = false;
-static bool silent = false;       // the output plays nothing (no Web Audio, or a check)
+static bool silent = false;  // the output plays nothing (no Web Audio, or a check)
 
 static int Slot(const Sound* s) {
     return static_cast<int>(s - sounds);

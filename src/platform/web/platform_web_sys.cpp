@@ -31,10 +31,10 @@
 
 enum { kInactiveWaitMs = 100 };
 
-static bool started = false;   // between SysInit and SysEnd
-static bool windowed = true;   // the chosen window mode
-static bool unpaced = false;   // the page shows a replay without the game's waits
-static int presetAnswer = -1;  // the question box's answer from the command line
+static bool started = false;                   // between SysInit and SysEnd
+static bool windowed = true;                   // the chosen window mode
+static bool unpaced = false;                   // the page shows a replay without the game's waits
+static int presetAnswer = -1;                  // the question box's answer from the command line
 static char dataFolder[kAssetPathBytes] = "";  // where asset paths start; empty: the working directory
 
 bool ReadAssetFile(const char* path, std::int64_t maxBytes, std::vector<unsigned char>* bytes) {
@@ -74,10 +74,9 @@ int SysSetDataFolder(const char* path) {
     char folder[kAssetPathBytes];
     char cwd[kAssetPathBytes];
     if (path == nullptr) return -1;
-    const int written = path[0] == '/' ? std::snprintf(folder, sizeof folder, "%s", path)
-                                       : getcwd(cwd, sizeof cwd) == nullptr
-                                             ? -1
-                                             : std::snprintf(folder, sizeof folder, "%s/%s", cwd, path);
+    const int written = path[0] == '/'                       ? std::snprintf(folder, sizeof folder, "%s", path)
+                        : getcwd(cwd, sizeof cwd) == nullptr ? -1
+                                                             : std::snprintf(folder, sizeof folder, "%s/%s", cwd, path);
     struct stat info = {};
     if (written < 0 || written >= kAssetPathBytes || stat(folder, &info) != 0 || !S_ISDIR(info.st_mode)) return -1;
     std::snprintf(dataFolder, sizeof dataFolder, "%s", folder);
@@ -135,7 +134,7 @@ int SysEnd() {
     return 0;
 }
 
-static const double kSpinMs = 4.0;             // a wait spins through its last 4 ms
+static const double kSpinMs = 4.0;               // a wait spins through its last 4 ms
 static const double kTimerEarlyMinMs = kSpinMs;  // its timer is set at least that long before the end
 static const double kTimerEarlyMaxMs = 8.0;      // and at most 8 ms
 static const double kTimerEarlyForget = 0.97;    // what remains of a timer's lateness after a wait
