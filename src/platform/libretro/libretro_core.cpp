@@ -161,7 +161,10 @@ static void FindFolders() {
         if (slash != nullptr) *slash = '\0';
     }
     if (!hasPictures(data)) std::snprintf(data, sizeof data, "%s", coreFolder);
-    if (!hasPictures(data)) std::snprintf(data, sizeof data, "%s/%s", coreFolder, HAROKA_DATA_FROM_CORE);
+    if (!hasPictures(data) &&
+        std::snprintf(data, sizeof data, "%s/%s", coreFolder, HAROKA_DATA_FROM_CORE) >= kCorePathBytes) {
+        data[0] = '\0';  // a folder whose name does not fit is none
+    }
     if (!hasPictures(data)) std::snprintf(data, sizeof data, "%s", HAROKA_INSTALLED_DATA);
     if (!hasPictures(data)) CoreMessage("haroka: no pictures found (put img/ and snd/ in the system folder's haroka/)");
     const char* saves = nullptr;
