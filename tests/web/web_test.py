@@ -246,7 +246,10 @@ class WebTest(unittest.TestCase):
                     time.sleep(0.2)
                 # The replay's own verdict: every frame the wasm drew matched the journal.
                 self.assertEqual(0, b.evaluate("Haroka.start.exitStatus"), b.console[-5:])
-                self.assertGreater(len(checked), 2)
+                # The canvas seen showing the journal's frames while it played: unpaced, a short
+                # run lasts a few of these reads on a busy machine, so one is enough here (the
+                # verdict above covers every frame, the last frame is compared below).
+                self.assertGreaterEqual(len(checked), 1)
                 # The canvas keeps the run's last frame (the credits, after the best ending),
                 # kept in NAME-last.png.
                 count, rgb = b.canvas()
