@@ -1,12 +1,15 @@
-// key_binding.h -- the keys and pad buttons bound to the game's keys, shared by the desktop
-// and browser layers (InpBindKeys in platform.h)
+// key_binding.h -- the keys and pad buttons bound to the game's keys, shared by the desktop,
+// browser and libretro layers (InpBindKeys in platform.h)
 //
 // A layer reads the machine into a raw table: each key at its scan code, each pad button at
 // kPadButtonKeys + b, and the presses that always mean an action (the D-pad, the stick, Start,
 // the touch pad) at kActionPressKeys + a. The binding turns it into the table the game reads.
 #pragma once
 
-enum { kBindableActions = 5 };
+enum {
+    kBindableActions = 5,
+    kStickDeadZone = 8000,  // of 32767: a left stick tilted less than a quarter is at rest
+};
 
 // Binds as InpBindKeys does; -1 (nothing changed) for a count above kBindableActions.
 int BindKeys(const unsigned char* gameKeys, const unsigned char* keys, const unsigned char* buttons, int count);

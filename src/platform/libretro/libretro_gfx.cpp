@@ -1,24 +1,17 @@
-// libretro_gfx.cpp -- pictures decoded by stb_image, the glyph atlas from its file, each composed
-// frame handed to the frontend as XRGB8888
+// libretro_gfx.cpp -- pictures decoded by the shared decoder, the glyph atlas from its file, each
+// composed frame handed to the frontend as XRGB8888
 //
 // Drawing itself is the shared code of common/frame.cpp, as on the desktop and in the browser;
-// this file decodes PNG and BMP files with the desktop's header checks (common/picture_file.h)
-// and reads the glyph atlas that the asset generator prepared, as the browser does. The frame's
+// this file decodes PNG and BMP files as the browser does (common/picture_decode.h, the desktop's
+// header checks first) and reads the glyph atlas that the asset generator prepared. The frame's
 // 0x00RRGGBB pixels are XRGB8888 already: the frontend gets them as they are.
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_ONLY_BMP
-#define STBI_NO_STDIO
-#define STBI_NO_LINEAR
-#define STBI_NO_HDR
-#include <stb_image.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "platform/common/frame.h"
 #include "platform/common/glyph_atlas.h"
+#include "platform/common/picture_decode.h"
 #include "platform/common/picture_file.h"
 #include "platform/journal/journal_session.h"
 #include "platform/libretro/libretro_internal.h"
@@ -29,16 +22,10 @@ typedef std::uint32_t u32;
 
 enum { kMaxPictureFileBytes = 64 << 20 };
 
-// A decoded picture, 0x00RRGGBB row by row.
-struct Decoded {
-    int w = 0, h = 0;
-    std::vector<u32> pixels;
-};
-
 // Reads and decodes a PNG or BMP file, recognised by its first bytes; a picture over the size
-// limit is refused from its header before stb_image sees it. False, said once in the log, when
+// limit is refused from its header before the decoder sees it. False, said once in the log, when
 // the file is missing or damaged: the game runs on without the picture, as on the desktop.
-static bool DecodePicture(const char* path, Decoded* out) {
+static bool DecodePicture(const char* path, DecodedPicture* out) {
     char full[kCorePathBytes];
     CoreAssetPath(path, full, sizeof full);
     unsigned char* file = nullptr;
@@ -47,27 +34,9 @@ static bool DecodePicture(const char* path, Decoded* out) {
         CoreMessage("haroka: the picture %s is missing or unreadable", full);
         return false;
     }
-    bool png = false;
-    i64 w = 0, h = 0;
-    int gotW = 0, gotH = 0, channels = 0;
-    unsigned char* rgb = PictureFileSize(file, static_cast<std::size_t>(size), &png, &w, &h)
-                             ? stbi_load_from_memory(file, static_cast<int>(size), &gotW, &gotH, &channels, 3)
-                             : nullptr;
+    const bool whole = DecodePictureFile(file, static_cast<std::size_t>(size), out);
     std::free(file);
-    // Only the colour channels count: a 32-bit BMP's fourth byte and PNG alpha are dropped.
-    const bool whole = rgb != nullptr && gotW == w && gotH == h;
-    if (whole) {
-        out->w = gotW;
-        out->h = gotH;
-        out->pixels.resize(static_cast<std::size_t>(gotW) * gotH);
-        for (std::size_t i = 0; i < out->pixels.size(); ++i) {
-            out->pixels[i] =
-                static_cast<u32>(rgb[3 * i]) << 16 | static_cast<u32>(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
-        }
-    } else {
-        CoreMessage("haroka: the picture %s is damaged", full);
-    }
-    stbi_image_free(rgb);
+    if (!whole) CoreMessage("haroka: the picture %s is damaged", full);
     return whole;
 }
 
@@ -99,7 +68,7 @@ int GfxFlip() {
 
 int GfxLoadImage(const char* path, int) {
     int handle = 0;
-    Decoded d;
+    DecodedPicture d;
     if (path == nullptr || !PictureReserve(1, &handle) || !DecodePicture(path, &d)) return -1;
     return PictureFill(handle, d.pixels.data(), d.w, d.w, d.h) ? handle : -1;
 }
@@ -107,7 +76,7 @@ int GfxLoadImage(const char* path, int) {
 int GfxLoadImageGrid(const char* path, int count, int columns, int rows, int width, int height, int* handles, int) {
     if (path == nullptr || handles == nullptr || !PictureGridValid(count, columns, rows, width, height)) return -1;
     int reserved[kMaxPictures];
-    Decoded d;
+    DecodedPicture d;
     if (!PictureReserve(count, reserved) || !DecodePicture(path, &d)) return -1;
     return PictureFillGrid(d.pixels.data(), d.w, d.w, d.h, count, columns, rows, width, height, reserved, handles) ? 0
                                                                                                                    : -1;

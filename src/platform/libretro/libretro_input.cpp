@@ -8,10 +8,6 @@
 #include "platform/libretro/libretro_keys.h"
 #include "platform/platform.h"
 
-enum {
-    kStickDeadZone = 8000,  // of 32767: a left stick tilted less than a quarter is at rest
-};
-
 // A RetroPad button and the raw key it reads as. The RetroPad's B is the south face button,
 // A the east one.
 struct CorePadMapping {

@@ -75,8 +75,7 @@ static const KeyMapping kKeyMap[] = {
 };
 
 enum {
-    kMaxPads = 8,           // gamepads read at once; more are left alone
-    kStickDeadZone = 8000,  // of 32767: a left stick tilted less than a quarter is at rest
+    kMaxPads = 8,  // gamepads read at once; more are left alone
 };
 
 // A gamepad button and the raw key it reads as (key_binding.h).

@@ -1,8 +1,8 @@
-// platform_web_gfx.cpp -- pictures decoded by stb_image, the glyph atlas from its file, the frame on the canvas
+// platform_web_gfx.cpp -- pictures decoded by the shared decoder, the glyph atlas from its file, the frame on the canvas
 //
 // Drawing itself is the shared code of common/frame.cpp, as on the desktop; this file decodes
 // PNG and BMP files into our pixel format with the desktop's header checks (common/
-// picture_file.h), reads the glyph atlas that the asset generator prepared, and puts each
+// picture_decode.h), reads the glyph atlas that the asset generator prepared, and puts each
 // composed frame on the page's canvas unscaled (the page's CSS scales it, pixels kept sharp).
 //
 // The pictures the title does not show are not packed with the rest: each packed file is a
@@ -13,13 +13,6 @@
 // still on its way waits for it, so every composed frame is the desktop's. The list holds a
 // whole frame (the heaviest records about 110 of its 512 commands), so nothing is composed
 // before the flip.
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_ONLY_BMP
-#define STBI_NO_STDIO
-#define STBI_NO_LINEAR
-#define STBI_NO_HDR
-#include <stb_image.h>
 
 #include <emscripten.h>
 #ifdef __wasm_simd128__
@@ -33,6 +26,7 @@
 
 #include "platform/common/frame.h"
 #include "platform/common/glyph_atlas.h"
+#include "platform/common/picture_decode.h"
 #include "platform/common/picture_file.h"
 #include "platform/journal/journal_session.h"
 #include "platform/platform.h"
@@ -65,34 +59,9 @@ static int laterWaiting = 0;           // entries of `later` not yet filled
 static bool loadedAny = false;         // a picture has been loaded since GfxOpen
 static bool laterStarted = false;      // the fetches after the title have started
 
-// A decoded picture, 0x00RRGGBB row by row.
-struct Decoded {
-    int w = 0, h = 0;
-    std::vector<u32> pixels;
-};
-
-// Decodes a PNG or BMP file's bytes, recognised by their first bytes; a picture over the size
-// limit is refused from its header before stb_image sees it. False on failure.
-static bool DecodePicture(const std::vector<unsigned char>& file, Decoded* out) {
-    bool png = false;
-    i64 w = 0, h = 0;
-    if (!PictureFileSize(file.data(), file.size(), &png, &w, &h)) return false;
-    int gotW = 0, gotH = 0, channels = 0;
-    unsigned char* rgb = stbi_load_from_memory(file.data(), static_cast<int>(file.size()), &gotW, &gotH, &channels, 3);
-    if (rgb == nullptr) return false;
-    // Only the colour channels count: a 32-bit BMP's fourth byte and PNG alpha are dropped.
-    const bool whole = gotW == w && gotH == h;
-    if (whole) {
-        out->w = gotW;
-        out->h = gotH;
-        out->pixels.resize(static_cast<std::size_t>(gotW) * gotH);
-        for (std::size_t i = 0; i < out->pixels.size(); ++i) {
-            out->pixels[i] =
-                static_cast<u32>(rgb[3 * i]) << 16 | static_cast<u32>(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
-        }
-    }
-    stbi_image_free(rgb);
-    return whole;
+// Decodes a PNG or BMP file's bytes (picture_decode.h). False on failure.
+static bool DecodePicture(const std::vector<unsigned char>& file, DecodedPicture* out) {
+    return DecodePictureFile(file.data(), file.size(), out);
 }
 
 // When a packed file is a note for a picture fetched later: the site's file it names, and the
@@ -153,7 +122,7 @@ static void FillLater(Later& entry) {
     entry.filled = true;
     --laterWaiting;
     std::vector<unsigned char> file;
-    Decoded d;
+    DecodedPicture d;
     if (!ReadAssetFile(entry.path.c_str(), kMaxPictureFileBytes, &file) || !DecodePicture(file, &d)) return;
     const u32 key = PictureColourKey();
     GfxSetTransparentColor(entry.key >> 16 & 0xFF, entry.key >> 8 & 0xFF, entry.key & 0xFF);
@@ -253,7 +222,7 @@ int GfxFlip() {
 // picture decoded into `d`.
 enum class PictureFile { Failed, Later, Decoded };
 
-static PictureFile ReadPicture(const char* path, std::string* url, i64* w, i64* h, Decoded* d) {
+static PictureFile ReadPicture(const char* path, std::string* url, i64* w, i64* h, DecodedPicture* d) {
     loadedAny = true;
     std::vector<unsigned char> file;
     if (!ReadAssetFile(path, kMaxPictureFileBytes, &file)) return PictureFile::Failed;
@@ -266,7 +235,7 @@ int GfxLoadImage(const char* path, int) {
     if (!PictureReserve(1, &handle)) return -1;
     std::string url;
     i64 w = 0, h = 0;
-    Decoded d;
+    DecodedPicture d;
     switch (ReadPicture(path, &url, &w, &h, &d)) {
     case PictureFile::Later:
         return PlanLater(path, url, w, h, false, 1, 1, 1, 0, 0, &handle, &handle) ? handle : -1;
@@ -284,7 +253,7 @@ int GfxLoadImageGrid(const char* path, int count, int columns, int rows, int wid
     if (!PictureReserve(count, reserved)) return -1;
     std::string url;
     i64 w = 0, h = 0;
-    Decoded d;
+    DecodedPicture d;
     switch (ReadPicture(path, &url, &w, &h, &d)) {
     case PictureFile::Later:
         return PlanLater(path, url, w, h, true, count, columns, rows, width, height, reserved, handles) ? 0 : -1;
