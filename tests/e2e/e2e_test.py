@@ -76,8 +76,9 @@ class E2E(unittest.TestCase):
             # The title picture fills the screen; the ticker moves along the bottom strip.
             self.assertGreater(first.mean(0, 0, 640, 400), 10)
             self.assertGreater(first.differs(second), 20, "the prologue ticker did not move")
-            game.key(quit_key)
-            self.assertEqual(game.wait(), 0)
+            # Held 0.3 s: a frame on a loaded machine can take longer than the 0.1 s of a quick press.
+            game.key(quit_key, hold=0.3)
+            self.assertEqual(game.wait(timeout=20), 0)
 
     def test_second_copy_and_no_display(self):
         first = self.launch()
