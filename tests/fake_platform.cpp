@@ -146,6 +146,16 @@ int GfxSetScaling(int wholePixels) {
     return 0;
 }
 
+int GfxShowMuteMark(int shown) {
+    Record("GfxShowMuteMark", {shown});
+    return 0;
+}
+
+// The texts joined by '|': code|replay|muted.
+void SysSetLanguage(const char* code, const char* replay, const char* muted) {
+    Record("SysSetLanguage", {}, std::string(code) + "|" + replay + "|" + muted);
+}
+
 int SndSetVolume(int handle, int percent) {
     Record("SndSetVolume", {handle, percent});
     return 0;

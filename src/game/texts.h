@@ -52,6 +52,9 @@ struct GameTexts {
     const char* recordsHelp;              // its keys, along the bottom
     const char* recordEnds[kRecordEnds];  // how a run ended: the four endings, game over, give-up,
                                           // the light out, quit, unfinished
+    // The replay notice and the mute mark, shown by the platform beside the game's frame
+    const char* replayNotice;  // a journal shown: that it is a replay, and the keys that leave it
+    const char* muteMark;      // the word of the mark shown while muted
 };
 
 // Rows of the tables, by Language: Japanese (the source), English, then any other language in

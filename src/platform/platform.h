@@ -60,6 +60,11 @@ int SysReplaceFile(const char* name, const char* bytes, int length);  // writes 
                                                                       // one; 0 once written, -1 on failure
 int SysSaveSettings(const char* text, int length);                    // replaces the player's settings file (not while
                                                                       // a journal is replayed); 0 or -1
+// The platform's own words in the game's language, for what it shows beside the game's frame
+// (never in it, nor in any journal): `code` the language's two-letter code, which the page's
+// own words follow; `replay` the notice shown while a journal is replayed, over the picture and
+// after the window's title; `muted` the mute mark's word. Any time; what is shown follows at once.
+void SysSetLanguage(const char* code, const char* replay, const char* muted);
 
 // --- Input ---
 // The scan codes (DirectInput numbering) of the keys that the game and the platform name.
@@ -103,6 +108,8 @@ int GfxDrawBox(int x1, int y1, int x2, int y2, int color, int filled);          
 int GfxSetBlendMode(int mode, int amount);  // kBlendOpaque, or kBlendAlpha by amount 0..255
 int GfxSetBrightness(int r, int g, int b);  // multiplies later drawing by value / 255
 int GfxSetScaling(int wholePixels);         // 1: enlarged by whole multiples only
+int GfxShowMuteMark(int shown);             // 1: the mute mark in a corner of the picture as shown
+                                            // (not of the frame), 0: none
 int GfxDrawText(int x, int y, int color, const char* format, ...)
     __attribute__((format(printf, 4, 5)));  // printf-style, at most 1023 bytes, one line
 

@@ -1,8 +1,10 @@
-// settings_effect.cpp -- the player's settings put into effect: keys bound, volumes, mute, scaling
+// settings_effect.cpp -- the player's settings put into effect: keys bound, volumes, mute, scaling,
+// the language's title and marks
 #include "scenes/settings_effect.h"
 
 #include "game/game_state.h"
 #include "game/settings.h"
+#include "game/texts.h"
 #include "platform/platform.h"
 
 namespace {
@@ -31,6 +33,14 @@ void ApplyVolumes() {
     const int effectSounds[] = {game.assets.sndShot, game.assets.sndDamage, game.assets.sndItem};
     for (const int handle : pieces) SndSetVolume(handle, music);
     for (const int handle : effectSounds) SndSetVolume(handle, effects);
+    GfxShowMuteMark(s.muted ? 1 : 0);
+}
+
+void ApplyLanguage() {
+    const GameTexts& t = Texts();
+    const int row = static_cast<int>(game.program.language);
+    SysSetTitle(t.windowTitle);
+    SysSetLanguage(kLanguageCodes[row >= 0 && row < kLanguageCount ? row : 0], t.replayNotice, t.muteMark);
 }
 
 void ToggleMute() {
@@ -43,4 +53,5 @@ void ApplySettings() {
     BindActions();
     ApplyVolumes();
     GfxSetScaling(game.program.settings.wholePixels);
+    ApplyLanguage();
 }

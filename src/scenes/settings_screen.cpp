@@ -151,6 +151,7 @@ void ChangeItem(int step) {
         game.program.language =
             static_cast<Language>(Wrapped(static_cast<int>(game.program.language), step < 0 ? -1 : 1, kLanguageCount));
         s.language = static_cast<std::int32_t>(game.program.language);
+        ApplyLanguage();
         break;
     case kItemDefaults: {
         const std::int32_t language = s.language;

@@ -130,6 +130,10 @@ int InpBindKeys(const unsigned char*, const unsigned char*, const unsigned char*
 int GfxSetScaling(int) {
     return 0;
 }
+int GfxShowMuteMark(int) {
+    return 0;
+}
+void SysSetLanguage(const char*, const char*, const char*) {}
 int SndSetVolume(int handle, int percent) {
     if (percent < 0 || percent > 100) std::abort();
     return ValidSound(handle) ? 0 : -1;

@@ -136,6 +136,10 @@ int JournalHeadless() {
     return mode == kJournalCheck ? 1 : 0;
 }
 
+int JournalShown() {
+    return mode == kJournalReplay ? 1 : 0;
+}
+
 void JournalBegin(std::uint64_t liveSeed) {
     began = 1;
     active = mode;

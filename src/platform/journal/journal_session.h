@@ -14,6 +14,9 @@
 // 1 while checking: no window, no sound device, no waits.
 int JournalHeadless();
 
+// 1 when a journal is shown to a viewer (--replay): the platform says so beside the picture.
+int JournalShown();
+
 // At platform start-up, once everything is open: seeds the random numbers, with `liveSeed`
 // unless the journal holds the seed, and, when recording, writes the journal's header.
 void JournalBegin(std::uint64_t liveSeed);

@@ -436,6 +436,7 @@ RETRO_API bool retro_unserialize(const void* data, size_t size) {
         return false;
     }
     game = saved;
+    GfxShowMuteMark(game.program.settings.muted);  // the mark as the state's settings have it
     CoreClockSet(core.clockMs);
     frames = core.frames;
     GameRandomSeed(core.randomState);

@@ -11,6 +11,7 @@
 
 #include "platform/common/frame.h"
 #include "platform/common/glyph_atlas.h"
+#include "platform/common/overlay.h"
 #include "platform/common/picture_decode.h"
 #include "platform/common/picture_file.h"
 #include "platform/journal/journal_session.h"
@@ -61,8 +62,14 @@ const u32* CoreFrame() {
 int GfxFlip() {
     FrameCompose();
     const u32* frame = FramePixels();
-    JournalFrame(frame);  // a checked journal's frames are still shown
-    if (coreVideo != nullptr) coreVideo(frame, kScreenW, kScreenH, kScreenW * sizeof(u32));
+    JournalFrame(frame);  // a checked journal's frames are still shown, as the journal holds them
+    const u32* shown = JournalHeadless() ? frame : OverlayCompose(frame);  // the mute mark in play
+    if (coreVideo != nullptr) coreVideo(shown, kScreenW, kScreenH, kScreenW * sizeof(u32));
+    return 0;
+}
+
+int GfxShowMuteMark(int shown) {
+    OverlayShowMuted(shown != 0);
     return 0;
 }
 

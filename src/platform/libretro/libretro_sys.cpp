@@ -15,6 +15,7 @@
 #include <ctime>
 
 #include "game/game_state.h"
+#include "platform/common/overlay.h"
 #include "platform/journal/journal_session.h"
 #include "platform/libretro/libretro_internal.h"
 #include "platform/platform.h"
@@ -94,6 +95,10 @@ void CoreClose() {
 
 void SysSetTitle(const char*) {
     // The frontend names the game from the core's system info.
+}
+
+void SysSetLanguage(const char*, const char* replay, const char* muted) {
+    OverlaySetTexts(replay, muted);  // a journal is only ever checked here: no replay notice
 }
 
 void SysSetLogOutput(int) {

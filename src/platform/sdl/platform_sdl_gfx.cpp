@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/common/frame.h"
+#include "platform/common/overlay.h"
 #include "platform/common/picture_file.h"
 #include "platform/journal/journal_session.h"
 #include "platform/platform.h"
@@ -64,7 +65,12 @@ void GfxClose() {
 int GfxFlip() {
     FrameCompose();
     if (JournalFrame(FramePixels()) != 0) return 0;
-    return PresentFrame(FramePixels());
+    return PresentFrame(OverlayCompose(FramePixels()));  // the marks only once the journal has the frame
+}
+
+int GfxShowMuteMark(int shown) {
+    OverlayShowMuted(shown != 0);
+    return 0;
 }
 
 int GfxSetScaling(int wholePixels) {

@@ -37,6 +37,7 @@
 #include "platform/journal/journal_session.h"
 #include "platform/platform.h"
 #include "platform/platform_launch.h"
+#include "platform/common/overlay.h"
 #include "platform/posix/posix_files.h"
 #include "platform/sdl/platform_sdl_internal.h"
 #include "platform/sdl/platform_sdl_test.h"
@@ -48,7 +49,8 @@ enum {
     kLockBacklog = 128,  // probes the lock's queue holds between two message checks
 };
 
-static char windowTitle[kTextBytes] = "";  // UTF-8
+static char gameTitle[kTextBytes] = "";    // the game's title, UTF-8
+static char windowTitle[kTextBytes] = "";  // the title as shown: the replay notice after it
 static bool windowed = true;
 static SDL_Window* window = nullptr;
 static bool closed = false;          // the window has been closed
@@ -99,9 +101,21 @@ int SysSetDataFolder(const char* path) {
     return 0;
 }
 
-void SysSetTitle(const char* title) {
-    Utf8Copy(title, windowTitle, sizeof windowTitle);
+// The window's title: the game's, with the replay notice after it while a journal is shown.
+static void ShowTitle() {
+    OverlayShowReplay(JournalShown() != 0);
+    OverlayTitle(gameTitle, windowTitle, sizeof windowTitle);
     if (window != nullptr) SDL_SetWindowTitle(window, windowTitle);
+}
+
+void SysSetTitle(const char* title) {
+    Utf8Copy(title, gameTitle, sizeof gameTitle);
+    ShowTitle();
+}
+
+void SysSetLanguage(const char*, const char* replay, const char* muted) {
+    OverlaySetTexts(replay, muted);
+    ShowTitle();
 }
 
 void SysSetLogOutput(int flag) {
@@ -269,6 +283,7 @@ int SysInit() {
         return StartFailed("no display to show the game on (DISPLAY names none that opens)");
     }
     TextOpen();  // without the font the game runs on, without text
+    ShowTitle();  // the journal is chosen by now
     // The player may enlarge the window; the picture keeps its 4:3 shape, with black bars.
     const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | (windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     window = SDL_CreateWindow(windowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenW, kScreenH, flags);

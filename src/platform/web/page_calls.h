@@ -37,6 +37,11 @@ PAGE_CALL(void, PagePresent, (const std::uint32_t* pixels, double composeMs), {
 PAGE_CALL(void, PageSetTitle, (const char* text), {
     if (typeof Haroka !== 'undefined') Haroka.screen.setTitle(HEAPU8.slice(text, HEAPU8.indexOf(0, text)));
 })
+// The page's own words (the key bar, the touch pad, the runs list) in the game's language, a
+// zero-ended two-letter code; a code the page lacks changes nothing.
+PAGE_CALL(void, PageSetLanguage, (const char* code), {
+    if (typeof Haroka !== 'undefined') Haroka.texts.use(UTF8ToString(code));
+})
 // Asks in the question box and waits for the answer: 1 for Yes, 0 for No (and without a page).
 PAGE_ASYNC_CALL(int, PageAsk, (const char* caption, const char* text, const char* yes, const char* no), {
     if (typeof Haroka === 'undefined') return 0;

@@ -26,6 +26,7 @@
 
 #include "platform/common/frame.h"
 #include "platform/common/glyph_atlas.h"
+#include "platform/common/overlay.h"
 #include "platform/common/picture_decode.h"
 #include "platform/common/picture_file.h"
 #include "platform/journal/journal_session.h"
@@ -191,13 +192,18 @@ static void ToCanvasBytes(const u32* frame, u32* out) {
     }
 }
 
+int GfxShowMuteMark(int shown) {
+    OverlayShowMuted(shown != 0);
+    return 0;
+}
+
 int GfxFlip() {
     BringDrawnPictures();
     const double start = emscripten_get_now();
     FrameCompose();
     const u32* frame = FramePixels();
     if (JournalFrame(frame) != 0) return 0;
-    ToCanvasBytes(frame, canvasPixels);
+    ToCanvasBytes(OverlayCompose(frame), canvasPixels);  // the marks only once the journal has the frame
     PagePresent(canvasPixels, emscripten_get_now() - start);
     // The first frame after the pictures were loaded is the title: what it does not show
     // starts on its way now.

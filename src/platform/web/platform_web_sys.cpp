@@ -21,6 +21,9 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/common/frame.h"
+#include "platform/common/overlay.h"
+#include "platform/common/utf8.h"
 #include "platform/platform.h"
 #include "platform/journal/journal_session.h"
 #include "platform/platform_launch.h"
@@ -36,6 +39,7 @@ static bool windowed = true;                   // the chosen window mode
 static bool unpaced = false;                   // the page shows a replay without the game's waits
 static int presetAnswer = -1;                  // the question box's answer from the command line
 static char dataFolder[kAssetPathBytes] = "";  // where asset paths start; empty: the working directory
+static char gameTitle[kTextBytes] = "";       // the game's title, UTF-8
 
 bool ReadAssetFile(const char* path, std::int64_t maxBytes, std::vector<unsigned char>* bytes) {
     if (path == nullptr) return false;
@@ -53,8 +57,24 @@ bool ReadAssetFile(const char* path, std::int64_t maxBytes, std::vector<unsigned
     return ok;
 }
 
+// The page's title: the game's, with the replay notice after it while a journal is shown.
+static void ShowTitle() {
+    char shown[kTextBytes];
+    OverlayShowReplay(JournalShown() != 0);
+    OverlayTitle(gameTitle, shown, sizeof shown);
+    if (gameTitle[0] != '\0') PageSetTitle(shown);
+}
+
 void SysSetTitle(const char* title) {
-    if (title != nullptr) PageSetTitle(title);
+    if (title == nullptr) return;
+    Utf8Copy(title, gameTitle, sizeof gameTitle);
+    ShowTitle();
+}
+
+void SysSetLanguage(const char* code, const char* replay, const char* muted) {
+    OverlaySetTexts(replay, muted);
+    ShowTitle();
+    if (code != nullptr && !JournalHeadless()) PageSetLanguage(code);
 }
 
 void SysSetLogOutput(int) {

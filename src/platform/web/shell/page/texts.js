@@ -262,21 +262,15 @@ function savedLanguage() {
 const asked = new URLSearchParams(location.search).get('lang');
 const language = choose(asked, savedLanguage(), navigator.languages);
 
-Haroka.texts = {
-  language,                                                  // the code of the page's language
-  asked: Object.hasOwn(kPageTexts, asked) ? asked : null,    // ?lang, when the game has it
-  words: kPageTexts[language],                               // the page's words in it
-};
-
-// The page's words in the chosen language.
-{
-  const texts = Haroka.texts.words;
+// Puts the page's words in the language of `code` on the page (the title is the game's once it runs).
+function show(code, withTitle) {
+  const texts = kPageTexts[code];
   const put = (selector, text) => {
     const element = document.querySelector(selector);
     if (element) element.textContent = text;
   };
-  document.documentElement.lang = language;
-  document.title = texts.title;
+  document.documentElement.lang = code;
+  if (withTitle) document.title = texts.title;
   put('#loading', texts.loading);
   put('#ended p', texts.ended);
   put('#again', texts.again);
@@ -297,5 +291,20 @@ Haroka.texts = {
   put('#runs-open', texts.runsOpen);
   put('#runs-close', texts.runsClose);
 }
+
+Haroka.texts = {
+  language,                                                  // the code of the page's language
+  asked: Object.hasOwn(kPageTexts, asked) ? asked : null,    // ?lang, when the game has it
+  words: kPageTexts[language],                               // the page's words in it
+
+  // The page's words follow the game's language (chosen on its settings screen) at once.
+  use(code) {
+    if (!Object.hasOwn(kPageTexts, code) || code === this.language) return;
+    this.language = code;
+    this.words = kPageTexts[code];
+    show(code, false);
+  },
+};
+show(language, true);
 
 })();
