@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "platform/common/limiter.h"
+#include "platform/common/overlay.h"
+#include "platform/platform_journal.h"
 #include "platform/platform.h"
 #include "platform/sdl/platform_sdl_internal.h"
 #include "platform/sdl/platform_sdl_test.h"
@@ -802,6 +804,88 @@ TEST(Window, WaitsWhileHiddenEndsWhenClosedAndAllowsOneCopy) {
     EXPECT_EQ(SysInit(), 0);
     SysEnd();
     close(planted);
+}
+
+// The window's own pixel at (x, y) as the last flip presented it, 0xRRGGBB (a 640 x 480 window
+// shows the frame unscaled).
+u32 ShownPixel(int x, int y) {
+    SDL_Surface* s = SDL_GetWindowSurface(SysTestWindow());
+    if (s == nullptr || x >= s->w || y >= s->h) return 0xFFFFFFFFu;
+    const Uint32 raw = static_cast<const Uint32*>(s->pixels)[y * (s->pitch / 4) + x];
+    Uint8 r = 0, g = 0, b = 0;
+    SDL_GetRGB(raw, s->format, &r, &g, &b);
+    return Rgb(r, g, b);
+}
+
+// What one session of the marks' test saw at each of its frames: the frame's own pixels and the
+// window's at the replay notice's corner and at the mute mark's.
+struct MarkedFrames {
+    int verdict = -1;
+    std::string message;
+    std::string title;                   // the window's title while it ran
+    std::vector<u32> frameAt, shownAt;   // (notice, mute) pairs, frame by frame
+};
+
+// Starts the layer with the journal in `mode`, flips three frames of a grey field with a box that
+// moves, the mute mark up when `muted`, and ends it.
+MarkedFrames MarkedSession(int mode, const std::string& path, bool muted) {
+    MarkedFrames seen;
+    char line[512];
+    EXPECT_EQ(SysJournalOpen(mode, path.c_str(), "1.0", "en", line, sizeof line), 0) << line;
+    SysTestSetInstanceName(InstanceName().c_str());
+    SysSetTitle("Haroka");
+    EXPECT_EQ(SysInit(), 0);
+    GfxShowMuteMark(muted ? 1 : 0);
+    const int corners[2][2] = {{kOverlayMargin + 1, kOverlayMargin + 1},
+                               {kScreenW - kOverlayMargin - 2, kScreenH - kOverlayMargin - 2}};
+    for (int f = 0; f < 3; ++f) {
+        ResetDrawing();
+        FillScreen(0x808080);
+        GfxDrawBox(100 + 10 * f, 100, 200 + 10 * f, 200, 0xFFFFFF, 1);
+        GfxFlip();
+        for (const auto& c : corners) {
+            seen.frameAt.push_back(GfxTestPixel(c[0], c[1]));
+            if (SysTestWindow() != nullptr) seen.shownAt.push_back(ShownPixel(c[0], c[1]));
+        }
+    }
+    if (SysTestWindow() != nullptr) seen.title = SDL_GetWindowTitle(SysTestWindow());
+    SysEnd();
+    GfxShowMuteMark(0);
+    seen.verdict = SysJournalClose(line, sizeof line);
+    seen.message = line;
+    return seen;
+}
+
+// The replay notice and the mute mark are drawn over the picture as the window shows it, never
+// into the frame: a run recorded muted replays and checks against its journal, the notice up.
+TEST(Marks, TheJournalKeepsTheGamesFrameAndTheWindowShowsTheMarksOverIt) {
+    SysSetLanguage("en", "Replay  X, Esc: leave", "Muted");
+    const std::string path = TempPath("marks.hj");
+    const u32 grey = 0x808080, darkened = 0x202020;
+    const MarkedFrames recorded = MarkedSession(kJournalRecord, path, true);
+    ASSERT_EQ(recorded.verdict, 0) << recorded.message;
+    EXPECT_EQ(recorded.title, "Haroka");
+    ASSERT_EQ(recorded.shownAt.size(), 6u);
+    for (std::size_t i = 0; i < recorded.frameAt.size(); i += 2) {
+        EXPECT_EQ(recorded.frameAt[i], grey);
+        EXPECT_EQ(recorded.frameAt[i + 1], grey) << "the frame has no mute mark";
+        EXPECT_EQ(recorded.shownAt[i], grey) << "no replay notice while recording";
+        EXPECT_EQ(recorded.shownAt[i + 1], darkened) << "the window shows the mute mark";
+    }
+
+    const MarkedFrames replayed = MarkedSession(kJournalReplay, path, false);
+    EXPECT_EQ(replayed.verdict, 0) << "every frame as recorded: " << replayed.message;
+    EXPECT_EQ(replayed.title, "Haroka \xE2\x80\x94 Replay  X, Esc: leave");
+    ASSERT_EQ(replayed.shownAt.size(), 6u);
+    for (std::size_t i = 0; i < replayed.frameAt.size(); i += 2) {
+        EXPECT_EQ(replayed.frameAt[i], grey) << "the frame has no replay notice";
+        EXPECT_EQ(replayed.shownAt[i], darkened) << "the window shows the replay notice";
+        EXPECT_EQ(replayed.shownAt[i + 1], grey) << "unmuted: no mark";
+    }
+
+    const MarkedFrames checked = MarkedSession(kJournalCheck, path, true);
+    EXPECT_EQ(checked.verdict, 0) << checked.message;
+    EXPECT_EQ(checked.message, "ok: 3 frames");
 }
 
 // Run by ctest with no display and no video driver named.

@@ -301,6 +301,28 @@ TEST_F(SettingsScreenTest, VolumesMuteFlashesScalingAndDefaults) {
     EXPECT_TRUE(Shows(Texts().settingsRestored));
 }
 
+// The window's title, the platform's words and its mute mark follow the settings at once.
+TEST_F(SettingsScreenTest, TitleMarksAndPageWordsFollowTheLanguageAndMuteAtOnce) {
+    Frame({kKeyM});
+    EXPECT_EQ(LastArgs("GfxShowMuteMark"), std::vector<int>{1});
+    Frame({});
+    Frame({kKeyM});
+    EXPECT_EQ(LastArgs("GfxShowMuteMark"), std::vector<int>{0});
+    Frame({});
+
+    Press(kKeyF1);
+    for (int i = 0; i < 15; ++i) Press(kKeyDown);  // the language
+    Frame({kKeyRight});
+    ASSERT_EQ(game.program.language, Language::English);
+    const std::vector<FakeCall> titles = fake.CallsOf("SysSetTitle");
+    ASSERT_EQ(titles.size(), 1u);
+    EXPECT_EQ(titles[0].text, kGameTexts[1].windowTitle);
+    const std::vector<FakeCall> words = fake.CallsOf("SysSetLanguage");
+    ASSERT_EQ(words.size(), 1u);
+    EXPECT_EQ(words[0].text, std::string("en|") + kGameTexts[1].replayNotice + "|" + kGameTexts[1].muteMark);
+    EXPECT_STRNE(kGameTexts[1].replayNotice, kGameTexts[0].replayNotice);
+}
+
 TEST_F(SettingsScreenTest, ZStepsAVolumeRoundFromTenToNought) {
     Press(kKeyF1);
     for (int i = 0; i < 10; ++i) Press(kKeyDown);  // music volume
