@@ -102,10 +102,17 @@ int SysSetDataFolder(const char* path) {
 }
 
 // The window's title: the game's, with the replay notice after it while a journal is shown.
+// The window's UTF-8 name (_NET_WM_NAME) changes only under a UTF-8 character type: without
+// one, a title set after the window opened reached the old Latin-1 name alone and the name
+// shown stayed the first (a language chosen on the settings screen waited for the next start).
 static void ShowTitle() {
     OverlayShowReplay(JournalShown() != 0);
     OverlayTitle(gameTitle, windowTitle, sizeof windowTitle);
-    if (window != nullptr) SDL_SetWindowTitle(window, windowTitle);
+    if (window == nullptr) return;
+    std::setlocale(LC_CTYPE, "");
+    const char* codeset = nl_langinfo(CODESET);
+    if (codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+    SDL_SetWindowTitle(window, windowTitle);
 }
 
 void SysSetTitle(const char* title) {
