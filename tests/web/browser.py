@@ -24,7 +24,8 @@ import site_server
 KEYS = {
     "KeyZ": ("z", 90), "KeyX": ("x", 88), "ArrowUp": ("ArrowUp", 38), "ArrowDown": ("ArrowDown", 40),
     "Tab": ("Tab", 9), "Escape": ("Escape", 27), "Enter": ("Enter", 13), "F12": ("F12", 123),
-    "F1": ("F1", 112), "F2": ("F2", 113),
+    "F1": ("F1", 112), "F2": ("F2", 113), "KeyM": ("m", 77), "ArrowLeft": ("ArrowLeft", 37),
+    "ArrowRight": ("ArrowRight", 39),
 }
 
 

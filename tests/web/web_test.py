@@ -722,6 +722,87 @@ class OfflineTest(unittest.TestCase):
         self.assertEqual([], [m for m in b.console if "exception" in m or "haroka:" in m])
 
 
+class MarksTest(unittest.TestCase):
+    """What the page shows beside the game's frame: the replay notice and the mute mark on a canvas
+    of their own over the game's (which keeps the game's frame exactly), the page's title saying
+    a replay, and the page's own words (the touch pad's among them) following a language chosen on
+    the settings screen at once."""
+
+    NOTICE = (7, 7, 60, 23)      # the start of the notice's words (common/overlay.h)
+    MUTE = (612, 458, 633, 474)  # the end of the mute mark's word
+
+    @classmethod
+    def setUpClass(cls):
+        # The site and the journals, served together.
+        cls.folder = tempfile.mkdtemp(prefix="haroka-web-")
+        for path in glob.glob(os.path.join(SITE, "*")) + JOURNALS:
+            os.symlink(path, os.path.join(cls.folder, os.path.basename(path)))
+        cls.site = browser.Site(cls.folder)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.site.close()
+        shutil.rmtree(cls.folder, ignore_errors=True)
+
+    def setUp(self):
+        self.browser = browser.Browser(languages="ja")
+
+    def tearDown(self):
+        self.browser.close()
+
+    def start(self, query=""):
+        b = self.browser
+        b.open(self.site.url + query)
+        b.wait_for("document.getElementById('question').open")
+        b.press("Enter")
+        b.wait_for("Haroka.screen.stats.count > 40")
+        return b
+
+    def marks_ink(self, box):
+        """White pixels of the marks' canvas in the box, or None while it is hidden."""
+        x0, y0, x1, y1 = box
+        return self.browser.evaluate(
+            "(() => { const c = document.getElementById('marks'); if (c.hidden) return null;"
+            " const d = c.getContext('2d').getImageData(%d, %d, %d, %d).data; let n = 0;"
+            " for (let i = 0; i < d.length; i += 4) if (d[i] === 255 && d[i + 3] === 255) n++; return n; })()"
+            % (x0, y0, x1 - x0, y1 - y0))
+
+    def test_pad_words_and_title_follow_the_language_chosen_in_the_game(self):
+        b = self.start()
+        words = "['#pad-x small', '#pad-z small', '#pad-settings', '#runs-button'].map((s) => document.querySelector(s).textContent)"
+        self.assertEqual(["シールド", "攻撃・決定", "設定", "記録"], b.evaluate(words))
+        b.press("F1")
+        time.sleep(0.3)
+        for code in ["ArrowDown"] * 15 + ["ArrowRight"]:  # the language: the next one, English
+            b.press(code)
+            time.sleep(0.1)
+        time.sleep(0.3)
+        self.assertEqual(["shield", "attack", "Settings", "Runs"], b.evaluate(words))
+        self.assertEqual(["en", "Haroka"], b.evaluate("[document.documentElement.lang, document.title]"))
+        b.press("ArrowLeft")
+        time.sleep(0.3)
+        self.assertEqual(["シールド", "攻撃・決定", "設定", "記録"], b.evaluate(words))
+        self.assertEqual("ハロカ", b.evaluate("document.title"))
+
+    def test_mute_mark_and_replay_notice_over_the_games_frame(self):
+        b = self.start()
+        self.assertIsNone(self.marks_ink(self.MUTE))
+        b.press("KeyM")
+        time.sleep(0.3)
+        self.assertGreater(self.marks_ink(self.MUTE), 10, "the mute mark is shown")
+        b.screenshot(os.path.join(ARTIFACTS, "marks-muted-page.png"))
+        _, rgb = b.canvas()
+        self.assertEqual(0, white_pixels(rgb, self.MUTE), "the game's canvas keeps its own frame")
+        b.press("KeyM")
+        time.sleep(0.3)
+        self.assertIsNone(self.marks_ink(self.MUTE), "gone once unmuted")
+
+        b = self.start("?replay=give-up.hj")
+        self.assertGreater(self.marks_ink(self.NOTICE), 10, "the replay notice is shown")
+        self.assertEqual("ハロカ — リプレイ中　Ｘ・Ｅｓｃ：終わる", b.evaluate("document.title"))
+        b.screenshot(os.path.join(ARTIFACTS, "marks-replay-page.png"))
+
+
 def black_outside(rgb, box):
     """The picture with the box blacked out (the status panel's clock changes on its own)."""
     x0, y0, x1, y1 = box

@@ -39,8 +39,13 @@ char replayText[kOverlayTextBytes] = "";
 char mutedText[kOverlayTextBytes] = "";
 bool replayShown = false;
 bool mutedShown = false;
+int changes = 0;  // counts every change of what the marks show
 u32 codes[kMaxCodes];
 u32 composed[kScreenW * kScreenH];  // the frame with the marks over it
+u32 layer[kScreenW * kScreenH];     // the marks alone, bytes R, G, B, A
+bool layered = false;               // drawing into `layer` rather than over a frame
+const u32 kLayerBox = 0xC0000000u;  // black, alpha 3/4 (the bytes R, G, B, A read as one word)
+const u32 kLayerInk = 0xFFFFFFFFu;
 
 // A box of the picture darkened to a quarter, clipped to the screen.
 void Darken(u32* out, int x1, int y1, int x2, int y2) {
@@ -49,12 +54,15 @@ void Darken(u32* out, int x1, int y1, int x2, int y2) {
     if (x2 > kScreenW) x2 = kScreenW;
     if (y2 > kScreenH) y2 = kScreenH;
     for (int y = y1; y < y2; ++y) {
-        for (int x = x1; x < x2; ++x) out[y * kScreenW + x] = out[y * kScreenW + x] >> 2 & 0x3F3F3F;
+        for (int x = x1; x < x2; ++x) {
+            u32& p = out[y * kScreenW + x];
+            p = layered ? kLayerBox : p >> 2 & 0x3F3F3F;
+        }
     }
 }
 
 void Plot(u32* out, int x, int y) {
-    if (x >= 0 && x < kScreenW && y >= 0 && y < kScreenH) out[y * kScreenW + x] = kInk;
+    if (x >= 0 && x < kScreenW && y >= 0 && y < kScreenH) out[y * kScreenW + x] = layered ? kLayerInk : kInk;
 }
 
 // A text of the glyph atlas with its top left at (x, y); characters it lacks are left blank.
@@ -98,14 +106,27 @@ void DrawMuted(u32* out) {
 void OverlaySetTexts(const char* replay, const char* muted) {
     Utf8Copy(replay != nullptr ? replay : "", replayText, sizeof replayText);
     Utf8Copy(muted != nullptr ? muted : "", mutedText, sizeof mutedText);
+    ++changes;
 }
 
 void OverlayShowReplay(bool shown) {
+    if (shown != replayShown) ++changes;
     replayShown = shown;
 }
 
 void OverlayShowMuted(bool shown) {
+    if (shown != mutedShown) ++changes;
     mutedShown = shown;
+}
+
+bool OverlayChanged(int* seen) {
+    if (*seen == changes) return false;
+    *seen = changes;
+    return true;
+}
+
+bool OverlayAnyShown() {
+    return replayShown || mutedShown;
 }
 
 void OverlayTitle(const char* title, char* out, int size) {
@@ -122,4 +143,13 @@ const u32* OverlayCompose(const u32* frame) {
     if (replayShown) DrawReplay(composed);
     if (mutedShown) DrawMuted(composed);
     return composed;
+}
+
+const std::uint8_t* OverlayLayer() {
+    std::memset(layer, 0, sizeof layer);
+    layered = true;
+    if (replayShown) DrawReplay(layer);
+    if (mutedShown) DrawMuted(layer);
+    layered = false;
+    return reinterpret_cast<const std::uint8_t*>(layer);
 }

@@ -27,3 +27,12 @@ void OverlayTitle(const char* title, char* out, int size);
 // The picture to show for `frame` (640 x 480, 0x00RRGGBB): `frame` itself when no mark is up,
 // else a copy of it (held here until the next call) with the marks drawn over it.
 const std::uint32_t* OverlayCompose(const std::uint32_t* frame);
+// The marks alone, for a layer that lays them over the frame itself (the page, on a canvas of
+// their own above the game's): 640 x 480 pixels as bytes R, G, B, A, see-through but for the
+// marks' boxes (black, a quarter of what lies under them showing through) and their ink (white).
+const std::uint8_t* OverlayLayer();
+// True once after the marks (shown or hidden, or their words) changed since the last call that
+// passed the same `seen` counter, which it updates.
+bool OverlayChanged(int* seen);
+// True while any mark is up.
+bool OverlayAnyShown();

@@ -33,6 +33,11 @@ PAGE_CALL(int, PageCanvasOpen, (), {
 PAGE_CALL(void, PagePresent, (const std::uint32_t* pixels, double composeMs), {
     if (typeof Haroka !== 'undefined') Haroka.screen.present(HEAPU8.subarray(pixels, pixels + 640 * 480 * 4), composeMs);
 })
+// The platform's marks (the replay notice, the mute mark) on their own canvas over the game's:
+// 640 x 480, bytes R, G, B, A, see-through around them; shown 0 when there is none.
+PAGE_CALL(void, PageShowMarks, (const std::uint8_t* pixels, int shown), {
+    if (typeof Haroka !== 'undefined') Haroka.screen.showMarks(HEAPU8.subarray(pixels, pixels + 640 * 480 * 4), shown);
+})
 // The page's title, a zero-ended text.
 PAGE_CALL(void, PageSetTitle, (const char* text), {
     if (typeof Haroka !== 'undefined') Haroka.screen.setTitle(HEAPU8.slice(text, HEAPU8.indexOf(0, text)));

@@ -192,6 +192,8 @@ static void ToCanvasBytes(const u32* frame, u32* out) {
     }
 }
 
+static int marksSeen = 0;  // the marks' changes put on the page so far (OverlayChanged)
+
 int GfxShowMuteMark(int shown) {
     OverlayShowMuted(shown != 0);
     return 0;
@@ -203,7 +205,10 @@ int GfxFlip() {
     FrameCompose();
     const u32* frame = FramePixels();
     if (JournalFrame(frame) != 0) return 0;
-    ToCanvasBytes(OverlayCompose(frame), canvasPixels);  // the marks only once the journal has the frame
+    ToCanvasBytes(frame, canvasPixels);
+    // The marks go on a canvas of their own over the game's, only when they change: the
+    // game's canvas shows its frame exactly.
+    if (OverlayChanged(&marksSeen)) PageShowMarks(OverlayLayer(), OverlayAnyShown() ? 1 : 0);
     PagePresent(canvasPixels, emscripten_get_now() - start);
     // The first frame after the pictures were loaded is the title: what it does not show
     // starts on its way now.

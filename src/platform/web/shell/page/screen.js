@@ -13,6 +13,7 @@ Haroka.screen = {
   image: null,
   whole: false,          // the settings' whole-pixel scaling
   wholeWatched: false,   // the window's size is watched for it
+  marksWatched: false,   // the marks' canvas follows the game's size
   // For the benchmark: when each frame was put on the canvas, and what composing it cost (ms).
   stats: {count: 0, shownAt: new Float64Array(kStatFrames), composeMs: new Float64Array(kStatFrames)},
 
@@ -21,6 +22,25 @@ Haroka.screen = {
     if (!this.context) return false;
     this.image = this.context.createImageData(640, 480);
     return true;
+  },
+
+  // The platform's marks on a canvas of their own, laid over the game's and sized as it is (the
+  // game's canvas holds the game's frame alone).
+  showMarks(pixels, shown) {
+    const marks = Haroka.element('marks');
+    if (!marks) return;
+    marks.hidden = !shown;
+    if (!shown) return;
+    const screen = Haroka.element('screen');
+    if (!this.marksWatched) {
+      this.marksWatched = true;
+      const follow = () => {
+        for (const side of ['width', 'height', 'flex']) marks.style[side] = screen.style[side];
+      };
+      new ResizeObserver(follow).observe(screen);
+      follow();
+    }
+    marks.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(pixels), 640, 480), 0, 0);
   },
 
   // The frame goes to the canvas straight from the game's memory, without a copy: the picture
