@@ -13,10 +13,10 @@ typedef std::uint32_t u32;
 namespace {
 
 enum {
-    kInk = 0xFFFFFF,        // the marks' text and icon
-    kIconGap = 4,           // px between the mute icon and its text
+    kIconGap = 4,  // px between the mute icon and its text
     kMaxCodes = kOverlayTextBytes,
 };
+const u32 kInk = 0xFFFFFF;  // the marks' text and icon
 
 // The mute mark's icon, a loudspeaker struck through, one string per row ('#' ink).
 const char* const kMuteIcon[] = {
