@@ -19,6 +19,7 @@
 #include "platform/common/glyph_atlas.h"
 #include "platform/common/key_binding.h"
 #include "platform/common/limiter.h"
+#include "platform/common/overlay.h"
 #include "platform/platform.h"
 
 namespace {
@@ -342,4 +343,55 @@ TEST(Limiter, LoneVoiceUnchangedSumsHeldUnderFullScaleAndTheGainComesBack) {
     LimiterRun(&limiter, restored.data(), 1000, 2);
     EXPECT_NEAR(restored[0], lone[0] * kMixHeadroom, 2);
     EXPECT_GT(limiter.gain, 0.999f);
+}
+
+// The marks over a copy of the frame and on a layer of their own, the frame itself untouched;
+// the title with the replay notice after it, cut at a character.
+TEST(Overlay, MarksDrawnOverACopyOrALayerAndTheTitleCarriesTheNotice) {
+    AtlasClear();
+    Glyph block = {};
+    for (auto& row : block.rows) row = 0xFF;
+    AtlasAdd('R', block);
+    static std::uint32_t frame[kScreenW * kScreenH];
+    std::fill(std::begin(frame), std::end(frame), 0x808080u);
+    OverlaySetTexts("R", "R");
+    OverlayShowReplay(false);
+    OverlayShowMuted(false);
+    EXPECT_EQ(OverlayCompose(frame), frame) << "nothing up: the frame itself is shown";
+    int seen = 0;
+    OverlayChanged(&seen);
+    EXPECT_FALSE(OverlayChanged(&seen));
+
+    OverlayShowReplay(true);
+    EXPECT_TRUE(OverlayChanged(&seen));
+    const std::uint32_t* shown = OverlayCompose(frame);
+    ASSERT_NE(shown, frame);
+    const int inkAt = (kOverlayMargin + kOverlayPadding) * kScreenW + kOverlayMargin + kOverlayPadding;
+    EXPECT_EQ(shown[inkAt], 0xFFFFFFu);
+    EXPECT_EQ(shown[kOverlayMargin * kScreenW + kOverlayMargin], 0x202020u) << "the box darkens to a quarter";
+    EXPECT_EQ(shown[kScreenW * kScreenH - 1], 0x808080u) << "the mute mark is down";
+    EXPECT_TRUE(std::all_of(std::begin(frame), std::end(frame), [](std::uint32_t p) { return p == 0x808080u; }));
+    const std::uint8_t* layer = OverlayLayer();
+    EXPECT_EQ(layer[4 * inkAt + 3], 255);
+    EXPECT_EQ(layer[4 * (kOverlayMargin * kScreenW + kOverlayMargin) + 3], 0xC0);
+    EXPECT_EQ(layer[4 * (kScreenW * kScreenH - 1) + 3], 0) << "see-through elsewhere";
+
+    const struct {
+        bool replay;
+        const char* title;
+        int size;
+        const char* shownTitle;
+    } titles[] = {
+        {false, "ハロカ", 64, "ハロカ"},
+        {true, "ハロカ", 64, "ハロカ \xE2\x80\x94 R"},
+        {true, "ハロカ", 8, "ハロ"},  // cut at a character, never inside one
+    };
+    for (const auto& c : titles) {
+        OverlayShowReplay(c.replay);
+        char out[64];
+        OverlayTitle(c.title, out, c.size);
+        EXPECT_STREQ(out, c.shownTitle) << c.size;
+    }
+    OverlayShowReplay(false);
+    AtlasClear();
 }
