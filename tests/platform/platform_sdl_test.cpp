@@ -822,8 +822,8 @@ u32 ShownPixel(int x, int y) {
 struct MarkedFrames {
     int verdict = -1;
     std::string message;
-    std::string title;                   // the window's title while it ran
-    std::vector<u32> frameAt, shownAt;   // (notice, mute) pairs, frame by frame
+    std::string title;                  // the window's title while it ran
+    std::vector<u32> frameAt, shownAt;  // (notice, mute) pairs, frame by frame
 };
 
 // Starts the layer with the journal in `mode`, flips three frames of a grey field with a box that

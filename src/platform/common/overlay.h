@@ -8,9 +8,9 @@
 #include <cstdint>
 
 enum {
-    kOverlayTextBytes = 256,  // a mark's text, terminator included
-    kOverlayMargin = 4,       // px between a mark's box and the picture's edge
-    kOverlayPadding = 3,      // px between a mark's box and its text
+    kOverlayTextBytes = 256,                  // a mark's text, terminator included
+    kOverlayMargin = 4,                       // px between a mark's box and the picture's edge
+    kOverlayPadding = 3,                      // px between a mark's box and its text
     kOverlayBoxH = 16 + 2 * kOverlayPadding,  // a mark's box: one line of the 16-px font
 };
 

@@ -289,7 +289,7 @@ int SysInit() {
         SysEnd();
         return StartFailed("no display to show the game on (DISPLAY names none that opens)");
     }
-    TextOpen();  // without the font the game runs on, without text
+    TextOpen();   // without the font the game runs on, without text
     ShowTitle();  // the journal is chosen by now
     // The player may enlarge the window; the picture keeps its 4:3 shape, with black bars.
     const Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | (windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);

@@ -39,7 +39,7 @@ static bool windowed = true;                   // the chosen window mode
 static bool unpaced = false;                   // the page shows a replay without the game's waits
 static int presetAnswer = -1;                  // the question box's answer from the command line
 static char dataFolder[kAssetPathBytes] = "";  // where asset paths start; empty: the working directory
-static char gameTitle[kTextBytes] = "";       // the game's title, UTF-8
+static char gameTitle[kTextBytes] = "";        // the game's title, UTF-8
 
 bool ReadAssetFile(const char* path, std::int64_t maxBytes, std::vector<unsigned char>* bytes) {
     if (path == nullptr) return false;
