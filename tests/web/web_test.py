@@ -799,8 +799,26 @@ class MarksTest(unittest.TestCase):
 
         b = self.start("?replay=give-up.hj")
         self.assertGreater(self.marks_ink(self.NOTICE), 10, "the replay notice is shown")
+        _, rgb = b.canvas()
+        self.assertLess(white_pixels(rgb, self.NOTICE), 10, "the game's canvas keeps its own frame")
         self.assertEqual("ハロカ — リプレイ中　Ｘ・Ｅｓｃ：終わる", b.evaluate("document.title"))
         b.screenshot(os.path.join(ARTIFACTS, "marks-replay-page.png"))
+
+    def test_marks_lie_on_the_picture_on_a_phone_either_way_up(self):
+        box = "(() => { const r = document.getElementById('%s').getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; })()"
+        for landscape in (False, True):
+            with self.subTest(landscape=landscape):
+                self.browser.close()
+                self.browser = b = browser.Browser()
+                b.phone(landscape)
+                b.open(self.site.url + "?replay=give-up.hj")
+                b.wait_for("document.getElementById('question').open")
+                b.tap("#question-no")
+                b.wait_for("Haroka.screen.stats.count > 40")
+                self.assertGreater(self.marks_ink(self.NOTICE), 10)
+                for got, want in zip(b.evaluate(box % "marks"), b.evaluate(box % "screen")):
+                    self.assertAlmostEqual(got, want, delta=0.5)
+                b.screenshot(os.path.join(ARTIFACTS, "marks-phone-%s.png" % ("landscape" if landscape else "portrait")))
 
 
 def black_outside(rgb, box):

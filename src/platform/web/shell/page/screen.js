@@ -32,14 +32,19 @@ Haroka.screen = {
     marks.hidden = !shown;
     if (!shown) return;
     const screen = Haroka.element('screen');
+    // Laid on the game's canvas element box for box, both drawn 4:3 inside it alike (object-fit).
+    const follow = () => {
+      marks.style.left = screen.offsetLeft + 'px';
+      marks.style.top = screen.offsetTop + 'px';
+      marks.style.width = screen.offsetWidth + 'px';
+      marks.style.height = screen.offsetHeight + 'px';
+    };
     if (!this.marksWatched) {
       this.marksWatched = true;
-      const follow = () => {
-        for (const side of ['width', 'height', 'flex']) marks.style[side] = screen.style[side];
-      };
       new ResizeObserver(follow).observe(screen);
-      follow();
+      addEventListener('resize', follow);
     }
+    follow();
     marks.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(pixels), 640, 480), 0, 0);
   },
 
