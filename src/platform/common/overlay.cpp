@@ -1,4 +1,5 @@
-// overlay.cpp -- the replay notice and the mute mark drawn over a copy of the shown frame
+// overlay.cpp -- the replay notice and the mute mark, over a copy of the shown frame or on a layer
+// of their own
 #include "platform/common/overlay.h"
 
 #include <cstdio>
@@ -140,7 +141,7 @@ void OverlayTitle(const char* title, char* out, int size) {
 const u32* OverlayCompose(const u32* frame) {
     if (!replayShown && !mutedShown) return frame;
     std::memcpy(composed, frame, sizeof composed);
-    if (replayShown) DrawReplay(composed);
+    if (replayShown && replayText[0] != '\0') DrawReplay(composed);
     if (mutedShown) DrawMuted(composed);
     return composed;
 }
@@ -148,7 +149,7 @@ const u32* OverlayCompose(const u32* frame) {
 const std::uint8_t* OverlayLayer() {
     std::memset(layer, 0, sizeof layer);
     layered = true;
-    if (replayShown) DrawReplay(layer);
+    if (replayShown && replayText[0] != '\0') DrawReplay(layer);
     if (mutedShown) DrawMuted(layer);
     layered = false;
     return reinterpret_cast<const std::uint8_t*>(layer);
