@@ -70,7 +70,9 @@ void DrawKeys() {
         GfxDrawText(kKeyColumnX, y, white, "%s", BoundKeyName(a));
         const char* button = s.buttons[a] == kNoButton ? nullptr : ButtonName(s.buttons[a]);
         if (button != nullptr && fixedPad[a] != nullptr) {
-            GfxDrawText(kPadColumnX, y, white, "%s, %s", fixedPad[a], button);
+            // The D-pad's arrow first; the pad's A before Start, which presses it too.
+            const bool arrow = a != kActionAttack;
+            GfxDrawText(kPadColumnX, y, white, "%s, %s", arrow ? fixedPad[a] : button, arrow ? button : fixedPad[a]);
         } else {
             GfxDrawText(kPadColumnX, y, white, "%s",
                         button != nullptr        ? button
