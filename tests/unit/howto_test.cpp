@@ -30,6 +30,8 @@ protected:
         fake.playing[kMusic] = 1;
     }
 
+    void TearDown() override { FakeReset(); }  // the language and the settings back for the tests after
+
     int Frame(std::initializer_list<int> down) {
         std::memset(game.input.keys, 0, sizeof game.input.keys);
         for (const int key : down) game.input.keys[key] = 1;
@@ -87,7 +89,8 @@ TEST_F(HowToTest, FirstStartsKeyListLeavesOnANewKeyOrAfterSixSecondsAndKeepsTheS
             } else {
                 ASSERT_EQ(held ? Frame({c.heldFromTheStart}) : Frame({}), 0);
             }
-            EXPECT_EQ(TextsShown(Texts().keyList[3]), 1) << "frame " << frame << ": the list is drawn to its last frame";
+            EXPECT_EQ(TextsShown(Texts().keyList[3]), 1)
+                << "frame " << frame << ": the list is drawn to its last frame";
         }
         EXPECT_EQ(frame, c.leavesAt);
         EXPECT_EQ(game.scene.id, SceneId::Prologue);
