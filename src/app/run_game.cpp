@@ -20,6 +20,11 @@ void DrawInstructions() {
     }
 }
 
+void DrawCalmerFlashesHint(int y) {
+    if (game.program.settings.calmerFlashes) return;
+    GfxDrawText(kInstructionX[0], y, game.colors.white, "%s", Texts().hintCalmerFlashes);
+}
+
 namespace {
 
 // What Esc does in a scene.

@@ -28,3 +28,7 @@ int StepFrame();
 
 // Shows the instruction lines on the back buffer (start-up, before the assets load).
 void DrawInstructions();
+
+// The first start's line offering calmer flashes (the settings screen, F1), at height `y` under
+// the key list; nothing once they are on. The first start's key list draws it.
+void DrawCalmerFlashesHint(int y);

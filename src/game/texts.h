@@ -52,6 +52,9 @@ struct GameTexts {
     const char* recordsHelp;              // its keys, along the bottom
     const char* recordEnds[kRecordEnds];  // how a run ended: the four endings, game over, give-up,
                                           // the light out, quit, unfinished
+    // Progress and the calmer flashes' hint.
+    const char* settingsProgress;   // the settings screen's line of the progress bar
+    const char* hintCalmerFlashes;  // the first start's key list: calmer flashes are on F1
 };
 
 // Rows of the tables, by Language: Japanese (the source), English, then any other language in
