@@ -1,7 +1,7 @@
 // flash_measure.cpp -- replays a journal's keys with calmer flashes on or off and measures every
 // frame against the general flash threshold (flash_meter.h)
 //
-//   flash_measure on|off JOURNAL [--limit]
+//   flash_measure on|off JOURNAL [--limit] [--progress] [--picture N FILE.ppm]
 //
 // The game plays as --check plays the journal, in a scratch folder, but with calmer flashes held
 // on or off whatever the journal's settings and keys say; its pictures then differ from the
@@ -9,7 +9,10 @@
 // Prints the frames, the hits, the peak of the screen flashing too often, and each stretch over
 // the threshold: its frames, its time in the run and the hits' black frames in it. With --limit
 // the exit status is 1 when any stretch is over; 2 when the journal cannot be played.
+// --progress plays it with the progress bar on too, and --picture writes frame N as a PPM, to
+// look at either.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -42,7 +45,22 @@ struct Measure {
     bool flashBefore = false;
     int lastHitFrame = -1000;  // the last frame under a hit's flash
     std::vector<Stretch> over;
+    int pictureFrame = 0;  // --picture: the frame to write, and where
+    const char* picturePath = nullptr;
 };
+
+void WritePicture(const std::uint32_t* pixels, const char* path) {
+    std::FILE* f = std::fopen(path, "wb");
+    if (f == nullptr) return;
+    std::fprintf(f, "P6 %d %d 255\n", kWidth, kHeight);
+    for (int i = 0; i < kWidth * kHeight; ++i) {
+        const unsigned char rgb[3] = {static_cast<unsigned char>(pixels[i] >> 16),
+                                      static_cast<unsigned char>(pixels[i] >> 8),
+                                      static_cast<unsigned char>(pixels[i])};
+        std::fwrite(rgb, 1, sizeof rgb, f);
+    }
+    std::fclose(f);
+}
 
 void OnFrame(const std::uint32_t* pixels, void* context) {
     Measure& m = *static_cast<Measure*>(context);
@@ -51,6 +69,7 @@ void OnFrame(const std::uint32_t* pixels, void* context) {
     if (flash && !m.flashBefore) ++m.hits;
     if (flash) m.lastHitFrame = frame;
     m.flashBefore = flash;
+    if (frame == m.pictureFrame) WritePicture(pixels, m.picturePath);
     const int flashing = m.meter.Add(pixels);
     if (flashing > m.peak) m.peak = flashing, m.peakFrame = frame;
     if (m.meter.Over(flashing)) {
@@ -75,12 +94,26 @@ void Clock(char* out, int size, int frame) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3 || (std::strcmp(argv[1], "on") != 0 && std::strcmp(argv[1], "off") != 0) ||
-        (argc > 3 && std::strcmp(argv[3], "--limit") != 0)) {
-        std::fprintf(stderr, "usage: flash_measure on|off JOURNAL [--limit]\n");
+    static Measure m;
+    bool limit = false, progress = false,
+         usage = argc < 3 || (std::strcmp(argv[1], "on") != 0 && std::strcmp(argv[1], "off") != 0);
+    for (int a = 3; a < argc && !usage; ++a) {
+        if (std::strcmp(argv[a], "--limit") == 0) {
+            limit = true;
+        } else if (std::strcmp(argv[a], "--progress") == 0) {
+            progress = true;
+        } else if (std::strcmp(argv[a], "--picture") == 0 && a + 2 < argc) {
+            m.pictureFrame = std::atoi(argv[a + 1]);
+            m.picturePath = argv[a + 2];
+            a += 2;
+        } else {
+            usage = true;
+        }
+    }
+    if (usage) {
+        std::fprintf(stderr, "usage: flash_measure on|off JOURNAL [--limit] [--progress] [--picture N FILE.ppm]\n");
         return 2;
     }
-    static Measure m;
     m.calmer = std::strcmp(argv[1], "on") == 0 ? 1 : 0;
     const char* journal = argv[2];
     char message[768];
@@ -96,6 +129,7 @@ int main(int argc, char** argv) {
     const char* settings = SysJournalSettings(&length);
     ReadSettings(settings, length, &game.program.settings, nullptr, nullptr);
     game.program.settings.calmerFlashes = m.calmer;
+    if (progress) game.program.settings.progress = 1;
     if (EnterScratchFolder("", message, sizeof message) != 0) {
         std::fprintf(stderr, "flash_measure: %s\n", message);
         return 2;
@@ -123,6 +157,5 @@ int main(int argc, char** argv) {
             "hit's flash\n",
             s.first, s.last, at, s.last - s.first + 1, 100 * m.meter.Share(s.peak), s.flashFrames);
     }
-    const bool limit = argc > 3;
     return limit && !m.over.empty() ? 1 : 0;
 }
