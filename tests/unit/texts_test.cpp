@@ -169,6 +169,13 @@ TEST(TextsTest, EveryTextFitsItsPlaceInEveryLanguage) {
         const FakeCall& hitPoints = lines[7];
         EXPECT_EQ(clock.args[0] + Width(clock.text), hitPoints.args[0] + Width(hitPoints.text));
 
+        // The first start's line offering calmer flashes, under the key list.
+        fake.Clear();
+        DrawCalmerFlashesHint(kScreenHeight - 64);
+        const std::vector<FakeCall> hint = fake.CallsOf("GfxDrawText");
+        ASSERT_EQ(hint.size(), 1u);
+        EXPECT_LE(hint[0].args[0] + Width(hint[0].text), kScreenWidth) << hint[0].text;
+
         const GameTexts& t = kGameTexts[language];
         for (const char* const* narration : {t.prologue, t.escape, t.endings[0], t.endings[1], t.endings[2]}) {
             const std::string joined = std::string(narration[0]) + narration[1] + narration[2];
@@ -240,6 +247,13 @@ TEST(TextsTest, TheSettingsAndRecordsScreensFitInEveryLanguage) {
         for (int other = 0; other < kLanguageCount; ++other) {
             EXPECT_LE(values + Width(kGameTexts[other].languageName), kScreenWidth) << kGameTexts[other].languageName;
         }
+        // Up from the first line: the list scrolled to its last line, the progress bar's.
+        frame(kKeyUp);
+        frame(0);
+        const std::vector<FakeCall> scrolled = fake.CallsOf("GfxDrawText");
+        ExpectRowsFit(scrolled);
+        EXPECT_TRUE(std::any_of(scrolled.begin(), scrolled.end(),
+                                [&](const FakeCall& c) { return c.text == t.settingsProgress; }));
 
         for (int end = 0; end < kRecordEnds; ++end) {
             open(language);
