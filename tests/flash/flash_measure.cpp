@@ -44,6 +44,8 @@ struct Measure {
     int peakFrame = 0;
     bool flashBefore = false;
     int lastHitFrame = -1000;  // the last frame under a hit's flash
+    int hitChange = 0;         // the most cells that a hit's flash changed by a tenth as it began
+    int hitChangeFrame = 0;
     std::vector<Stretch> over;
     int pictureFrame = 0;  // --picture: the frame to write, and where
     const char* picturePath = nullptr;
@@ -66,11 +68,13 @@ void OnFrame(const std::uint32_t* pixels, void* context) {
     Measure& m = *static_cast<Measure*>(context);
     const int frame = ++m.frames;
     const bool flash = game.run.damageFlash != 0 && game.scene.id == SceneId::Playing;
-    if (flash && !m.flashBefore) ++m.hits;
+    const bool begins = flash && !m.flashBefore;
+    if (begins) ++m.hits;
     if (flash) m.lastHitFrame = frame;
     m.flashBefore = flash;
     if (frame == m.pictureFrame) WritePicture(pixels, m.picturePath);
     const int flashing = m.meter.Add(pixels);
+    if (begins && m.meter.ChangedCells() > m.hitChange) m.hitChange = m.meter.ChangedCells(), m.hitChangeFrame = frame;
     if (flashing > m.peak) m.peak = flashing, m.peakFrame = frame;
     if (m.meter.Over(flashing)) {
         if (m.over.empty() || m.over.back().last != frame - 1) m.over.push_back({frame, frame, 0, 0});
@@ -150,6 +154,11 @@ int main(int argc, char** argv) {
         "%s, calmer flashes %s: %d frames, %d hits; at most %.1f %% of the screen flashing more than three "
         "times a second (frame %d, %s); %zu stretches over the threshold\n",
         name, argv[1], m.frames, m.hits, 100 * m.meter.Share(m.peak), m.peakFrame, at, m.over.size());
+    if (m.hits > 0) {
+        Clock(at, sizeof at, m.hitChangeFrame);
+        std::printf("  a hit's flash changes at most %.1f %% of the screen by a tenth (frame %d, %s)\n",
+                    100 * m.meter.Share(m.hitChange), m.hitChangeFrame, at);
+    }
     for (const Stretch& s : m.over) {
         Clock(at, sizeof at, s.first);
         std::printf(

@@ -34,7 +34,8 @@ const Weights& TheWeights() {
 
 FlashMeter::FlashMeter(int width, int height, int cell)
     : width_(width), cell_(cell), count_((width / cell) * (height / cell)), sum_(static_cast<std::size_t>(count_)),
-      turn_(static_cast<std::size_t>(count_)), way_(static_cast<std::size_t>(count_), 0),
+      before_(static_cast<std::size_t>(count_), 0), turn_(static_cast<std::size_t>(count_)),
+      way_(static_cast<std::size_t>(count_), 0),
       changes_(static_cast<std::size_t>(count_) * kChangesOverLimit, kLongAgo),
       next_(static_cast<std::size_t>(count_), 0) {}
 
@@ -54,8 +55,12 @@ int FlashMeter::Add(const std::uint32_t* pixels) {
         for (int x = 0; x < across * cell_; ++x) row[x / cell_] += Luminance(pixels[y * width_ + x]);
     }
     int flashing = 0;
+    changed_ = 0;
     for (int i = 0; i < count_; ++i) {
         const int l = sum_[i] / (cell_ * cell_);
+        const int was = before_[i];
+        before_[i] = l;
+        if (frame > 0 && (l - was >= kChange || was - l >= kChange) && std::min(l, was) < kDarkerBelow) ++changed_;
         if (frame == 0) {
             turn_[i] = static_cast<std::uint16_t>(l);
             continue;

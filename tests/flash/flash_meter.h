@@ -38,6 +38,10 @@ public:
     // A frame over the threshold: its cells flashing too often are a quarter of the screen or more.
     bool Over(int flashingCells) const { return 4 * flashingCells >= count_; }
 
+    // The cells whose light changed by a tenth or more from the frame before to the last one
+    // added (the darker below 0.80): how much of the screen one change covers.
+    int ChangedCells() const { return changed_; }
+
     // The share of the screen that `cells` cover, 0..1.
     double Share(int cells) const { return static_cast<double>(cells) / count_; }
 
@@ -49,6 +53,8 @@ private:
     int count_;                          // cells of a frame
     std::vector<std::int32_t> sum_;      // a frame's luminance summed over each cell
     int frame_ = 0;                      // frames added
+    int changed_ = 0;                    // cells changed by a tenth at the last frame
+    std::vector<std::int32_t> before_;   // the frame before's mean light of each cell
     std::vector<std::uint16_t> turn_;    // each cell's luminance at its last turning point
     std::vector<std::int8_t> way_;       // the way of its last change: +1 up, -1 down, 0 none yet
     std::vector<std::int32_t> changes_;  // its last kChangesOverLimit changes' frames, a ring
