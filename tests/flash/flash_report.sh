@@ -3,7 +3,7 @@
 # as the README reports them.
 # Usage: flash_report.sh BUILD_FOLDER
 set -euo pipefail
-build="$1"
+build="$(cd "$1" && pwd)"
 here="$(cd "$(dirname "$0")" && pwd)"
 for setting in off on; do
   for journal in "$here"/../replays/*.hj; do
