@@ -50,14 +50,21 @@ int FlashMeter::Add(const std::uint32_t* pixels) {
     const std::int32_t secondBegan = frame - (kSecondFrames - 1);
     const int across = width_ / cell_;
     std::fill(sum_.begin(), sum_.end(), 0);
+    const Weights& w = TheWeights();
     for (int y = 0; y < count_ / across * cell_; ++y) {
         std::int32_t* row = &sum_[static_cast<std::size_t>(y / cell_ * across)];
-        for (int x = 0; x < across * cell_; ++x) row[x / cell_] += Luminance(pixels[y * width_ + x]);
+        const std::uint32_t* p = pixels + static_cast<std::ptrdiff_t>(y) * width_;
+        for (int c = 0; c < across; ++c) {
+            std::int32_t sum = 0;
+            for (int x = 0; x < cell_; ++x, ++p)
+                sum += w.red[(*p >> 16) & 0xFF] + w.green[(*p >> 8) & 0xFF] + w.blue[*p & 0xFF];
+            row[c] += sum;
+        }
     }
     int flashing = 0;
     changed_ = 0;
     for (int i = 0; i < count_; ++i) {
-        const int l = sum_[i] / (cell_ * cell_);
+        const int l = std::min(sum_[i] / (cell_ * cell_), kFull);
         const int was = before_[i];
         before_[i] = l;
         if (frame > 0 && (l - was >= kChange || was - l >= kChange) && std::min(l, was) < kDarkerBelow) ++changed_;
