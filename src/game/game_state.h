@@ -62,6 +62,8 @@ struct Settings {
     Flag calmerFlashes;                  // the hit flash darkens by half instead of blacking out
     Flag wholePixels;                    // scaled by whole multiples only, black all round
     std::int32_t language;               // a Language chosen on the settings screen, or kSavedLanguageAuto
+    // Progress.
+    Flag progress;  // a bar beside the status panel shows how far the exit is
 };
 
 // The scene that the main loop runs.

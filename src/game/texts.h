@@ -62,6 +62,9 @@ struct GameTexts {
     const char* howToPadColumn;                             // and of its pad buttons' column
     const char* howToActions[kHowToKeys];                   // what each key does, top to bottom
     const char* howToHelp;  // its keys, along the bottom ("%s" the attack's, then the shield's)
+    // Progress and the calmer flashes' hint.
+    const char* settingsProgress;   // the settings screen's line of the progress bar
+    const char* hintCalmerFlashes;  // the first start's key list: calmer flashes are on F1
     // The replay notice and the mute mark, shown by the platform beside the game's frame
     const char* replayNotice;  // a journal shown: that it is a replay, and the keys that leave it
     const char* muteMark;      // the word of the mark shown while muted

@@ -60,6 +60,8 @@ static int clockMs = 0;                           // the clock while checking
 static int status = 0;                            // the verdict: 0, 1 or 2
 static std::int64_t recordLimit = 0;              // bytes a recorded journal may grow to (0: no bound)
 static char message[kMessageBytes];               // the verdict's line
+static JournalFrameSink frameSink = nullptr;      // measuring: where each frame goes instead of compared
+static void* frameSinkContext = nullptr;
 
 static bool Replaying() {
     return active == kJournalReplay || active == kJournalCheck;
@@ -237,7 +239,8 @@ int JournalFrame(const std::uint32_t* pixels) {
     }
     const int frame = ++framesDone;
     const JournalEvent* e = Expect(kJournalFrame, "shows the frame");
-    if (e != nullptr && e->picture != picture) {
+    if (frameSink != nullptr) frameSink(pixels, frameSinkContext);
+    if (e != nullptr && frameSink == nullptr && e->picture != picture) {
         Problem(1, "frame %d differs: its picture hashes to %016llx where the journal holds %016llx", frame,
                 static_cast<unsigned long long>(picture), static_cast<unsigned long long>(e->picture));
     } else if (e != nullptr && (e->hasSounds != sounds || (sounds && e->soundDigest != digest))) {
@@ -245,6 +248,11 @@ int JournalFrame(const std::uint32_t* pixels) {
                 sounds ? "some" : "none", e->hasSounds ? "some" : "none");
     }
     return active == kJournalCheck ? 1 : 0;
+}
+
+void JournalMeasureFrames(JournalFrameSink sink, void* context) {
+    frameSink = sink;
+    frameSinkContext = context;
 }
 
 int JournalClockMs() {
