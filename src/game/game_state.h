@@ -22,6 +22,7 @@ enum {
     kNoRow = 9999,        // row of a cave slot that holds no object of the run
     kTickerStartX = 690,  // tickers start just beyond the right edge
     kTickerEndX = -3000,  // and come to rest here
+    kPacedLines = 16,     // lines of a narration shown whole, at most
 };
 
 // Limits of the run shared by the stage, the encounters and the status panel.
@@ -62,6 +63,9 @@ struct Settings {
     Flag calmerFlashes;                  // the hit flash darkens by half instead of blacking out
     Flag wholePixels;                    // scaled by whole multiples only, black all round
     std::int32_t language;               // a Language chosen on the settings screen, or kSavedLanguageAuto
+    // Narration at the player's own pace and texts spoken.
+    Flag narrationPace;  // each narration shown whole, a sentence to a line or more, held until Z
+    Flag speech;         // texts spoken: the question, the narrations, the chosen line, a run's end
 };
 
 // The scene that the main loop runs.
@@ -169,17 +173,25 @@ struct CaveState {
     RowSlot rowWindow[kWindowRows];   // rows in view, 0 = nearest
 };
 
-enum { kSettingsItems = 18 };  // lines of the settings screen
+enum { kSettingsItems = 18 };  // lines of the settings screen named by GameTexts::settingsItems
+// Narration at the player's own pace and texts spoken: the settings screen's lines after them.
+enum {
+    kSettingsPaceItems = 2,                                // narration at the player's pace, texts spoken
+    kSettingsLines = kSettingsItems + kSettingsPaceItems,  // every line of the settings screen
+    kSettingsVisibleLines = kSettingsItems,                // lines in view; the list scrolls past them
+};
 
 // Where the settings screen stands.
 struct SettingsScreen {
-    std::int32_t item;          // the chosen line, 0..kSettingsItems - 1
+    std::int32_t item;          // the chosen line, 0..kSettingsLines - 1
     Flag choosing;              // waiting for the key or button of the chosen action
     Flag waitingForRelease;     // every key up first, so that the key that chose is not taken
     Flag leaving;               // back to the title once Esc is up
     std::int32_t notice;        // the short message shown (kNotice*), 0 none
     std::int32_t noticeFrames;  // frames it stays
     Flag mutedShown;            // program.settings.muted as the screen last saw it: a change is told
+    std::int32_t firstLine;     // the first line in view, 0..kSettingsLines - kSettingsVisibleLines
+    std::int32_t saidItem;      // the line last said aloud, -1 none yet
 };
 
 // The kept runs as the records screen lists them: the best run of each ending, then the latest
@@ -214,6 +226,7 @@ struct RecordsScreen {
     Flag titleEntered;                 // the title was running when the screen opened
     Flag visited;                      // the screen was opened in this session
     std::int32_t watchRun;             // the run asked to be watched, kNoRun for none
+    std::int32_t saidItem;             // the line last said aloud (texts spoken), -1 none yet
 };
 
 // The program's own: set at start-up, kept until the program ends.
@@ -273,6 +286,11 @@ struct Narration {
     std::int32_t prologueX = kTickerStartX;  // prologue ticker x, 690 down to -3000
     std::int32_t escapeX = kTickerStartX;    // escape ticker x, 690 down to -3000
     std::int32_t endingX = kTickerStartX;    // ending ticker x, 690 down to -3000
+    // Narration at the player's own pace and texts spoken.
+    char pacedLines[2 * kTextBufferSize] = {};  // the narration shown whole: its lines, each ended by '\0'
+    std::int32_t pacedLineCount = 0;            // lines in pacedLines, 0..kPacedLines
+    std::int32_t sentenceX[3] = {};             // where each sentence starts in its ticker, px from its start
+    std::int32_t sentencesSaid = 0;             // sentences of the running narration said aloud, 0..3
 };
 
 // The screens beside the game's own scenes, opened from the title.

@@ -52,6 +52,10 @@ struct GameTexts {
     const char* recordsHelp;              // its keys, along the bottom
     const char* recordEnds[kRecordEnds];  // how a run ended: the four endings, game over, give-up,
                                           // the light out, quit, unfinished
+    // Narration at the player's own pace and texts spoken.
+    const char* settingsNarrationPace;  // the settings line: narration shown whole, held until Z
+    const char* settingsSpeech;         // the settings line: texts spoken
+    const char* spokenRunEnd;           // "%s. TIME %.2d:%.2d, HP %d, shields %d": a run's end said aloud
 };
 
 // Rows of the tables, by Language: Japanese (the source), English, then any other language in

@@ -2,6 +2,7 @@
 #include "game/game_state.h"
 #include "game/texts.h"
 #include "platform/platform.h"
+#include "scenes/narration.h"
 #include "scenes/scene_common.h"
 #include "scenes/scenes.h"
 
@@ -15,6 +16,7 @@ enum {
 static void EnterPrologue() {
     game.narration.prologueX = kTickerStartX;
     BuildNarration(game.narration.prologueText, Texts().prologue);
+    EnterNarration(Texts().prologue);
     StopIfPlaying(game.assets.bgmCave);
     StopIfPlaying(game.assets.bgmShield);
     SndPlay(game.assets.bgmPrologue, PlayLoop, kFromStart);
@@ -49,8 +51,7 @@ SceneStep UpdatePrologue() {
     const int brightness = 255 - kFadeStep * game.scene.frame;
     GfxSetBrightness(brightness, brightness, brightness);
     GfxDrawImageStretched(0, 0, kScreenWidth, kScreenHeight, game.assets.imgTitle, kTransparent);
-    GfxDrawText(game.narration.prologueX, kTickerY, game.colors.white, "%s",
-                game.narration.prologueText);  // the text is data, never a format
+    DrawNarration(game.narration.prologueX, kTickerY, game.colors.white, game.narration.prologueText, Texts().prologue);
 
     if (game.narration.prologueX > kTickerEndX) --game.narration.prologueX;
     return SceneStep::Stay;

@@ -5,6 +5,7 @@
 #include "game/settings.h"
 #include "game/texts.h"
 #include "platform/platform.h"
+#include "scenes/narration.h"
 #include "scenes/scene_common.h"
 #include "scenes/scenes.h"
 #include "scenes/settings_effect.h"
@@ -22,6 +23,10 @@ enum {
     kItemLanguage = 15,
     kItemDefaults = 16,
     kItemBack = 17,
+    // Narration at the player's own pace and texts spoken: after the back line, where the list
+    // scrolls, so that the screen's first page stays as it was.
+    kItemPace = 18,
+    kItemSpeech = 19,
 
     kNoticeFrames = 120,  // two seconds
     kHeadingX = 64,
@@ -152,6 +157,12 @@ void ChangeItem(int step) {
             static_cast<Language>(Wrapped(static_cast<int>(game.program.language), step < 0 ? -1 : 1, kLanguageCount));
         s.language = static_cast<std::int32_t>(game.program.language);
         break;
+    case kItemPace:
+        s.narrationPace = s.narrationPace ? 0 : 1;
+        break;
+    case kItemSpeech:
+        s.speech = s.speech ? 0 : 1;
+        break;
     case kItemDefaults: {
         const std::int32_t language = s.language;
         s = DefaultSettings();
@@ -173,8 +184,12 @@ void UpdateMenu() {
         screen.leaving = 1;
         return;
     }
-    if (KeyNewlyPressed(kKeyUp)) screen.item = Wrapped(screen.item, -1, kSettingsItems);
-    if (KeyNewlyPressed(kKeyDown)) screen.item = Wrapped(screen.item, 1, kSettingsItems);
+    if (KeyNewlyPressed(kKeyUp)) screen.item = Wrapped(screen.item, -1, kSettingsLines);
+    if (KeyNewlyPressed(kKeyDown)) screen.item = Wrapped(screen.item, 1, kSettingsLines);
+    if (screen.item < screen.firstLine) screen.firstLine = screen.item;
+    if (screen.item >= screen.firstLine + kSettingsVisibleLines)
+        screen.firstLine = screen.item - kSettingsVisibleLines + 1;
+    const bool changed = KeyNewlyPressed(kKeyZ) || KeyNewlyPressed(kKeyLeft) || KeyNewlyPressed(kKeyRight);
     if (KeyNewlyPressed(kKeyZ)) {
         ChangeItem(0);
     } else if (KeyNewlyPressed(kKeyLeft)) {
@@ -182,6 +197,15 @@ void UpdateMenu() {
     } else if (KeyNewlyPressed(kKeyRight)) {
         ChangeItem(1);
     }
+    if (changed) screen.saidItem = -1;  // said again, with its value
+}
+
+// A line's name.
+const char* ItemName(int item) {
+    const GameTexts& t = Texts();
+    if (item == kItemPace) return t.settingsNarrationPace;
+    if (item == kItemSpeech) return t.settingsSpeech;
+    return t.settingsItems[item];
 }
 
 // The value column of a line into `out`.
@@ -205,8 +229,11 @@ void FormatValue(int item, char* out, int size) {
             n += std::snprintf(out + n, static_cast<size_t>(size - n), "%s",
                                i < volume ? t.settingsBarFull : t.settingsBarEmpty);
         if (n < size) std::snprintf(out + n, static_cast<size_t>(size - n), " %d", volume);
-    } else if (item == kItemMute || item == kItemCalmer) {
-        const Flag on = item == kItemMute ? s.muted : s.calmerFlashes;
+    } else if (item == kItemMute || item == kItemCalmer || item == kItemPace || item == kItemSpeech) {
+        const Flag on = item == kItemMute     ? s.muted
+                        : item == kItemCalmer ? s.calmerFlashes
+                        : item == kItemPace   ? s.narrationPace
+                                              : s.speech;
         std::snprintf(out, static_cast<size_t>(size), "%s", on ? t.settingsOn : t.settingsOff);
     } else if (item == kItemScaling) {
         std::snprintf(out, static_cast<size_t>(size), "%s", s.wholePixels ? t.settingsWhole : t.settingsSharp);
@@ -242,14 +269,15 @@ const char* NoticeText() {
 void DrawSettings() {
     const GameTexts& t = Texts();
     DrawScreenBackdrop(t.settingsTitle);
-    const int chosenY = kFirstItemY + Screen().item * kItemStep;
+    const int first = Screen().firstLine;
+    const int chosenY = kFirstItemY + (Screen().item - first) * kItemStep;
     GfxSetBlendMode(kBlendAlpha, kHighlight);
     GfxDrawBox(kHeadingX, chosenY - 2, kScreenWidth - kHeadingX, chosenY + 16, game.colors.white, kFilled);
     GfxSetBlendMode(kBlendOpaque, 255);
-    for (int item = 0; item < kSettingsItems; ++item) {
-        const int y = kFirstItemY + item * kItemStep;
+    for (int item = first; item < first + kSettingsVisibleLines && item < kSettingsLines; ++item) {
+        const int y = kFirstItemY + (item - first) * kItemStep;
         if (item == Screen().item) GfxDrawText(kMarkerX, y, game.colors.white, ">");
-        GfxDrawText(kItemX, y, game.colors.white, "%s", t.settingsItems[item]);
+        GfxDrawText(kItemX, y, game.colors.white, "%s", ItemName(item));
         char value[96];
         FormatValue(item, value, sizeof value);
         GfxDrawText(kValueX, y, game.colors.white, "%s", value);
@@ -257,6 +285,23 @@ void DrawSettings() {
     GfxDrawText(kHeadingX, kHelpY, game.colors.white, "%s", t.settingsHelp);
     const char* notice = NoticeText();
     if (notice != nullptr) GfxDrawText(kHeadingX, kNoticeY, game.colors.white, "%s", notice);
+}
+
+// Texts spoken: the chosen line, its name and value, once it is chosen or changed.
+void SayChosenLine() {
+    SettingsScreen& screen = Screen();
+    if (screen.choosing || screen.item == screen.saidItem) return;
+    screen.saidItem = screen.item;
+    const Settings& s = game.program.settings;
+    char value[96];
+    if (screen.item == kItemMusic || screen.item == kItemEffects) {
+        std::snprintf(value, sizeof value, "%d", screen.item == kItemMusic ? s.musicVolume : s.effectsVolume);
+    } else {
+        FormatValue(screen.item, value, sizeof value);
+    }
+    char line[kTextBufferSize];
+    std::snprintf(line, sizeof line, value[0] != '\0' ? "%s: %s" : "%s", ItemName(screen.item), value);
+    Say(line, kSayNow);
 }
 
 }  // namespace
@@ -267,6 +312,7 @@ SceneStep UpdateSettings() {
         screen = SettingsScreen{};
         screen.waitingForRelease = 1;  // F1 (or the pad's north button) is still down
         screen.mutedShown = game.program.settings.muted;
+        screen.saidItem = -1;
         game.scene.entered = 1;
     }
     // M pressed since the last frame (the frame step mutes anywhere) is told here.
@@ -276,6 +322,7 @@ SceneStep UpdateSettings() {
     if (screen.leaving) {
         if (BackToTitleOnceEscIsUp(screen.leaving, kTitleGoesOn)) {
             BuildNarration(game.narration.prologueText, Texts().prologue);  // in the language chosen here
+            EnterNarration(Texts().prologue);                               // and as paced here
             return SceneStep::RunNow;
         }
     } else if (screen.waitingForRelease) {
@@ -286,6 +333,7 @@ SceneStep UpdateSettings() {
         UpdateMenu();
     }
     screen.mutedShown = game.program.settings.muted;
+    if (!screen.leaving) SayChosenLine();
     DrawSettings();
     return SceneStep::Stay;
 }
