@@ -60,7 +60,7 @@ SceneStep UpdateEnding() {
         GfxDrawLine(0, y, kScreenWidth, y, game.colors.white, kThinLine);
     }
     DrawNarration(game.narration.endingX, kTickerY, game.colors.white, game.narration.endingText,
-                  Texts().endings[EndingOfRun()]);
+                  Texts().endings[EndingOfRun()], kOnThePicture);
 
     if (game.narration.endingX > kTickerEndX) --game.narration.endingX;
     return SceneStep::Stay;

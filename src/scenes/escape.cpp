@@ -50,7 +50,7 @@ SceneStep UpdateEscape() {
     GfxSetBlendMode(kBlendAlpha, kBlendStep * n + kBlendBase);
     GfxDrawImageStretched(0, 0, kScreenWidth, kScreenHeight, game.assets.imgGameEnd, kTransparent);
     const int x = game.narration.escapeX;
-    DrawNarration(x, kTickerY, game.colors.black, game.narration.escapeText, Texts().escape);
+    DrawNarration(x, kTickerY, game.colors.black, game.narration.escapeText, Texts().escape, kOnThePicture);
 
     const int s = game.run.shields;
     // At the player's own pace the narration is held until Z.

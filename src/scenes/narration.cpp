@@ -13,6 +13,8 @@ enum {
     kPacedLeft = 32,    // the lines of a narration shown whole, from here
     kPacedWidth = 576,  // and at most this wide
     kPacedStep = 20,    // rows from one line to the next
+    kVeilMargin = 6,    // rows of the veil above the first line
+    kVeilAmount = 168,  // how dark the veil under the lines is, 0..255
     kSentences = 3,
     kEndGameOver = 4,  // recordEnds: game over, after the four endings
 };
@@ -22,6 +24,17 @@ const char* NextChar(const char* p) {
     ++p;
     while ((static_cast<unsigned char>(*p) & 0xC0) == 0x80) ++p;
     return p;
+}
+
+// The marks that never begin a line of Japanese or Chinese: full stops, commas, closing brackets.
+const char* const kClosingMarks[] = {"。", "、", "」", "』", "）", "！", "？", "，", "．", "・", "ー", "…", "〕", "】"};
+
+// True when the character at `p` is one of kClosingMarks.
+bool OpensNoLine(const char* p) {
+    for (const char* mark : kClosingMarks) {
+        if (std::strncmp(p, mark, std::strlen(mark)) == 0) return true;
+    }
+    return false;
 }
 
 // The pixels of text[0, length) on one line.
@@ -61,7 +74,11 @@ void LayOut(const char* sentence, int* used) {
             end = next;
         }
         if (end == p) end = NextChar(p);  // a character wider than the line still takes one
-        if (*end != '\0' && *end != ' ' && lastSpace != nullptr) end = lastSpace;
+        if (*end != '\0' && *end != ' ' && lastSpace != nullptr) {
+            end = lastSpace;
+        } else if (*end != '\0' && OpensNoLine(end)) {
+            end = NextChar(end);  // hung past the line's end rather than alone at the next one's start
+        }
         const char* last = end;
         while (last > p && last[-1] == ' ') --last;
         if (!AddLine(p, static_cast<int>(last - p), used)) return;
@@ -98,11 +115,17 @@ void EnterNarration(const char* const (&sentences)[3]) {
     }
 }
 
-void DrawNarration(int x, int y, int color, const char* text, const char* const (&sentences)[3]) {
+void DrawNarration(int x, int y, int color, const char* text, const char* const (&sentences)[3], Flag veiled) {
     Narration& n = game.narration;
     if (!NarrationPaced()) {
         GfxDrawText(x, y, color, "%s", text);  // the text is data, never a format
     } else {
+        if (veiled != 0 && n.pacedLineCount > 0) {
+            const int top = y - (n.pacedLineCount - 1) * kPacedStep - kVeilMargin;
+            GfxSetBlendMode(kBlendAlpha, kVeilAmount);
+            GfxDrawBox(0, top, kScreenWidth, kScreenHeight, game.colors.black, kFilled);
+            GfxSetBlendMode(kBlendOpaque, 255);
+        }
         const char* line = n.pacedLines;
         for (int i = 0; i < n.pacedLineCount; ++i) {
             GfxDrawText(kPacedLeft, y - (n.pacedLineCount - 1 - i) * kPacedStep, color, "%s", line);

@@ -12,9 +12,11 @@ void Say(const char* text, int when);
 void EnterNarration(const char* const (&sentences)[3]);
 
 // A narration's frame: the ticker `text` at x on row y as ever, or at the player's pace the
-// sentences whole, one under another, the last line on row y; each sentence is said as it
-// comes into view.
-void DrawNarration(int x, int y, int color, const char* text, const char* const (&sentences)[3]);
+// sentences whole, one under another, the last line on row y (over a dark veil when `veiled`,
+// after which drawing is opaque); each sentence is said as it comes into view.
+constexpr Flag kOnThePicture = 0;  // the narration's own ground reads well under it
+constexpr Flag kVeiled = 1;        // a busy picture: darkened under the lines
+void DrawNarration(int x, int y, int color, const char* text, const char* const (&sentences)[3], Flag veiled);
 
 // True when narrations are shown whole and held until Z.
 bool NarrationPaced();

@@ -51,7 +51,8 @@ SceneStep UpdatePrologue() {
     const int brightness = 255 - kFadeStep * game.scene.frame;
     GfxSetBrightness(brightness, brightness, brightness);
     GfxDrawImageStretched(0, 0, kScreenWidth, kScreenHeight, game.assets.imgTitle, kTransparent);
-    DrawNarration(game.narration.prologueX, kTickerY, game.colors.white, game.narration.prologueText, Texts().prologue);
+    DrawNarration(game.narration.prologueX, kTickerY, game.colors.white, game.narration.prologueText, Texts().prologue,
+                  kVeiled);
 
     if (game.narration.prologueX > kTickerEndX) --game.narration.prologueX;
     return SceneStep::Stay;

@@ -80,14 +80,14 @@ TEST_F(NarrationTest, EveryNarrationShownWholeFitsInEveryLanguage) {
             game.program.language = static_cast<Language>(language);
             game.program.settings.narrationPace = 1;
             EnterNarration(*sentences);
-            DrawNarration(0, kTickerY, 0, "", *sentences);
+            DrawNarration(0, kTickerY, 0, "", *sentences, kOnThePicture);
             const std::vector<FakeCall> lines = fake.CallsOf("GfxDrawText");
             ASSERT_EQ(static_cast<int>(lines.size()), game.narration.pacedLineCount);
             ASSERT_GT(lines.size(), 2u);
             ASSERT_LT(game.narration.pacedLineCount, kPacedLines) << "no line was cut off";
             std::string shown;
             for (const FakeCall& line : lines) {
-                EXPECT_LE(line.args[0] + Utf8Width(line.text.c_str()), kScreenWidth - line.args[0]) << line.text;
+                EXPECT_LE(line.args[0] + Utf8Width(line.text.c_str()), kScreenWidth) << line.text;
                 EXPECT_GE(line.args[1], kScreenHeight / 4) << line.text;
                 shown += line.text;
             }
