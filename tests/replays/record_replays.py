@@ -257,6 +257,26 @@ def settings_from_file(run):
     run.finish()
 
 
+def narration_pace(run):
+    """Started with narration at the player's own pace (SETTINGS_FILES): the title's narration
+    shown whole for a while, a run to the exit spending every shield, the escape held well past
+    the place where its ticker would have ended it by itself, Z, the bad ending held, Z ends the
+    game. Screenshots of the three narrations go to artifacts/."""
+    os.makedirs("artifacts", exist_ok=True)
+    time.sleep(2.0)
+    run.shot("narration-pace-title")
+    harness.play_to_exit(run.game, True)
+    time.sleep(16.0)  # a ticker without shields ends the escape after 790 frames (13 s)
+    run.shot("narration-pace-escape")
+    run.game.key("z")
+    time.sleep(4.0)
+    run.shot("narration-pace-ending")
+    for name in ("title", "escape", "ending"):
+        shutil.copyfile(os.path.join(run.workdir, "narration-pace-%s.png" % name),
+                        os.path.join("artifacts", "narration-pace-%s.png" % name))
+    run.finish("z")
+
+
 RUNS = {
     "best-ending": ending(spend_shields=False, seconds=1.0),
     "english-best-ending": ending(spend_shields=False, seconds=1.0),
@@ -268,12 +288,14 @@ RUNS = {
     "edges": edges,
     "settings-calmer-flashes": settings_calmer_flashes,
     "settings-from-file": settings_from_file,
+    "narration-pace": narration_pace,
 }
 
 # The settings file in place before the game starts, for the runs named here; the journal keeps
 # the settings it was recorded with, and a check must play by those, not the checker's own.
 SETTINGS_FILES = {
     "settings-from-file": "key_attack = Space\nmusic_volume = 4\neffects_volume = 7\nmute = on\ncalmer_flashes = on\n",
+    "narration-pace": "narration_pace = on\n",
 }
 
 
