@@ -165,8 +165,10 @@ void ChangeItem(int step) {
         break;
     case kItemDefaults: {
         const std::int32_t language = s.language;
+        const Flag speech = s.speech;  // a player who hears the screen keeps hearing it
         s = DefaultSettings();
         s.language = language;
+        s.speech = speech;
         ApplySettings();
         ShowNotice(kNoticeDefaults);
         break;

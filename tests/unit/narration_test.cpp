@@ -292,12 +292,17 @@ TEST_F(NarrationTest, TheTwoSettingsScrollIntoViewAndAreKept) {
         }
     }
     EXPECT_TRUE(shown[0] && shown[1]);
+    for (int i = 0; i < 3; ++i) Press(kKeyUp);  // restore defaults: texts are still read aloud
+    Press(kKeyZ);
+    EXPECT_EQ(game.program.settings.narrationPace, 0);
+    EXPECT_EQ(game.program.settings.speech, 1);
+    for (int i = 0; i < 3; ++i) Press(kKeyDown);
     Press(kKeyDown);  // round to the first line: the first page again
     EXPECT_EQ(game.screens.settings.item, 0);
     EXPECT_EQ(game.screens.settings.firstLine, 0);
     game.program.settings.speech = 0;  // its own line shows it off again, as on the first page
     game.program.settings.narrationPace = 0;
-    ASSERT_TRUE(Frame());
+    for (int i = 0; i < 120; ++i) ASSERT_TRUE(Frame());  // the defaults' notice gone
     const std::vector<FakeCall> again = fake.CallsOf("GfxDrawText");
     ASSERT_EQ(again.size(), firstPage.size());
     for (std::size_t i = 0; i < again.size(); ++i) {
