@@ -291,6 +291,7 @@ struct Narration {
     std::int32_t pacedLineCount = 0;            // lines in pacedLines, 0..kPacedLines
     std::int32_t sentenceX[3] = {};             // where each sentence starts in its ticker, px from its start
     std::int32_t sentencesSaid = 0;             // sentences of the running narration said aloud, 0..3
+    std::int32_t sentencesTold = 3;             // sentences it shows whole and says, 2..3
 };
 
 // The screens beside the game's own scenes, opened from the title.

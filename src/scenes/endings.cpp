@@ -42,7 +42,7 @@ static int EndingOfRun() {
 // Ending entry work: the narration that the shields left choose, then the damage sound.
 static void EnterEnding() {
     BuildNarration(game.narration.endingText, Texts().endings[EndingOfRun()]);
-    EnterNarration(Texts().endings[EndingOfRun()]);
+    EnterNarration(Texts().endings[EndingOfRun()], kAllSentences);
     StopAllMusic();
     SysWaitMs(kEntryWaitMs);
     SndPlay(game.assets.sndDamage, PlayOnce, kFromStart);

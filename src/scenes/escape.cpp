@@ -20,7 +20,9 @@ static const int kAutoEndX[3] = {-100, -300, -500};
 // Entry work: narration, clear record, escape music; the picture then fades in.
 static void EnterEscape() {
     BuildNarration(game.narration.escapeText, Texts().escape);
-    EnterNarration(Texts().escape);
+    // A run with shields spent leaves the escape before its ticker reaches the last sentence,
+    // the best ending's: shown whole or said, the narration leaves it out too.
+    EnterNarration(Texts().escape, game.run.shields >= kMaxShields ? kAllSentences : kAllSentences - 1);
     WriteClearRecord();  // a record that cannot be written changes nothing on screen
     StopIfPlaying(game.assets.bgmCave);
     StopIfPlaying(game.assets.bgmShield);

@@ -98,13 +98,14 @@ void Say(const char* text, int when) {
     SysSay(text, kLanguageCodes[language >= 0 && language < kLanguageCount ? language : 0], when);
 }
 
-void EnterNarration(const char* const (&sentences)[3]) {
+void EnterNarration(const char* const (&sentences)[3], int told) {
     Narration& n = game.narration;
     n.pacedLineCount = 0;
     n.sentencesSaid = 0;
+    n.sentencesTold = told >= 0 && told <= kSentences ? told : kSentences;
     if (NarrationPaced()) {
         int used = 0;
-        for (const char* sentence : sentences) LayOut(sentence, &used);
+        for (int i = 0; i < n.sentencesTold; ++i) LayOut(sentences[i], &used);
     }
     if (game.program.settings.speech != 0) {
         int x = 0;
@@ -134,7 +135,7 @@ void DrawNarration(int x, int y, int color, const char* text, const char* const 
     }
     // A sentence comes into view as its first character passes the right edge; shown whole,
     // every sentence is in view at once.
-    while (n.sentencesSaid < kSentences && (NarrationPaced() || x + n.sentenceX[n.sentencesSaid] < kScreenWidth)) {
+    while (n.sentencesSaid < n.sentencesTold && (NarrationPaced() || x + n.sentenceX[n.sentencesSaid] < kScreenWidth)) {
         Say(sentences[n.sentencesSaid], kSayAfter);
         ++n.sentencesSaid;
     }

@@ -6,10 +6,11 @@
 // Says `text` aloud in the game's language (kSayAfter or kSayNow) when texts are spoken.
 void Say(const char* text, int when);
 
-// A narration's entry: laid out whole when narration is at the player's pace, where each
-// sentence starts measured when texts are spoken, and none of it said yet. With both settings
-// off, nothing.
-void EnterNarration(const char* const (&sentences)[3]);
+// A narration's entry: its first `told` sentences (kAllSentences but in the escape of a run with
+// shields spent) laid out whole when narration is at the player's pace, where each sentence
+// starts measured when texts are spoken, and none of it said yet. With both settings off, nothing.
+constexpr int kAllSentences = 3;
+void EnterNarration(const char* const (&sentences)[3], int told);
 
 // A narration's frame: the ticker `text` at x on row y as ever, or at the player's pace the
 // sentences whole, one under another, the last line on row y (over a dark veil when `veiled`,

@@ -16,7 +16,7 @@ enum {
 static void EnterPrologue() {
     game.narration.prologueX = kTickerStartX;
     BuildNarration(game.narration.prologueText, Texts().prologue);
-    EnterNarration(Texts().prologue);
+    EnterNarration(Texts().prologue, kAllSentences);
     StopIfPlaying(game.assets.bgmCave);
     StopIfPlaying(game.assets.bgmShield);
     SndPlay(game.assets.bgmPrologue, PlayLoop, kFromStart);

@@ -324,7 +324,7 @@ SceneStep UpdateSettings() {
     if (screen.leaving) {
         if (BackToTitleOnceEscIsUp(screen.leaving, kTitleGoesOn)) {
             BuildNarration(game.narration.prologueText, Texts().prologue);  // in the language chosen here
-            EnterNarration(Texts().prologue);                               // and as paced here
+            EnterNarration(Texts().prologue, kAllSentences);                // and as paced here
             return SceneStep::RunNow;
         }
     } else if (screen.waitingForRelease) {

@@ -79,7 +79,7 @@ TEST_F(NarrationTest, EveryNarrationShownWholeFitsInEveryLanguage) {
             SetUp();
             game.program.language = static_cast<Language>(language);
             game.program.settings.narrationPace = 1;
-            EnterNarration(*sentences);
+            EnterNarration(*sentences, kAllSentences);
             DrawNarration(0, kTickerY, 0, "", *sentences, kOnThePicture);
             const std::vector<FakeCall> lines = fake.CallsOf("GfxDrawText");
             ASSERT_EQ(static_cast<int>(lines.size()), game.narration.pacedLineCount);
@@ -172,13 +172,27 @@ TEST_F(NarrationTest, TextsAreSaidAsTheyAppear) {
     // Shown whole, the three at once, queued after one another, in the game's language.
     game.program.settings.narrationPace = 1;
     fake.said.clear();
-    AtTheExit(1);
+    AtTheExit(3);
     ASSERT_TRUE(Frame());
     EXPECT_EQ(fake.said, (std::vector<std::string>{t.escape[0], t.escape[1], t.escape[2]}));
     for (const FakeCall& c : fake.CallsOf("SysSay")) {
         EXPECT_EQ(c.args, std::vector<int>{kSayAfter});
         EXPECT_EQ(c.text.substr(0, 3), "ja\t");
     }
+    // With shields spent the escape never tells its last sentence, the best ending's: neither
+    // shown whole nor said as its ticker, which leaves the scene before it is read.
+    for (const Flag paced : {Flag{1}, Flag{0}}) {
+        game.program.settings.narrationPace = paced;
+        fake.said.clear();
+        AtTheExit(2);
+        ASSERT_TRUE(Frame());
+        for (int i = 0; i < 3000 && game.scene.id == SceneId::Escape; ++i) ASSERT_TRUE(Frame());
+        EXPECT_EQ(fake.said, (std::vector<std::string>{t.escape[0], t.escape[1]})) << (paced ? "paced" : "ticker");
+        if (paced) {
+            for (const FakeCall& c : fake.CallsOf("GfxDrawText")) EXPECT_EQ(c.text.find("BEST END"), std::string::npos);
+        }
+    }
+    game.program.settings.narrationPace = 0;
 
     // The settings screen: the first line on opening, the next on Down, the new value on Z.
     SetUp();
