@@ -18,7 +18,8 @@
 //                                          unloaded; started again, its records screen lists
 //                                          the run kept and shows it as its journal holds it,
 //                                          which the desktop game GAME --checks; a state of
-//                                          another session loaded leaves that one unkept
+//                                          another session loaded leaves that one unkept, and
+//                                          one whose core options changed is kept up to there
 //   replay_frontend - picture JOURNAL PNG N
 //                                          the picture (a frontend's screenshot of the core's
 //                                          frame) equals the journal's frame N, pixel for pixel,
@@ -95,6 +96,8 @@ unsigned char pressed[256];      // keys down, by scan code
 unsigned padPressed = 0;         // the RetroPad button held (1 + RETRO_DEVICE_ID_JOYPAD_*), 0 none
 int stickY = 0;                  // the left stick's up-down axis
 std::string saveFolder;
+std::string calmerOption;     // the calmer flashes core option ("": the frontend has none)
+bool optionsChanged = false;  // the core options changed since the core last asked
 
 void Log(retro_log_level, const char* format, ...) {
     char line[1024];
@@ -115,6 +118,16 @@ bool Environment(unsigned command, void* data) {
         return true;
     case RETRO_ENVIRONMENT_GET_SAVE_DIRECTORY:
         *static_cast<const char**>(data) = saveFolder.c_str();
+        return true;
+    case RETRO_ENVIRONMENT_GET_VARIABLE: {
+        retro_variable* variable = static_cast<retro_variable*>(data);
+        if (calmerOption.empty() || std::strcmp(variable->key, "haroka_calmer_flashes") != 0) return false;
+        variable->value = calmerOption.c_str();
+        return true;
+    }
+    case RETRO_ENVIRONMENT_GET_VARIABLE_UPDATE:
+        *static_cast<bool*>(data) = optionsChanged;
+        optionsChanged = false;
         return true;
     case RETRO_ENVIRONMENT_SHUTDOWN:
         shutDown = true;
@@ -418,6 +431,23 @@ unsigned ScriptedKey(int i) {
     return 0;
 }
 
+// True when the desktop game GAME --checks the journal at `run`: `frames` frames, the run's end as
+// `ended` says.
+bool CheckedByGame(const char* game, const std::string& run, int frames, const char* ended) {
+    std::string gameFolder = game;
+    gameFolder = gameFolder.substr(0, gameFolder.rfind('/'));
+    const std::string command = "cd '" + gameFolder + "' && '" + game + "' --check '" + run + "' 2>&1";
+    std::FILE* check = popen(command.c_str(), "r");
+    std::string said;
+    char line[512];
+    while (check != nullptr && std::fgets(line, sizeof line, check) != nullptr) said += line;
+    const int status = check != nullptr ? pclose(check) : -1;
+    const std::string want = "ok: " + std::to_string(frames) + " frames";
+    if (status == 0 && said.find(want) != std::string::npos && said.find(ended) != std::string::npos) return true;
+    Fail("the desktop's check of %s said, where %s was wanted:\n%s", run.c_str(), want.c_str(), said.c_str());
+    return false;
+}
+
 int Runs(const char* coreFile, const char* game) {
     enum { kScriptFrames = 900, kSaveAt = 420, kLoadAt = 520, kAheadFrom = 600, kAheadTo = 660 };
     // The first session: the records screen of an empty folder, then the run.
@@ -462,19 +492,7 @@ int Runs(const char* coreFile, const char* game) {
     }
     const std::string run = journals[0];
     // The desktop game checks the kept journal: every frame the run showed, in order.
-    std::string gameFolder = game;
-    gameFolder = gameFolder.substr(0, gameFolder.rfind('/'));
-    const std::string command = "cd '" + gameFolder + "' && '" + game + "' --check '" + run + "' 2>&1";
-    std::FILE* check = popen(command.c_str(), "r");
-    std::string said;
-    char line[512];
-    while (check != nullptr && std::fgets(line, sizeof line, check) != nullptr) said += line;
-    const int status = check != nullptr ? pclose(check) : -1;
-    const std::string want = "ok: " + std::to_string(timeline) + " frames";
-    if (status != 0 || said.find(want) == std::string::npos || said.find("run: give-up") == std::string::npos) {
-        return Fail("the desktop's check of %s said, where %s was wanted:\n%s", run.c_str(), want.c_str(),
-                    said.c_str());
-    }
+    if (!CheckedByGame(game, run, timeline, "run: give-up")) return 1;
     // Started again: the records screen lists the run, and Z shows it as its journal holds it.
     const std::vector<JournalFrame> frames = ReadFrames(run.c_str());
     shutDown = false;
@@ -532,6 +550,18 @@ int Runs(const char* coreFile, const char* game) {
     core.unloadGame();
     journals = KeptJournals();
     if (journals.size() != 1) return Fail("the session with another's state was kept (%zu journals)", journals.size());
+    // The core options changed in the middle of a run: the session is kept up to there.
+    core.loadGame(nullptr);
+    for (int i = 0; i < 356; ++i) Step(core, ScriptedKey(i));
+    calmerOption = "enabled";
+    optionsChanged = true;
+    for (int i = 356; i < 456; ++i) Step(core, ScriptedKey(i));
+    core.unloadGame();
+    calmerOption.clear();
+    journals = KeptJournals();
+    if (journals.size() != 2) return Fail("the session whose options changed left %zu journals", journals.size());
+    const std::string changed = journals[0] == run ? journals[1] : journals[0];
+    if (!CheckedByGame(game, changed, 357, "run: quit")) return 1;
     std::printf("ok: a run of %d frames kept, listed, shown and checked by the desktop game\n", timeline);
     return 0;
 }

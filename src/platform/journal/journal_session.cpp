@@ -270,6 +270,13 @@ void JournalEnd() {
     }
 }
 
+void JournalStop() {
+    if (active != kJournalRecord) return;
+    JournalClosed(-1);
+    JournalEnd();
+    active = kJournalOff;
+}
+
 // Opens the journal to read it: a regular file only, so that a pipe or a device under its name
 // neither blocks nor feeds the replay without end.
 static std::FILE* OpenToRead(char* error, int errorSize) {

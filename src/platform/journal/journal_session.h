@@ -72,5 +72,9 @@ int JournalReturnToPlace(const JournalPlace& place);
 // Gives the recording up: its file removed, the game plays on unrecorded.
 void JournalAbandon();
 
+// Ends the recording here, between two frames, as if the window had been closed: the journal
+// is whole and checks up to here, and the game plays on unrecorded.
+void JournalStop();
+
 // At platform shutdown: the journal's end is written, or checked against the game's.
 void JournalEnd();

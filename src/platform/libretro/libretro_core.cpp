@@ -14,7 +14,9 @@
 // record is refused) and a checksum of the rest (a damaged file is refused). It keeps the
 // session journal's place too: a state loaded takes the journal back to it, so that the kept
 // journal holds the run as it was played on from the state (rewind, run-ahead); a state the
-// journal cannot go back to (another session's) ends the recording, and the session is not kept.
+// journal cannot go back to (another session's, or one cut away since) ends the recording, and
+// the session is not kept. A change of the core options ends the recording there, as a closed
+// window would, and the session is kept as it stood.
 #include <dlfcn.h>
 #include <sys/stat.h>
 
@@ -386,6 +388,13 @@ RETRO_API void retro_run() {
     if (coreInputPoll != nullptr) coreInputPoll();
     bool changed = false;
     if (coreEnvironment(RETRO_ENVIRONMENT_GET_VARIABLE_UPDATE, &changed) && changed && running && !CoreReplayed()) {
+        // The journal holds no change from outside the game: the session is kept as it stands,
+        // and plays on unrecorded with the new options.
+        if (kept) {
+            JournalStop();
+            EndSession();
+            CoreLog(RETRO_LOG_INFO, "haroka: the options changed: the session is kept up to here, and plays on unkept");
+        }
         ApplyOptions();
         ApplyVolumes();
         SaveSettings();
