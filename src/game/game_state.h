@@ -63,6 +63,8 @@ struct Settings {
     Flag calmerFlashes;                  // the hit flash darkens by half instead of blacking out
     Flag wholePixels;                    // scaled by whole multiples only, black all round
     std::int32_t language;               // a Language chosen on the settings screen, or kSavedLanguageAuto
+    // Progress.
+    Flag progress;  // a bar beside the status panel shows how far the exit is
     // Narration at the player's own pace and texts spoken.
     Flag narrationPace;  // each narration shown whole, a sentence to a line or more, held until Z
     Flag speech;         // texts spoken: the question, the narrations, the chosen line, a run's end
@@ -175,13 +177,7 @@ struct CaveState {
     RowSlot rowWindow[kWindowRows];   // rows in view, 0 = nearest
 };
 
-enum { kSettingsItems = 18 };  // lines of the settings screen named by GameTexts::settingsItems
-// Narration at the player's own pace and texts spoken: the settings screen's lines after them.
-enum {
-    kSettingsPaceItems = 2,                                // narration at the player's pace, texts spoken
-    kSettingsLines = kSettingsItems + kSettingsPaceItems,  // every line of the settings screen
-    kSettingsVisibleLines = kSettingsItems,                // lines in view; the list scrolls past them
-};
+enum { kSettingsItems = 18 };  // lines of the settings screen
 
 // The how-to-play screen: its topics (a name and two lines each), shown a few to a page, then
 // a page of the keys as they are bound.
@@ -195,14 +191,13 @@ enum {
 
 // Where the settings screen stands.
 struct SettingsScreen {
-    std::int32_t item;          // the chosen line, 0..kSettingsLines - 1
+    std::int32_t item;          // the chosen line, 0..kSettingsItems - 1
     Flag choosing;              // waiting for the key or button of the chosen action
     Flag waitingForRelease;     // every key up first, so that the key that chose is not taken
     Flag leaving;               // back to the title once Esc is up
     std::int32_t notice;        // the short message shown (kNotice*), 0 none
     std::int32_t noticeFrames;  // frames it stays
     Flag mutedShown;            // program.settings.muted as the screen last saw it: a change is told
-    std::int32_t firstLine;     // the first line in view, 0..kSettingsLines - kSettingsVisibleLines
     std::int32_t saidItem;      // the line last said aloud, -1 none yet
 };
 

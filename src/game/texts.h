@@ -62,6 +62,9 @@ struct GameTexts {
     const char* howToPadColumn;                             // and of its pad buttons' column
     const char* howToActions[kHowToKeys];                   // what each key does, top to bottom
     const char* howToHelp;  // its keys, along the bottom ("%s" the attack's, then the shield's)
+    // Progress and the calmer flashes' hint.
+    const char* settingsProgress;   // the settings screen's line of the progress bar
+    const char* hintCalmerFlashes;  // the first start's key list: calmer flashes are on F1
     // Narration at the player's own pace and texts spoken.
     const char* settingsNarrationPace;  // the settings line: narration shown whole, held until Z
     const char* settingsSpeech;         // the settings line: texts spoken

@@ -23,10 +23,14 @@ enum {
     kItemLanguage = 15,
     kItemDefaults = 16,
     kItemBack = 17,
-    // Narration at the player's own pace and texts spoken: after the back line, where the list
-    // scrolls, so that the screen's first page stays as it was.
+    // Narration at the player's own pace and texts spoken: after the screen's first page, which
+    // stays as it was; the list scrolls to them.
     kItemPace = 18,
     kItemSpeech = 19,
+    // Progress: the list's last line.
+    kItemProgress = 20,
+    kLines = kSettingsItems + 3,   // the lines of the list
+    kShownLines = kSettingsItems,  // the lines on the screen at once
 
     kNoticeFrames = 120,  // two seconds
     kHeadingX = 64,
@@ -157,6 +161,9 @@ void ChangeItem(int step) {
             static_cast<Language>(Wrapped(static_cast<int>(game.program.language), step < 0 ? -1 : 1, kLanguageCount));
         s.language = static_cast<std::int32_t>(game.program.language);
         break;
+    case kItemProgress:
+        s.progress = s.progress ? 0 : 1;
+        break;
     case kItemPace:
         s.narrationPace = s.narrationPace ? 0 : 1;
         break;
@@ -186,11 +193,8 @@ void UpdateMenu() {
         screen.leaving = 1;
         return;
     }
-    if (KeyNewlyPressed(kKeyUp)) screen.item = Wrapped(screen.item, -1, kSettingsLines);
-    if (KeyNewlyPressed(kKeyDown)) screen.item = Wrapped(screen.item, 1, kSettingsLines);
-    if (screen.item < screen.firstLine) screen.firstLine = screen.item;
-    if (screen.item >= screen.firstLine + kSettingsVisibleLines)
-        screen.firstLine = screen.item - kSettingsVisibleLines + 1;
+    if (KeyNewlyPressed(kKeyUp)) screen.item = Wrapped(screen.item, -1, kLines);
+    if (KeyNewlyPressed(kKeyDown)) screen.item = Wrapped(screen.item, 1, kLines);
     const bool changed = KeyNewlyPressed(kKeyZ) || KeyNewlyPressed(kKeyLeft) || KeyNewlyPressed(kKeyRight);
     if (KeyNewlyPressed(kKeyZ)) {
         ChangeItem(0);
@@ -205,6 +209,7 @@ void UpdateMenu() {
 // A line's name.
 const char* ItemName(int item) {
     const GameTexts& t = Texts();
+    if (item == kItemProgress) return t.settingsProgress;
     if (item == kItemPace) return t.settingsNarrationPace;
     if (item == kItemSpeech) return t.settingsSpeech;
     return t.settingsItems[item];
@@ -231,11 +236,13 @@ void FormatValue(int item, char* out, int size) {
             n += std::snprintf(out + n, static_cast<size_t>(size - n), "%s",
                                i < volume ? t.settingsBarFull : t.settingsBarEmpty);
         if (n < size) std::snprintf(out + n, static_cast<size_t>(size - n), " %d", volume);
-    } else if (item == kItemMute || item == kItemCalmer || item == kItemPace || item == kItemSpeech) {
-        const Flag on = item == kItemMute     ? s.muted
-                        : item == kItemCalmer ? s.calmerFlashes
-                        : item == kItemPace   ? s.narrationPace
-                                              : s.speech;
+    } else if (item == kItemMute || item == kItemCalmer || item == kItemProgress || item == kItemPace ||
+               item == kItemSpeech) {
+        const Flag on = item == kItemMute       ? s.muted
+                        : item == kItemCalmer   ? s.calmerFlashes
+                        : item == kItemProgress ? s.progress
+                        : item == kItemPace     ? s.narrationPace
+                                                : s.speech;
         std::snprintf(out, static_cast<size_t>(size), "%s", on ? t.settingsOn : t.settingsOff);
     } else if (item == kItemScaling) {
         std::snprintf(out, static_cast<size_t>(size), "%s", s.wholePixels ? t.settingsWhole : t.settingsSharp);
@@ -271,13 +278,14 @@ const char* NoticeText() {
 void DrawSettings() {
     const GameTexts& t = Texts();
     DrawScreenBackdrop(t.settingsTitle);
-    const int first = Screen().firstLine;
-    const int chosenY = kFirstItemY + (Screen().item - first) * kItemStep;
+    // The first page shows as it always has; a line beyond it scrolls the list up.
+    const int top = Screen().item < kShownLines ? 0 : Screen().item - kShownLines + 1;
+    const int chosenY = kFirstItemY + (Screen().item - top) * kItemStep;
     GfxSetBlendMode(kBlendAlpha, kHighlight);
     GfxDrawBox(kHeadingX, chosenY - 2, kScreenWidth - kHeadingX, chosenY + 16, game.colors.white, kFilled);
     GfxSetBlendMode(kBlendOpaque, 255);
-    for (int item = first; item < first + kSettingsVisibleLines && item < kSettingsLines; ++item) {
-        const int y = kFirstItemY + (item - first) * kItemStep;
+    for (int item = top; item < top + kShownLines; ++item) {
+        const int y = kFirstItemY + (item - top) * kItemStep;
         if (item == Screen().item) GfxDrawText(kMarkerX, y, game.colors.white, ">");
         GfxDrawText(kItemX, y, game.colors.white, "%s", ItemName(item));
         char value[96];

@@ -17,7 +17,13 @@
 
 namespace {
 
-enum { kMusic = 40, kItemSound = 41, kTickerY = 440 };
+enum {
+    kMusic = 40,
+    kItemSound = 41,
+    kTickerY = 440,
+    kDefaultsItem = 16,  // the settings screen's lines: restore defaults, then back,
+    kPaceItem = 18,      // narration at the player's own pace, texts read aloud, and progress
+};
 
 class NarrationTest : public ::testing::Test {
 protected:
@@ -281,15 +287,16 @@ TEST_F(NarrationTest, TheQuestionBoxIsSaidBeforeItAsks) {
     }
 }
 
-// The settings screen's lines of the two settings, after the back line: the list scrolls to
-// them, its first page as it was, and back; the file keeps them.
+// The settings screen's lines of the two settings, at the list's end: the list scrolls to them,
+// its first page as it was, and back; the file keeps them.
 TEST_F(NarrationTest, TheTwoSettingsScrollIntoViewAndAreKept) {
     game.scene.entered = 1;
     Press(kKeyF1);
     const std::vector<FakeCall> firstPage = fake.CallsOf("GfxDrawText");
-    for (int i = 0; i < kSettingsItems; ++i) Press(kKeyDown);
-    EXPECT_EQ(game.screens.settings.item, kSettingsItems);
-    EXPECT_EQ(game.screens.settings.firstLine, 1);
+    for (int i = 0; i < 3; ++i) Press(kKeyUp);  // round past the last line, progress
+    EXPECT_EQ(game.screens.settings.item, kPaceItem);
+    EXPECT_EQ(fake.CallsOf("GfxDrawText")[1].text, Texts().settingsItems[kPaceItem - kSettingsItems + 1])
+        << "the list scrolled: its first line in view is further down";
     Press(kKeyZ);
     Press(kKeyDown);
     Press(kKeyZ);
@@ -306,14 +313,14 @@ TEST_F(NarrationTest, TheTwoSettingsScrollIntoViewAndAreKept) {
         }
     }
     EXPECT_TRUE(shown[0] && shown[1]);
-    for (int i = 0; i < 3; ++i) Press(kKeyUp);  // restore defaults: texts are still read aloud
+    for (int i = 0; i < kPaceItem + 1 - kDefaultsItem; ++i) Press(kKeyUp);  // restore defaults
     Press(kKeyZ);
     EXPECT_EQ(game.program.settings.narrationPace, 0);
-    EXPECT_EQ(game.program.settings.speech, 1);
-    for (int i = 0; i < 3; ++i) Press(kKeyDown);
+    EXPECT_EQ(game.program.settings.speech, 1) << "texts are still read aloud";
+    for (int i = 0; i < kPaceItem + 1 - kDefaultsItem; ++i) Press(kKeyDown);
+    Press(kKeyDown);
     Press(kKeyDown);  // round to the first line: the first page again
     EXPECT_EQ(game.screens.settings.item, 0);
-    EXPECT_EQ(game.screens.settings.firstLine, 0);
     game.program.settings.speech = 0;  // its own line shows it off again, as on the first page
     game.program.settings.narrationPace = 0;
     for (int i = 0; i < 120; ++i) ASSERT_TRUE(Frame());  // the defaults' notice gone
