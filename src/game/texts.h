@@ -65,6 +65,10 @@ struct GameTexts {
     // Progress and the calmer flashes' hint.
     const char* settingsProgress;   // the settings screen's line of the progress bar
     const char* hintCalmerFlashes;  // the first start's key list: calmer flashes are on F1
+    // Narration at the player's own pace and texts spoken.
+    const char* settingsNarrationPace;  // the settings line: narration shown whole, held until Z
+    const char* settingsSpeech;         // the settings line: texts spoken
+    const char* spokenRunEnd;           // "%s. TIME %.2d:%.2d, HP %d, shields %d": a run's end said aloud
     // The replay notice and the mute mark, shown by the platform beside the game's frame
     const char* replayNotice;  // a journal shown: that it is a replay, and the keys that leave it
     const char* muteMark;      // the word of the mark shown while muted

@@ -66,6 +66,16 @@ int SysSaveSettings(const char* text, int length);                    // replace
 // after the window's title; `muted` the mute mark's word. Any time; what is shown follows at once.
 void SysSetLanguage(const char* code, const char* replay, const char* muted);
 
+// --- Speech ---
+enum {
+    kSayAfter = 0,  // SysSay: spoken after what is being said
+    kSayNow = 1,    // SysSay: what is being said is cut short
+};
+// Speaks UTF-8 `text` in `language` ("ja", "en", ...) through the machine's speech (the
+// desktop's speech service, the browser's screen reader); silently nothing where there is none.
+// Never waits for the speech, never changes anything the game is told.
+void SysSay(const char* text, const char* language, int when);
+
 // --- Input ---
 // The scan codes (DirectInput numbering) of the keys that the game and the platform name.
 enum {
@@ -109,6 +119,7 @@ int GfxDrawBox(int x1, int y1, int x2, int y2, int color, int filled);          
 int GfxSetBlendMode(int mode, int amount);  // kBlendOpaque, or kBlendAlpha by amount 0..255
 int GfxSetBrightness(int r, int g, int b);  // multiplies later drawing by value / 255
 int GfxSetScaling(int wholePixels);         // 1: enlarged by whole multiples only
+int GfxTextWidth(const char* text);         // pixels UTF-8 `text` takes drawn on one line
 int GfxShowMuteMark(int shown);             // 1: the mute mark in a corner of the picture as shown
                                             // (not of the frame), 0: none
 int GfxDrawText(int x, int y, int color, const char* format, ...)

@@ -318,6 +318,7 @@ int SysInit() {
 
 int SysEnd() {
     JournalEnd();
+    SpeechClose();
     SoundClose();
     PadCloseAll();
     GfxClose();
