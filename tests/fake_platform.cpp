@@ -215,6 +215,16 @@ int GfxDrawText(int x, int y, int color, const char* format, ...) {
     return Record("GfxDrawText", {x, y, color}, text);
 }
 
+// The game's widths near enough for a test: 16 pixels for a character of three or four bytes
+// (Han, kana, Hangul, the arrows and full-width forms), 8 for the rest.
+int GfxTextWidth(const char* text) {
+    int width = 0;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); p != nullptr && *p != 0; ++p) {
+        if ((*p & 0xC0) != 0x80) width += *p >= 0xE0 ? 16 : 8;
+    }
+    return width;
+}
+
 int SndLoad(const char* path, int voices, int unused) {
     const int handle = Load("SndLoad", path, {voices, unused});
     if (handle > 0) fake.playing[handle] = 0;

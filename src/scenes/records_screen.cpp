@@ -3,6 +3,7 @@
 #include "game/game_state.h"
 #include "game/texts.h"
 #include "platform/platform.h"
+#include "scenes/key_hints.h"
 #include "scenes/scene_common.h"
 #include "scenes/scenes.h"
 
@@ -116,7 +117,7 @@ void DrawRecords() {
             DrawLine(line, y);
         }
     }
-    GfxDrawText(kHeadingX, kHelpY, game.colors.white, "%s", t.recordsHelp);
+    DrawHelpLine(kHeadingX, kHelpY, t.recordsHelp, t.recordsHelpKeys, t.recordsHelpPad);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "game_platform.h"
 
 #include <cstdarg>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 
@@ -175,6 +176,9 @@ int GfxSetBlendMode(int, int) {
 }
 int GfxSetBrightness(int, int, int) {
     return 0;
+}
+int GfxTextWidth(const char* text) {
+    return text != nullptr ? 8 * static_cast<int>(std::strlen(text)) : 0;
 }
 int GfxDrawText(int, int, int, const char* format, ...) {
     char text[1024];
