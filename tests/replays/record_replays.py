@@ -257,6 +257,20 @@ def settings_from_file(run):
     run.finish()
 
 
+def hints_space(run):
+    """Started with attack on Space (SETTINGS_FILES): the title names Space under its PRESS Z KEY,
+    the settings screen (F1) and the records screen (F2) name it in their help lines, each left
+    with Esc; then a run started with Space, a few attacks on Space, and Esc during play."""
+    time.sleep(1.0)
+    for key in ["F1", "Down", "Down", "Escape", "F2", "Down", "Escape"]:
+        run.game.key(key, after=0.6)
+    run.game.key("space")
+    time.sleep(1.2)
+    for _ in range(3):
+        run.game.key("space", after=0.3)
+    run.finish()
+
+
 RUNS = {
     "best-ending": ending(spend_shields=False, seconds=1.0),
     "english-best-ending": ending(spend_shields=False, seconds=1.0),
@@ -268,12 +282,14 @@ RUNS = {
     "edges": edges,
     "settings-calmer-flashes": settings_calmer_flashes,
     "settings-from-file": settings_from_file,
+    "hints-space": hints_space,
 }
 
 # The settings file in place before the game starts, for the runs named here; the journal keeps
 # the settings it was recorded with, and a check must play by those, not the checker's own.
 SETTINGS_FILES = {
     "settings-from-file": "key_attack = Space\nmusic_volume = 4\neffects_volume = 7\nmute = on\ncalmer_flashes = on\n",
+    "hints-space": "key_attack = Space\n",
 }
 
 
