@@ -259,12 +259,13 @@ void DrawSettings() {
     for (int item = 0; item < kSettingsItems; ++item) {
         const int y = kFirstItemY + item * kItemStep;
         if (item == Screen().item) GfxDrawText(kMarkerX, y, game.colors.white, ">");
-        GfxDrawText(kItemX, y, game.colors.white, "%s", t.settingsItems[item]);
+        const bool touchLine = item < kItemButtons && HintsForTouch();
+        GfxDrawText(kItemX, y, game.colors.white, "%s", touchLine ? t.settingsTouchItems[item] : t.settingsItems[item]);
         char value[96];
         FormatValue(item, value, sizeof value);
         GfxDrawText(kValueX, y, game.colors.white, "%s", value);
     }
-    if (HintsForTouch() && !game.program.hintsAsOfOld) {
+    if (HintsForTouch()) {
         GfxDrawText(kHeadingX, kHelpY, game.colors.white, "%s", t.settingsTouchHelp);
     } else {
         DrawHelpLine(kHeadingX, kHelpY, t.settingsHelp, t.settingsHelpKeys, t.settingsHelpPad);

@@ -110,10 +110,13 @@ TEST_F(KeyHintsTest, OnTheTouchPadTheKeyLinesShowItsButtonsAndChooseNoKey) {
     const char* const buttons[] = {"↑", "↓", "Z", "X", Texts().settingsTouchGiveUp};
     for (int action = 0; action < kActionCount; ++action) {
         const int y = 62 + action * 19;  // the key lines, top to bottom
-        bool shown = false;
-        for (const FakeCall& c : fake.CallsOf("GfxDrawText"))
+        bool shown = false, named = false;
+        for (const FakeCall& c : fake.CallsOf("GfxDrawText")) {
             shown = shown || (c.args[1] == y && c.text == buttons[action]);
+            named = named || (c.args[1] == y && c.text == Texts().settingsTouchItems[action]);
+        }
         EXPECT_TRUE(shown) << "action " << action;
+        EXPECT_TRUE(named) << "action " << action << ": the line says it is the touch pad's";
     }
     Frame({kKeyZ}, kInputTouch);  // Z on the first key line
     Frame({}, kInputTouch);
