@@ -46,6 +46,12 @@ SceneStep UpdatePrologue() {
         OpenRecords(true);
         return SceneStep::RunNow;
     }
+    // F3 opens how to play while no action has taken it (a settings file may bind it).
+    if (game.scene.inputEnabled == 1 && game.scene.frame == 0 && KeyNewlyPressed(kKeyF3) &&
+        ActionOfKey(game.program.settings, kKeyF3, -1) < 0) {
+        OpenHowTo();
+        return SceneStep::RunNow;
+    }
 
     if (game.scene.inputEnabled == 0) {
         ++game.scene.frame;

@@ -38,12 +38,13 @@ static char gameVersion[kVersionBytes];                      // this game's vers
 static char runLanguage[kLanguageCodeBytes + 1] = "ja";      // the language of the run being recorded
 static char runSettings[kMaxJournalSettingsBytes + 1] = "";  // the settings it is recorded with
 static int runSettingsLength = 0;
-static std::FILE* file = nullptr;  // the journal, open while the game runs
-static int created = 0;            // recording: this session created the journal's file
-static struct stat recorded = {};  // recording: the journal's file as opened
-static JournalWriter writer;       // recording
-static JournalReader reader;       // replaying and checking
-static JournalEvent next;          // the event the game meets next, when haveNext
+static bool runSettingsGiven = false;  // the settings were given (none: an older game's journal)
+static std::FILE* file = nullptr;      // the journal, open while the game runs
+static int created = 0;                // recording: this session created the journal's file
+static struct stat recorded = {};      // recording: the journal's file as opened
+static JournalWriter writer;           // recording
+static JournalReader reader;           // replaying and checking
+static JournalEvent next;              // the event the game meets next, when haveNext
 static int haveNext = 0;
 static int randomLeft = 0;                        // random numbers left of the current random event
 static unsigned char replayKeys[256];             // the key state the journal has given so far
@@ -59,6 +60,8 @@ static int clockMs = 0;                           // the clock while checking
 static int status = 0;                            // the verdict: 0, 1 or 2
 static std::int64_t recordLimit = 0;              // bytes a recorded journal may grow to (0: no bound)
 static char message[kMessageBytes];               // the verdict's line
+static JournalFrameSink frameSink = nullptr;      // measuring: where each frame goes instead of compared
+static void* frameSinkContext = nullptr;
 
 static bool Replaying() {
     return active == kJournalReplay || active == kJournalCheck;
@@ -142,7 +145,8 @@ void JournalBegin(std::uint64_t liveSeed) {
     if (mode == kJournalRecord) {
         // A file that was there is replaced only now that the game has started.
         const int cut = created || ftruncate(fileno(file), 0) == 0 ? 0 : errno;
-        JournalWriteStart(&writer, file, gameVersion, liveSeed, runLanguage, runSettings, runSettingsLength);
+        JournalWriteStart(&writer, file, gameVersion, liveSeed, runLanguage, runSettingsGiven ? runSettings : nullptr,
+                          runSettingsLength);
         if (writer.failure == 0) writer.failure = cut;
         writer.limit = recordLimit;
     }
@@ -231,7 +235,8 @@ int JournalFrame(const std::uint32_t* pixels) {
     }
     const int frame = ++framesDone;
     const JournalEvent* e = Expect(kJournalFrame, "shows the frame");
-    if (e != nullptr && e->picture != picture) {
+    if (frameSink != nullptr) frameSink(pixels, frameSinkContext);
+    if (e != nullptr && frameSink == nullptr && e->picture != picture) {
         Problem(1, "frame %d differs: its picture hashes to %016llx where the journal holds %016llx", frame,
                 static_cast<unsigned long long>(picture), static_cast<unsigned long long>(e->picture));
     } else if (e != nullptr && (e->hasSounds != sounds || (sounds && e->soundDigest != digest))) {
@@ -239,6 +244,11 @@ int JournalFrame(const std::uint32_t* pixels) {
                 sounds ? "some" : "none", e->hasSounds ? "some" : "none");
     }
     return active == kJournalCheck ? 1 : 0;
+}
+
+void JournalMeasureFrames(JournalFrameSink sink, void* context) {
+    frameSink = sink;
+    frameSinkContext = context;
 }
 
 int JournalClockMs() {
@@ -387,6 +397,13 @@ void SysJournalSetSettings(const char* text, int length) {
                                                             : kMaxJournalSettingsBytes;
     if (runSettingsLength > 0) std::memcpy(runSettings, text, static_cast<std::size_t>(runSettingsLength));
     runSettings[runSettingsLength] = '\0';
+    runSettingsGiven = text != nullptr;
+}
+
+int SysJournalFirstStart() {
+    if (mode == kJournalReplay || mode == kJournalCheck)
+        return (reader.holds & kHoldsSettings) != 0 && reader.settingsLength == 0 ? 1 : 0;
+    return runSettingsGiven && runSettingsLength == 0 ? 1 : 0;
 }
 
 const char* SysJournalSettings(int* length) {

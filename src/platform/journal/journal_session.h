@@ -40,6 +40,13 @@ int JournalClosed(int live);
 // compared. 1 when it must not be shown (checking), 0 otherwise.
 int JournalFrame(const std::uint32_t* pixels);
 
+// Measuring instead of checking (a test replaying a journal's keys with other settings, whose
+// pictures differ from the journal's): every frame is handed to `sink` and its picture is not
+// compared; the road and the sounds are still checked as a check checks them. Kept across
+// SysJournalOpen; nullptr compares the pictures again.
+typedef void (*JournalFrameSink)(const std::uint32_t* pixels, void* context);
+void JournalMeasureFrames(JournalFrameSink sink, void* context);
+
 // The clock while checking: it moves on by 1 ms at every reading, so a wait on it ends at once.
 int JournalClockMs();
 
