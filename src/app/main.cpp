@@ -117,6 +117,7 @@ static int PlayJournal(CommandLine options, const char* program, const char* lan
         return kExitJournal;
     }
     game.program.language = static_cast<Language>(recorded);
+    game.program.hintsAsOfOld = static_cast<Flag>(SysJournalHintsAsOfOld());
     // ... and with the settings it was recorded with (the defaults for older journals).
     int settingsLength = 0;
     const char* settings = SysJournalSettings(&settingsLength);

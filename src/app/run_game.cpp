@@ -74,6 +74,13 @@ int UpdateScene() {
 }
 
 int StepFrame() {
+    // Where the last press came from is read as keys of its own: kept aside, never a key down.
+    game.input.lastInput = kInputKeyboard;
+    for (int k = 1; k < kInputKinds; ++k) {
+        std::uint8_t& mark = game.input.keys[kLastInputKeys + k - 1];
+        if (mark != 0) game.input.lastInput = k;
+        mark = 0;
+    }
     const Scene* scene = SceneOf(game.scene.id);
     const bool escGoesBack = scene != nullptr && scene->esc == EscKey::GoesBack;
     if (game.input.keys[kKeyF12] != 0 || (game.input.keys[kKeyEsc] != 0 && !escGoesBack)) return -1;

@@ -25,6 +25,13 @@ enum {
     kPacedLines = 16,     // lines of a narration shown whole, at most
 };
 
+// The pads' face buttons (south, east, west, north), which each kind of pad letters its own way:
+// their pictures for the three kinds (Xbox-style, PlayStation, Nintendo).
+enum {
+    kPadFaceButtons = 4,
+    kPadPictures = 3 * kPadFaceButtons,
+};
+
 // Limits of the run shared by the stage, the encounters and the status panel.
 enum {
     kMaxHitPoints = 100,     // hit points at the start of a run, and their cap
@@ -249,6 +256,8 @@ struct ProgramState {
     Language language;         // the language of every text; Japanese by default
     Settings settings;         // keys, buttons, volumes, mute, flashes, scaling
     std::int32_t runsStarted;  // runs begun since the program started
+    Flag hintsAsOfOld;         // a journal made before the help lines named the keys in use is
+                               // replayed: they read as they did then
     Flag firstStart;           // no settings file yet: the key list stays up until a key or a few seconds
 };
 
@@ -265,6 +274,7 @@ struct AssetHandles {
     std::int32_t imgBattery[4];           // battery icons by light level
     std::int32_t imgShield[4];            // shield icon frames
     std::int32_t imgBlast[4];             // blast frames
+    std::int32_t imgPad[kPadPictures];    // pad face buttons by kind of pad, then place
     std::int32_t sndShot;                 // attack that hits
     std::int32_t sndDamage;               // contact, lost run, start of an ending
     std::int32_t sndItem;                 // item picked up
@@ -292,6 +302,7 @@ struct SceneState {
 struct InputState {
     std::uint8_t keys[kKeyCount];      // this frame's key state by scan code, 1 = down
     std::uint8_t prevKeys[kKeyCount];  // the previous frame's key state
+    std::int32_t lastInput;            // where the last press came from: kInput* of platform.h
 };
 
 // The narration's tickers: their texts and where they stand.

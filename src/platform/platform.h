@@ -93,6 +93,17 @@ enum {
     kKeyRight = 0xCD,
     kKeyDown = 0xD0,
 };
+// Where the last input came from, for hints that name its keys or buttons: InpReadKeys reads
+// kind k (1..4) as key kLastInputKeys + k - 1 down, the keyboard as none of them down.
+enum {
+    kInputKeyboard = 0,
+    kInputTouch = 1,           // the browser's touch pad
+    kInputPadXbox = 2,         // a pad lettered A B X Y south, east, west, north (any pad not below)
+    kInputPadPlayStation = 3,  // cross, circle, square, triangle
+    kInputPadNintendo = 4,     // B A Y X: the letters by place
+    kInputKinds = 5,
+    kLastInputKeys = 0x59,  // 0x59..0x5C, keys that no keyboard has
+};
 int InpReadKeys(unsigned char keys[256]);  // key state by DirectInput scan code; 0 on success
 // Binds the game's keys: gameKeys[a] reads down while keys[a] or pad button buttons[a]
 // (0xFF: none) is down, and for a = 0, 1, 2 also while the D-pad or stick is up, down or Start

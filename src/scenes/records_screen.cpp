@@ -6,6 +6,7 @@
 #include "game/texts.h"
 #include "platform/platform.h"
 #include "scenes/narration.h"
+#include "scenes/key_hints.h"
 #include "scenes/scene_common.h"
 #include "scenes/scenes.h"
 
@@ -119,7 +120,7 @@ void DrawRecords() {
             DrawLine(line, y);
         }
     }
-    GfxDrawText(kHeadingX, kHelpY, game.colors.white, "%s", t.recordsHelp);
+    DrawHelpLine(kHeadingX, kHelpY, t.recordsHelp, t.recordsHelpKeys, t.recordsHelpPad);
 }
 
 // Texts spoken: the chosen run, once it is chosen; "no runs yet" when none is kept.

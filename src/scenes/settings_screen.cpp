@@ -6,6 +6,7 @@
 #include "game/texts.h"
 #include "platform/platform.h"
 #include "scenes/narration.h"
+#include "scenes/key_hints.h"
 #include "scenes/scene_common.h"
 #include "scenes/scenes.h"
 #include "scenes/settings_effect.h"
@@ -76,8 +77,9 @@ void StopChoosing() {
     BindActions();
 }
 
-// The new key of `action`: refused when Esc, F12 or another of the game's own, a key without
-// a name, or a key that another action has.
+// The new key of `action`: refused when F12 or another of the game's own, a key without a
+// name, or a key that another action has. A refused key is told and the screen waits on for the
+// next key (it used to stop waiting, and the next key was lost).
 void TakeKey(int action, int code) {
     if (KeyReserved(code) || KeyName(code) == nullptr) {
         ShowNotice(kNoticeReserved);
@@ -86,8 +88,8 @@ void TakeKey(int action, int code) {
     } else {
         game.program.settings.keys[action] = static_cast<std::uint8_t>(code);
         SaveSettings();
+        StopChoosing();
     }
-    StopChoosing();
 }
 
 void TakeButton(int action, int button) {
@@ -98,8 +100,8 @@ void TakeButton(int action, int button) {
     } else {
         game.program.settings.buttons[action] = static_cast<std::uint8_t>(button);
         SaveSettings();
+        StopChoosing();
     }
-    StopChoosing();
 }
 
 // Waits for the key (or button) of the chosen action; Esc gives up choosing.
@@ -128,9 +130,11 @@ void ChangeItem(int step) {
     Settings& s = game.program.settings;
     const int item = Screen().item;
     if (item < kItemMusic) {
-        if (step != 0) return;
+        // The touch pad has no key to bind and no Esc to give up with.
+        if (step != 0 || HintsForTouch()) return;
         Screen().choosing = 1;
         Screen().waitingForRelease = 1;
+        Screen().noticeFrames = 0;  // the question, not an older notice
         InpBindKeys(nullptr, nullptr, nullptr, 0);
         return;
     }
@@ -223,6 +227,10 @@ void FormatValue(int item, char* out, int size) {
     const SettingsScreen& screen = Screen();
     if (screen.choosing && screen.item == item) {
         std::snprintf(out, static_cast<size_t>(size), "...");
+    } else if (item < kItemButtons && HintsForTouch()) {
+        // The touch pad's buttons press the actions whatever keys are bound.
+        const char* const touchButtons[kActionCount] = {"↑", "↓", "Z", "X", t.settingsTouchGiveUp};
+        std::snprintf(out, static_cast<size_t>(size), "%s", touchButtons[item - kItemKeys]);
     } else if (item < kItemButtons) {
         const char* name = KeyName(s.keys[item - kItemKeys]);
         std::snprintf(out, static_cast<size_t>(size), "%s", name != nullptr ? name : "?");
@@ -257,8 +265,10 @@ void FormatValue(int item, char* out, int size) {
 const char* NoticeText() {
     const GameTexts& t = Texts();
     const SettingsScreen& screen = Screen();
-    if (screen.choosing) return screen.item < kItemButtons ? t.settingsPressKey : t.settingsPressButton;
-    if (screen.noticeFrames == 0) return nullptr;
+    if (screen.noticeFrames == 0) {
+        if (screen.choosing) return screen.item < kItemButtons ? t.settingsPressKey : t.settingsPressButton;
+        return nullptr;
+    }
     switch (screen.notice) {
     case kNoticeTaken:
         return t.settingsTaken;
@@ -288,12 +298,17 @@ void DrawSettings() {
     for (int item = top; item < top + kShownLines; ++item) {
         const int y = kFirstItemY + (item - top) * kItemStep;
         if (item == Screen().item) GfxDrawText(kMarkerX, y, game.colors.white, ">");
-        GfxDrawText(kItemX, y, game.colors.white, "%s", ItemName(item));
+        const bool touchLine = item < kItemButtons && HintsForTouch();
+        GfxDrawText(kItemX, y, game.colors.white, "%s", touchLine ? t.settingsTouchItems[item] : ItemName(item));
         char value[96];
         FormatValue(item, value, sizeof value);
         GfxDrawText(kValueX, y, game.colors.white, "%s", value);
     }
-    GfxDrawText(kHeadingX, kHelpY, game.colors.white, "%s", t.settingsHelp);
+    if (HintsForTouch()) {
+        GfxDrawText(kHeadingX, kHelpY, game.colors.white, "%s", t.settingsTouchHelp);
+    } else {
+        DrawHelpLine(kHeadingX, kHelpY, t.settingsHelp, t.settingsHelpKeys, t.settingsHelpPad);
+    }
     const char* notice = NoticeText();
     if (notice != nullptr) GfxDrawText(kHeadingX, kNoticeY, game.colors.white, "%s", notice);
 }

@@ -6,6 +6,7 @@
 #include "game_platform.h"
 
 #include <cstdarg>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 

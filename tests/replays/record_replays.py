@@ -259,6 +259,20 @@ def settings_from_file(run):
     run.finish()
 
 
+def hints_space(run):
+    """Started with attack on Space (SETTINGS_FILES): the title names Space under its PRESS Z KEY,
+    the settings screen (F1) and the records screen (F2) name it in their help lines, each left
+    with Esc; then a run started with Space, a few attacks on Space, and Esc during play."""
+    time.sleep(1.0)
+    for key in ["F1", "Down", "Down", "Escape", "F2", "Down", "Escape"]:
+        run.game.key(key, after=0.6)
+    run.game.key("space")
+    time.sleep(1.2)
+    for _ in range(3):
+        run.game.key("space", after=0.3)
+    run.finish()
+
+
 def how_to_play(run):
     """The player's first start: the key list held up a second, left with Space; F3 on the title
     opens how to play, Right turns its pages to the keys and round to the first, Left back to the
@@ -305,6 +319,7 @@ RUNS = {
     "edges": edges,
     "settings-calmer-flashes": settings_calmer_flashes,
     "settings-from-file": settings_from_file,
+    "hints-space": hints_space,
     "how-to-play": how_to_play,
     "narration-pace": narration_pace,
 }
@@ -317,6 +332,7 @@ FIRST_STARTS = {"how-to-play"}
 SETTINGS_FILES = {
     "settings-from-file": "key_attack = Space\nmusic_volume = 4\neffects_volume = 7\nmute = on\ncalmer_flashes = on\n",
     "narration-pace": "narration_pace = on\n",
+    "hints-space": "key_attack = Space\n",
 }
 
 

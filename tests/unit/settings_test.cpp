@@ -230,19 +230,21 @@ TEST_F(SettingsScreenTest, BindsAKeyRefusesTakenAndReservedOnesAndGoesBackOnlyOn
     Frame({});
     EXPECT_TRUE(Shows(Texts().settingsPressKey));
 
+    // A refused key is told, and the screen waits on for the next one (it used to stop
+    // waiting, and the next key was lost).
     Press(kKeyX);  // the shield's: refused
     EXPECT_EQ(game.program.settings.keys[kActionAttack], kKeyZ);
     EXPECT_TRUE(Shows(Texts().settingsTaken));
     EXPECT_EQ(fake.Count("SysSaveSettings"), 0);
+    EXPECT_TRUE(SettingsTakeEveryKey()) << "still waiting after a taken key";
 
-    Press(kKeyZ);  // choose again, then a reserved key
-    Frame({});
-    Press(kKeyM);
+    Press(kKeyM);  // a reserved key
     EXPECT_TRUE(Shows(Texts().settingsReserved));
     EXPECT_EQ(game.program.settings.muted, 0) << "M while choosing is a refused key, not mute";
+    EXPECT_TRUE(SettingsTakeEveryKey()) << "still waiting after a reserved key";
+    for (int i = 0; i < 120; ++i) Frame({});
+    EXPECT_TRUE(Shows(Texts().settingsPressKey)) << "the question again once the refusal has been read";
 
-    Press(kKeyZ);
-    Frame({});
     Frame({kSpace});
     EXPECT_EQ(game.program.settings.keys[kActionAttack], kSpace);
     EXPECT_NE(fake.settingsFile.find("key_attack = Space\n"), std::string::npos);

@@ -195,7 +195,28 @@ class WebTest(unittest.TestCase):
                     " navigator.getGamepads = () => [null, {buttons, axes: [0, %s]}];"
                     " dispatchEvent(new Event('gamepadconnected'));"
                     " const keys = new Uint8Array(256); Haroka.keys.read(keys);"
-                    " return Array.from(keys.keys()).filter((k) => keys[k]); })()" % (pressed, stick)))
+                    " return Array.from(keys.keys()).filter((k) => keys[k] && (k < 0x59 || k > 0x5c)); })()"
+                    % (pressed, stick)))
+        # Where the last input came from, read as a key of its own (0x59 + kind - 1): the pad by
+        # its maker's number in its id (Sony's the PlayStation's symbols, Nintendo's its letters,
+        # any other A B X Y), the keyboard again at the next key, the touch pad while it is shown.
+        marks = [("Xbox 360 Controller (STANDARD GAMEPAD Vendor: 045e Product: 028e)", [0x5A]),
+                 ("Wireless Controller (STANDARD GAMEPAD Vendor: 054c Product: 09cc)", [0x5B]),
+                 ("Pro Controller (STANDARD GAMEPAD Vendor: 057e Product: 2009)", [0x5C])]
+        for pad_id, mark in marks:
+            with self.subTest(pad=pad_id):
+                self.assertEqual(mark, b.evaluate(
+                    "(() => { const buttons = Array.from({length: 17}, (_, i) => ({pressed: i === 0}));"
+                    " navigator.getGamepads = () => [{id: %s, buttons, axes: [0, 0]}];"
+                    " const keys = new Uint8Array(256); Haroka.keys.read(keys);"
+                    " return Array.from(keys.keys()).filter((k) => keys[k] && k >= 0x59 && k <= 0x5c); })()"
+                    % json.dumps(pad_id)))
+        self.assertEqual([], b.evaluate(
+            "(() => { navigator.getGamepads = () => [];"
+            " dispatchEvent(new KeyboardEvent('keydown', {code: 'KeyZ'}));"
+            " dispatchEvent(new KeyboardEvent('keyup', {code: 'KeyZ'}));"
+            " const keys = new Uint8Array(256); Haroka.keys.read(keys);"
+            " return Array.from(keys.keys()).filter((k) => keys[k] && k >= 0x59 && k <= 0x5c); })()"))
 
     def test_settings_screen_opens_with_f1_and_its_settings_survive_a_reload(self):
         """F1 on the title opens the settings screen, a change is kept in the browser's storage,
@@ -632,6 +653,15 @@ class PhoneTest(unittest.TestCase):
         b.wait_for("Haroka.screen.stats.count > 40")
         _, title = b.canvas()
         b.screenshot(os.path.join(ARTIFACTS, "phone-%s-title.png" % name))
+        # The settings screen by touch lists the touch pad's buttons and its help (looked at in
+        # phone-*-settings.png); the pad's X goes back to the title.
+        b.tap("#pad-settings", hold=0.1)
+        time.sleep(0.8)
+        _, settings = b.canvas()
+        b.screenshot(os.path.join(ARTIFACTS, "phone-%s-settings.png" % name))
+        self.assertNotEqual(title, settings)
+        b.tap("#pad-x", hold=0.1)
+        time.sleep(0.8)
         # A short tap of Z starts the run, as the Z key does.
         b.tap("#pad-z", hold=0.03)
         b.wait_for("Haroka.screen.stats.count > 80")
