@@ -245,8 +245,9 @@ void EndKeptRun() {
     const int verdict = SysJournalClose(message, sizeof message);
     SysJournalLimit(0);
     if (verdict != 0) Say("%s", message);
-    // A session spent on the records screen, watching kept runs, began no run of its own.
-    if (game.program.runsStarted == 0 && game.screens.records.visited) {
+    // A session in which no run began (quit at the title, or spent watching kept runs) holds
+    // no run to keep.
+    if (!SessionHoldsRun(game)) {
         SysRemoveRunFile(journalPath);
         return;
     }

@@ -24,8 +24,7 @@ int BeginKeptRun(const char* gameVersion, const char* language);
 
 // After the game of a session that BeginKeptRun recorded: closes the journal, names it after
 // how the session's last run ended (read from the game's record), and keeps the folder and its
-// index by the keeping rule. A session that began no run and
-// went to the records screen (to watch kept runs) is not kept.
+// index by the keeping rule. A session that began no run (SessionHoldsRun) is not kept.
 void EndKeptRun();
 
 // --runs: the table of kept runs on standard output, newest first. The exit status: 0, or 2

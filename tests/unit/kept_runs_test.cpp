@@ -101,12 +101,37 @@ TEST_F(KeptRunsTest, ASessionIsJournaledNamedAfterItsEndAndIndexed) {
     EXPECT_EQ(Picked("last"), ended);
 }
 
-TEST_F(KeptRunsTest, ASessionSpentWatchingKeptRunsKeepsNothing) {
-    const std::string best = Keep(EndedRun(kDecember14, RunEnd::Best, 133, 80));
-    ASSERT_EQ(BeginKeptRun("1.1.0", "ja"), 0);
-    game.screens.records.visited = 1;
-    EndKeptRun();
-    EXPECT_EQ(Journals(), std::set<std::string>{best});
+// Only a session in which a run began is kept: one quit at the title, or spent watching kept
+// runs, leaves the folder and its index as they were.
+TEST_F(KeptRunsTest, OnlyASessionInWhichARunBeganIsKept) {
+    struct Case {
+        const char* what;
+        int runsStarted;
+        Flag recordsVisited;
+        std::size_t journals;  // beside the best kept before
+    };
+    const Case cases[] = {
+        {"quit at the title", 0, 0, 1},
+        {"spent watching kept runs", 0, 1, 1},
+        {"a run begun, then quit", 1, 0, 2},
+        {"a run begun after watching", 1, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeReset();
+        const std::string best = Keep(EndedRun(kDecember14, RunEnd::Best, 133, 80));
+        ASSERT_EQ(BeginKeptRun("1.1.0", "ja"), 0);
+        game.program.runsStarted = c.runsStarted;
+        game.screens.records.visited = c.recordsVisited;
+        EXPECT_EQ(SessionHoldsRun(game), c.runsStarted > 0);
+        const std::string index = fake.runFiles[kRunIndexName];
+        EndKeptRun();
+        EXPECT_EQ(Journals().size(), c.journals);
+        EXPECT_EQ(Journals().count(best), 1u);
+        if (c.runsStarted == 0) {
+            EXPECT_EQ(fake.runFiles[kRunIndexName], index);
+        }
+    }
 }
 
 // The keeping rule over the folder: the newest, each ending's best and the last 20 stay; other
