@@ -9,6 +9,7 @@ import base64
 import glob
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -298,32 +299,21 @@ class WebTest(unittest.TestCase):
         b.wait_for("Haroka.screen.stats.count > 20")
         runs = b.evaluate("Haroka.runs.runs")
         self.assertEqual(1, len(runs), runs)
-        self.assertRegex(runs[0]["line"], r" give-up +\d\d:\d\d +\d+ +3 .* last,best +" + runs[0]["file"])
+        # Listed as the records screen lists it: the ending by name, TIME, HP, shields, the date.
+        self.assertEqual(["ギブアップ", "HP 000", "× 3"], [runs[0]["end"]] + runs[0]["figures"][1:])
+        self.assertRegex(runs[0]["figures"][0], r"^TIME 00:0[1-9]$")
+        self.assertRegex(runs[0]["date"], r"^\d{4}-\d\d-\d\d \d\d:\d\d$")
         b.evaluate("document.getElementById('runs-button').click()")
         b.wait_for("document.getElementById('runs').open")
+        self.assertEqual(["記録", "記録"], b.evaluate("['runs-button', 'runs-title'].map((id) => document.getElementById(id).textContent)"))
+        rows = b.evaluate("Array.from(document.querySelectorAll('#runs-list tr'), (r) => r.innerText.replace(/\\s+/g, ' ').trim())")
+        self.assertEqual(["エンディングごとのベスト", "バッドエンド まだ見ていません"], rows[:2])
+        self.assertEqual("最近のプレイ", rows[5])
+        self.assertRegex(rows[6], r"^ギブアップ TIME 00:0\d HP 000 × 3 \d{4}-\d\d-\d\d \d\d:\d\d 見る 保存$")
         b.screenshot(os.path.join(ARTIFACTS, "runs-list.png"))
-        name, data = b.evaluate(
-            "new Promise((resolve) => { HTMLAnchorElement.prototype.click = function () {"
-            " fetch(this.href).then((r) => r.arrayBuffer()).then((bytes) => { let s = '';"
-            " for (const c of new Uint8Array(bytes)) s += String.fromCharCode(c); resolve([this.download, btoa(s)]); }); };"
-            " document.querySelector('#runs-list tr:first-child td:nth-child(2) button').click(); })")
-        self.assertEqual(runs[0]["file"], name)
-        saved = os.path.join(self.folder, "saved-" + name)
-        with open(saved, "wb") as f:
-            f.write(base64.b64decode(data))
+        saved = self.save_listed_run(b, runs[0]["file"])
         # The page's journal plays on the desktop: its check passes there, ending as it did here.
-        desktop = os.environ.get("HAROKA_DESKTOP_GAME")
-        if desktop:
-            scratch = tempfile.mkdtemp(prefix="haroka-check-")
-            for folder in ("img", "snd"):  # the game's generated files, beside the built game
-                os.symlink(os.path.join(os.path.dirname(desktop), folder), os.path.join(scratch, folder))
-            try:
-                check = subprocess.run([desktop, "--check", saved], cwd=scratch, capture_output=True, text=True,
-                                       env=dict(os.environ, HOME=scratch), timeout=300)
-            finally:
-                shutil.rmtree(scratch, ignore_errors=True)
-            self.assertEqual(0, check.returncode, check.stderr)
-            self.assertIn("run: give-up", check.stdout)
+        self.assertIn("run: give-up", self.desktop_check(saved) or "run: give-up")
         b.evaluate("document.getElementById('runs-close').click()")
 
         # The records screen watches it, frame for frame, and comes back.
@@ -340,6 +330,68 @@ class WebTest(unittest.TestCase):
                        % base64.b64encode(f.read()).decode())
         self.watched_frames_match(b, self.frames["give-up.hj"], "give-up.hj opened")
         self.assertEqual([], [m for m in b.console if "exception" in m or "haroka:" in m])
+
+    def save_listed_run(self, b, file):
+        """Saves a run of the page's list by its Save button: the path of the file saved."""
+        name, data = b.evaluate(
+            "new Promise((resolve) => { HTMLAnchorElement.prototype.click = function () {"
+            " fetch(this.href).then((r) => r.arrayBuffer()).then((bytes) => { let s = '';"
+            " for (const c of new Uint8Array(bytes)) s += String.fromCharCode(c); resolve([this.download, btoa(s)]); }); };"
+            " document.querySelector('#runs-list tr[title=\"%s\"] td:nth-child(7) button').click(); })" % file)
+        self.assertEqual(file, name)
+        saved = os.path.join(self.folder, "saved-" + name)
+        with open(saved, "wb") as f:
+            f.write(base64.b64decode(data))
+        return saved
+
+    def desktop_check(self, saved, cut_short=False):
+        """The desktop game's check of a journal (HAROKA_DESKTOP_GAME), its standard output (its
+        standard error for a journal `cut_short`, which a game never ended stops without an end);
+        None without a desktop game."""
+        desktop = os.environ.get("HAROKA_DESKTOP_GAME")
+        if not desktop:
+            return None
+        scratch = tempfile.mkdtemp(prefix="haroka-check-")
+        for folder in ("img", "snd"):  # the game's generated files, beside the built game
+            os.symlink(os.path.join(os.path.dirname(desktop), folder), os.path.join(scratch, folder))
+        try:
+            check = subprocess.run([desktop, "--check", saved], cwd=scratch, capture_output=True, text=True,
+                                   env=dict(os.environ, HOME=scratch), timeout=300)
+        finally:
+            shutil.rmtree(scratch, ignore_errors=True)
+        if cut_short:
+            self.assertEqual(2, check.returncode, check.stdout)
+            return check.stderr
+        self.assertEqual(0, check.returncode, check.stderr)
+        return check.stdout
+
+    def test_a_tab_closed_mid_run_is_listed_with_its_end(self):
+        """A tab closed in the middle of a run (the page hidden for good, the game never ended)
+        is listed on the next visit with its end and figures, not as unfinished, and its journal
+        holds the run to there; a tab closed on the title keeps nothing."""
+        b = self.answer_no()
+        b.wait_for("Haroka.screen.stats.count > 20")
+        b.close_tab_and_open(self.site.url + "?window")
+        b.wait_for("Haroka.screen.stats.count > 20")
+        self.assertEqual([], b.evaluate("Haroka.runs.runs"))
+        b.press("KeyZ")
+        time.sleep(2.5)
+        b.press("ArrowUp", hold=0.5)
+        time.sleep(0.5)
+        b.close_tab_and_open(self.site.url + "?window")
+        b.wait_for("Haroka.screen.stats.count > 20")
+        runs = b.evaluate("Haroka.runs.runs")
+        self.assertEqual(1, len(runs), runs)
+        self.assertRegex(runs[0]["file"], r"^\d{8}-\d{6}_quit_t000[1-9]_hp100_s3_r[1-9]\d*\.hj$")
+        self.assertEqual("中断", runs[0]["end"])
+        saved = self.save_listed_run(b, runs[0]["file"])
+        # Its journal holds every frame the tab showed (at least the 3 s of the run), whole, up
+        # to where the tab was closed; it has no end, as the game never ended.
+        said = self.desktop_check(saved, cut_short=True)
+        if said is not None:
+            frames = re.search(r": frames 1 to (\d+) match, but the journal stops there", said)
+            self.assertIsNotNone(frames, said)
+            self.assertGreater(int(frames.group(1)), 180, said)
 
     def play_a_give_up(self, b):
         """A short session ended by giving up, kept in the browser's storage once the game ends."""

@@ -204,6 +204,8 @@ int SysEndedFullScreen() {
 
 void SysOfferRuns(const char*, int) {}
 
+void SysOnPutAside(SessionEndNamer) {}
+
 int SysRunAgain(const char* const*) {
     return -1;
 }
