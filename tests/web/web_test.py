@@ -500,6 +500,96 @@ class WebTest(unittest.TestCase):
                 self.assertEqual("ハロカ" if expected == "ja" else "Haroka", b.evaluate("document.title"))
 
 
+# The page's screenshot (a PNG, base64) against the frame on the canvas, in the picture's box:
+# each screen pixel that lies inside one picture pixel must show it, and one that straddles
+# picture pixels must mix just those, by about the share of it that each covers (within a
+# quarter of their difference, and 4 for the browser's rounding; nearest-pixel scaling gives
+# straddling pixels all of one). Returns the
+# pixels checked, those showing what they do not cover, those mixed off their shares, and the
+# picture's scale in screen pixels.
+SHARP_CHECK = """(async (png, rows) => {
+  const shot = await createImageBitmap(new Blob([Uint8Array.from(atob(png), (c) => c.charCodeAt(0))]));
+  const page = new OffscreenCanvas(shot.width, shot.height).getContext('2d');
+  page.drawImage(shot, 0, 0);
+  const seen = page.getImageData(0, 0, shot.width, shot.height).data;
+  const frame = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 480).data;
+  // The picture's box: the sharp copy, else the picture 4:3 within the canvas.
+  const sharp = document.getElementById('sharp');
+  const e = document.getElementById('screen').getBoundingClientRect();
+  const fit = Math.min(e.width / 640, e.height / 480);
+  const r = sharp && !sharp.hidden ? sharp.getBoundingClientRect()
+    : {width: 640 * fit, height: 480 * fit, left: e.left + (e.width - 640 * fit) / 2, top: e.top + (e.height - 480 * fit) / 2};
+  const ratio = devicePixelRatio, left = r.left * ratio, top = r.top * ratio;
+  const s = r.width * ratio / 640, sy = r.height * ratio / 480;
+  let checked = 0, foreign = 0, offShare = 0;
+  const where = [];
+  const covered = (from, size, limit) => {
+    const a = (from - size.at) / size.s, b = (from + 1 - size.at) / size.s;
+    const first = Math.max(0, Math.floor(a + 1e-6)), last = Math.min(limit - 1, Math.ceil(b - 1e-6) - 1);
+    return [first, last, first === last ? 1 : (first + 1 - a) / (b - a)];
+  };
+  for (let y = Math.ceil(top); y < Math.floor(top + r.height * ratio) && y < shot.height; ++y) {
+    const [py, qy, wy] = covered(y, {at: top, s: sy}, 480);
+    if (qy >= rows) break;
+    for (let x = Math.ceil(left); x < Math.floor(left + r.width * ratio) && x < shot.width; ++x) {
+      const [px, qx, wx] = covered(x, {at: left, s}, 640);
+      ++checked;
+      for (let c = 0; c < 3; ++c) {
+        const at = (u, v) => frame[4 * (v * 640 + u) + c];
+        const corners = [at(px, py), at(qx, py), at(px, qy), at(qx, qy)];
+        const share = wx * wy * corners[0] + (1 - wx) * wy * corners[1] + wx * (1 - wy) * corners[2] +
+                      (1 - wx) * (1 - wy) * corners[3];
+        const value = seen[4 * (y * shot.width + x) + c];
+        const low = Math.min(...corners), high = Math.max(...corners);
+        if (value < low - 4 || value > high + 4) { ++foreign; if (where.length < 8) where.push([x, y, c, value, corners, wx, wy]); break; }
+        if (Math.abs(value - share) > (high - low) / 4 + 4) { ++offShare; if (where.length < 16) where.push(['share', x, y, c, value, corners, wx, wy]); break; }
+      }
+    }
+  }
+  return {checked, foreign, offShare, scale: s, where};
+})"""
+
+
+class SharpTest(unittest.TestCase):
+    """The picture at a size that is no whole multiple of the frame's, as sharp as the desktop's."""
+
+    def test_picture_sharp_at_1280_by_800(self):
+        folder = tempfile.mkdtemp(prefix="haroka-web-")
+        for path in glob.glob(os.path.join(os.environ.get("HAROKA_SHARP_SITE", SITE), "*")):
+            os.symlink(path, os.path.join(folder, os.path.basename(path)))
+        site = browser.Site(folder)
+        b = browser.Browser(width=1280, height=800)
+        try:
+            b.open(site.url + "?window")
+            b.wait_for("Haroka.screen.stats.count > 150")  # the title's picture settled
+            # The window of 1280 x 800 (1.29 times), and its screen at 1.25 device pixels a CSS
+            # pixel (1.61 times, as a laptop's screen zoomed to 125 %).
+            for ratio in (1, 1.25):
+                with self.subTest(ratio=ratio):
+                    if ratio != 1:
+                        size = b.evaluate("[innerWidth, innerHeight]")
+                        b.call("Emulation.setDeviceMetricsOverride", width=size[0], height=size[1],
+                               deviceScaleFactor=ratio, mobile=False)
+                        time.sleep(0.5)
+                    # The title's picture above its ticker stands still: read it, the page, it again.
+                    rows = TICKER[1] - 8
+                    before = b.canvas()[1][:rows * 640 * 3]
+                    png = b.call("Page.captureScreenshot", format="png")["data"]
+                    self.assertEqual(before, b.canvas()[1][:rows * 640 * 3], "the title's picture moved")
+                    os.makedirs(ARTIFACTS, exist_ok=True)
+                    with open(os.path.join(ARTIFACTS, "sharp-1280x800-%s.png" % ratio), "wb") as f:
+                        f.write(base64.b64decode(png))
+                    found = b.evaluate("%s(%s, %d)" % (SHARP_CHECK, json.dumps(png), rows))
+                    self.assertGreater(found["scale"], 1.1)
+                    self.assertLess(found["scale"], 2)
+                    self.assertGreater(found["checked"], 400000, found)
+                    self.assertEqual((0, 0), (found["foreign"], found["offShare"]), json.dumps(found))
+        finally:
+            b.close()
+            site.close()
+            shutil.rmtree(folder, ignore_errors=True)
+
+
 class DamagedSiteTest(unittest.TestCase):
     """The site with the title picture missing and the prologue music replaced by garbage: the
     game goes on as the desktop does, the picture drawing nothing and the music playing nothing."""
