@@ -702,6 +702,17 @@ class PhoneTest(unittest.TestCase):
                 elif box["id"] not in ("pad-giveup", "pad-settings"):
                     # Up, Down, X and Z sit beside the picture, not over it.
                     self.assertTrue(box["right"] <= picture_left or box["left"] >= width - picture_left, box)
+        if not landscape:
+            # Held upright, the keys use the height under the picture: the room above them (under
+            # Settings and Give up) and below them (over the bar) is shared alike, neither a band
+            # of more than a tenth of the screen.
+            keys = [box for box in boxes if box["id"] in ("pad-up", "pad-down", "pad-x", "pad-z")]
+            corner = max(box["bottom"] for box in boxes if box["id"] in ("pad-giveup", "pad-settings"))
+            bar = b.evaluate("document.getElementById('bar').getBoundingClientRect().top")
+            above = min(box["top"] for box in keys) - corner
+            below = bar - max(box["bottom"] for box in keys)
+            self.assertLessEqual(max(above, below), height / 10, (above, below))
+            self.assertLessEqual(abs(above - below), 24, (above, below))
         # Keys stand apart: 8 px at least between any two.
         for i, a in enumerate(boxes):
             for c in boxes[i + 1:]:
