@@ -367,13 +367,15 @@ static void AppendRecordFields(int i, char* out, int size, int* length) {
     const GameTexts& t = Texts();
     const RunEntry& run = runs[i];
     const int end = static_cast<int>(run.end) >= 0 && static_cast<int>(run.end) < kRecordEnds
-                        ? static_cast<int>(run.end) : kRecordEnds - 1;
+                        ? static_cast<int>(run.end)
+                        : kRecordEnds - 1;
     char names[96], date[32];
     NamesOfRun(runs, runCount, i, names, sizeof names);
     LocalDate(run.when, date, sizeof date);
     date[16] = '\0';  // the day and the minute
     Append(out, size, length, "\t%s\t%s\t", run.file, t.recordEnds[end]);
-    if (run.seconds >= 0) Append(out, size, length, t.clock, run.seconds / kSecondsPerMinute, run.seconds % kSecondsPerMinute);
+    if (run.seconds >= 0)
+        Append(out, size, length, t.clock, run.seconds / kSecondsPerMinute, run.seconds % kSecondsPerMinute);
     Append(out, size, length, "\t");
     if (run.hitPoints >= 0) Append(out, size, length, t.creditsHitPoints, run.hitPoints);
     Append(out, size, length, "\t");

@@ -217,9 +217,14 @@ TEST_F(KeptRunsTest, ThePagesListIsTheRecordsScreensInTheGamesLanguage) {
          "ending\t\tバッドエンド\tまだ見ていません\n"
          "ending\t\tノーマルエンド\tまだ見ていません\n"
          "ending\t\tグッドエンド\tまだ見ていません\n"
-         "ending\t" + best + "\tベストエンド\tTIME 02:13\t  HP 080\t× 3\t2026-12-14 18:00\tbest,best-best\n"
-         "run\t" + giveUp + "\tギブアップ\tTIME 00:17\t  HP 000\t× 2\t2026-12-14 19:00\tlast\n"
-         "run\t" + best + "\tベストエンド\tTIME 02:13\t  HP 080\t× 3\t2026-12-14 18:00\tbest,best-best\n"},
+         "ending\t" +
+             best +
+             "\tベストエンド\tTIME 02:13\t  HP 080\t× 3\t2026-12-14 18:00\tbest,best-best\n"
+             "run\t" +
+             giveUp +
+             "\tギブアップ\tTIME 00:17\t  HP 000\t× 2\t2026-12-14 19:00\tlast\n"
+             "run\t" +
+             best + "\tベストエンド\tTIME 02:13\t  HP 080\t× 3\t2026-12-14 18:00\tbest,best-best\n"},
         {Language::English, ""},
     };
     for (const auto& c : cases) {

@@ -157,7 +157,7 @@ class Browser:
     def canvas(self):
         """The frames shown so far and the canvas as 640 x 480 bytes, RGB row by row, read together."""
         shot = self.evaluate(
-            "(() => { const c = document.getElementById('screen');"
+            "(() => { const c = Haroka.screen.shownFrame();"
             " const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;"
             " const rgb = new Uint8Array(c.width * c.height * 3);"
             " for (let i = 0, j = 0; i < d.length; i += 4) { rgb[j++] = d[i]; rgb[j++] = d[i + 1]; rgb[j++] = d[i + 2]; }"

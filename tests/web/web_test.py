@@ -80,7 +80,7 @@ def white_pixels(rgb, box):
 
 def save_canvas(b, path):
     """The canvas as a PNG: the frame exactly, without the page around it."""
-    data = b.evaluate("document.getElementById('screen').toDataURL('image/png').split(',')[1]")
+    data = b.evaluate("Haroka.screen.shownFrame().toDataURL('image/png').split(',')[1]")
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
         f.write(base64.b64decode(data))
@@ -512,7 +512,7 @@ SHARP_CHECK = """(async (png, rows) => {
   const page = new OffscreenCanvas(shot.width, shot.height).getContext('2d');
   page.drawImage(shot, 0, 0);
   const seen = page.getImageData(0, 0, shot.width, shot.height).data;
-  const frame = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 480).data;
+  const frame = Haroka.screen.shownFrame().getContext('2d').getImageData(0, 0, 640, 480).data;
   // The picture's box: the sharp copy, else the picture 4:3 within the canvas.
   const sharp = document.getElementById('sharp');
   const e = document.getElementById('screen').getBoundingClientRect();

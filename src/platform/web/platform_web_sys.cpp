@@ -34,11 +34,11 @@ enum {
     kSessionNameBytes = 96,  // a journal's name in the runs folder, its terminator included
 };
 
-static bool started = false;                   // between SysInit and SysEnd
-static bool windowed = true;                   // the chosen window mode
-static bool unpaced = false;                   // the page shows a replay without the game's waits
-static int presetAnswer = -1;                  // the question box's answer from the command line
-static char dataFolder[kAssetPathBytes] = "";  // where asset paths start; empty: the working directory
+static bool started = false;                     // between SysInit and SysEnd
+static bool windowed = true;                     // the chosen window mode
+static bool unpaced = false;                     // the page shows a replay without the game's waits
+static int presetAnswer = -1;                    // the question box's answer from the command line
+static char dataFolder[kAssetPathBytes] = "";    // where asset paths start; empty: the working directory
 static SessionEndNamer putAsideNamer = nullptr;  // names the kept session's journal as if it ended now
 
 extern "C" int HarokaPutAside();

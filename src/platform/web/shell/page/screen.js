@@ -28,6 +28,7 @@ Haroka.screen = {
   sharp: null,           // the sharp canvas's WebGL context while the picture is shown sharp, else null
   gl: null,              // that context once made (null: none; false: the browser has none)
   frame: null,           // the last frame's pixels, drawn again when the size changes
+  stale: false,          // the page's canvas, under the sharp one, does not hold the last frame
 
   canvasOpen() {
     this.context = Haroka.element('screen').getContext('2d', {alpha: false});
@@ -70,14 +71,14 @@ Haroka.screen = {
     if (this.whole || whole || box.width <= 0) {
       this.sharp = null;
       view.hidden = true;
-      Haroka.element('screen').classList.remove('behind');
+      this.shownFrame().classList.remove('behind');
       return;
     }
     const gl = scale > 1 ? this.makeGl(view) : null;
     if (!gl) {
       this.sharp = null;
       view.hidden = true;
-      Haroka.element('screen').classList.remove('behind');
+      this.shownFrame().classList.remove('behind');
       return;
     }
     // Whole screen pixels, so that the browser puts the canvas on the screen as it is.
@@ -151,6 +152,15 @@ Haroka.screen = {
     return gl;
   },
 
+  // The page's canvas as the last frame (for a test that reads it, or the sharp canvas gone):
+  // while the sharp canvas shows the frames, the one beneath is left unseen and unwritten, a
+  // copy a frame the slow phone's thread saves.
+  shownFrame() {
+    if (this.stale) this.context.putImageData(this.image, 0, 0);
+    this.stale = false;
+    return Haroka.element('screen');
+  },
+
   drawSharp(pixels) {
     const gl = this.sharp;
     gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, 640, 480, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
@@ -164,9 +174,14 @@ Haroka.screen = {
     if (this.image.data.buffer !== pixels.buffer || this.image.data.byteOffset !== pixels.byteOffset) {
       this.image = new ImageData(new Uint8ClampedArray(pixels.buffer, pixels.byteOffset, pixels.length), 640, 480);
     }
-    this.context.putImageData(this.image, 0, 0);
     this.frame = pixels;
-    if (this.sharp) this.drawSharp(pixels);
+    if (this.sharp) {
+      this.drawSharp(pixels);  // the canvas beneath, unseen, takes the frame when asked (shownFrame)
+      this.stale = true;
+    } else {
+      this.context.putImageData(this.image, 0, 0);
+      this.stale = false;
+    }
     const i = this.stats.count++ % kStatFrames;
     this.stats.shownAt[i] = performance.now();
     this.stats.composeMs[i] = composeMs;
