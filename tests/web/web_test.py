@@ -378,6 +378,7 @@ class WebTest(unittest.TestCase):
         time.sleep(2.5)
         b.press("ArrowUp", hold=0.5)
         time.sleep(0.5)
+        shown = b.evaluate("Haroka.screen.stats.count")  # the frames shown before the tab closes
         b.close_tab_and_open(self.site.url + "?window")
         b.wait_for("Haroka.screen.stats.count > 20")
         runs = b.evaluate("Haroka.runs.runs")
@@ -385,13 +386,13 @@ class WebTest(unittest.TestCase):
         self.assertRegex(runs[0]["file"], r"^\d{8}-\d{6}_quit_t000[1-9]_hp100_s3_r[1-9]\d*\.hj$")
         self.assertEqual("中断", runs[0]["end"])
         saved = self.save_listed_run(b, runs[0]["file"])
-        # Its journal holds every frame the tab showed (at least the 3 s of the run), whole, up
-        # to where the tab was closed; it has no end, as the game never ended.
+        # Its journal holds every frame the tab showed, whole, up to where the tab was closed
+        # (the page's first frame is before the journal's); it has no end, as the game never ended.
         said = self.desktop_check(saved, cut_short=True)
         if said is not None:
             frames = re.search(r": frames 1 to (\d+) match, but the journal stops there", said)
             self.assertIsNotNone(frames, said)
-            self.assertGreater(int(frames.group(1)), 180, said)
+            self.assertGreaterEqual(int(frames.group(1)), shown - (FIRST_JOURNAL_FRAME - 1), said)
 
     def play_a_give_up(self, b):
         """A short session ended by giving up, kept in the browser's storage once the game ends."""

@@ -127,7 +127,25 @@ Haroka.runs = {
     } catch (e) {
       return;  // storage refused (private browsing): the journal stays unfinished
     }
-    if (journal) this.keep();
+    if (!journal) return;
+    this.keepAtOnce(kRunsFolder + '/' + journal);
+    this.keep();
+  },
+
+  // A file of the folder written to the browser's storage in a transaction begun at once and
+  // committed at once: a tab that closes gives the writing out (keep) no time to compare the
+  // folder with the store, but a transaction the page has committed is the browser's to finish.
+  keepAtOnce(path) {
+    const db = this.mounted && IDBFS.dbs && IDBFS.dbs[kDataHome];
+    if (!db) return;
+    try {
+      const info = FS.stat(path);
+      const store = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite').objectStore(IDBFS.DB_STORE_NAME);
+      store.put({timestamp: info.mtime, mode: info.mode, contents: FS.readFile(path)}, path);
+      if (store.transaction.commit) store.transaction.commit();
+    } catch (error) {
+      console.warn('haroka: ' + path + ': cannot be kept at once (' + error.message + ')');
+    }
   },
 
   // Before the game starts: a journal left put aside is named as its end would have named it
