@@ -62,6 +62,8 @@ struct Settings {
     Flag calmerFlashes;                  // the hit flash darkens by half instead of blacking out
     Flag wholePixels;                    // scaled by whole multiples only, black all round
     std::int32_t language;               // a Language chosen on the settings screen, or kSavedLanguageAuto
+    // Progress.
+    Flag progress;  // a bar beside the status panel shows how far the exit is
 };
 
 // The scene that the main loop runs.
@@ -75,6 +77,8 @@ enum class SceneId : std::int32_t {
     Credits = 6,
     Settings = 7,  // the player's settings, opened from the title
     Records = 8,   // the player's kept runs, opened from the title
+    KeyList = 9,   // the first start's key list, held until a key or a few seconds
+    HowTo = 10,    // how to play, opened from the title
 };
 
 // The language of every text (game/texts.h): Japanese, the source, unless chosen otherwise.
@@ -171,6 +175,16 @@ struct CaveState {
 
 enum { kSettingsItems = 18 };  // lines of the settings screen
 
+// The how-to-play screen: its topics (a name and two lines each), shown a few to a page, then
+// a page of the keys as they are bound.
+enum {
+    kHowToTopics = 9,
+    kHowToTopicLines = 2,
+    kHowToKeys = 11,  // lines of its keys page: the five actions, then the game's own keys
+    kHowToPages = 3,
+    kKeyListLines = 4,  // the first start's lines under the start-up screen's
+};
+
 // Where the settings screen stands.
 struct SettingsScreen {
     std::int32_t item;          // the chosen line, 0..kSettingsItems - 1
@@ -216,11 +230,20 @@ struct RecordsScreen {
     std::int32_t watchRun;             // the run asked to be watched, kNoRun for none
 };
 
+// Where the first start's key list and the how-to-play screen stand.
+struct HowToScreen {
+    std::int32_t page;           // the page shown, 0..kHowToPages - 1
+    Flag waitingForRelease;      // every key up first, so that the key that opened it is not taken
+    Flag leaving;                // back to the title once Esc is up
+    std::int32_t keyListFrames;  // frames the first start's key list has been up, 0..353
+};
+
 // The program's own: set at start-up, kept until the program ends.
 struct ProgramState {
     Language language;         // the language of every text; Japanese by default
     Settings settings;         // keys, buttons, volumes, mute, flashes, scaling
     std::int32_t runsStarted;  // runs begun since the program started
+    Flag firstStart;           // no settings file yet: the key list stays up until a key or a few seconds
 };
 
 // Asset handles, set once by LoadAssets (-1 or 0 when a load failed).
@@ -279,6 +302,7 @@ struct Narration {
 struct Screens {
     SettingsScreen settings;  // where the settings screen stands
     RecordsScreen records;    // the kept runs and where the records screen stands
+    HowToScreen howTo;        // where the how-to-play screen stands
 };
 
 // Every game variable, nested by how long it lives.

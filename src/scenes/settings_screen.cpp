@@ -22,6 +22,10 @@ enum {
     kItemLanguage = 15,
     kItemDefaults = 16,
     kItemBack = 17,
+    // Progress: after the screen's first page, which stays as it was; the list scrolls to it.
+    kItemProgress = 18,
+    kLines = kSettingsItems + 1,   // the lines of the list
+    kShownLines = kSettingsItems,  // the lines on the screen at once
 
     kNoticeFrames = 120,  // two seconds
     kHeadingX = 64,
@@ -152,6 +156,9 @@ void ChangeItem(int step) {
             static_cast<Language>(Wrapped(static_cast<int>(game.program.language), step < 0 ? -1 : 1, kLanguageCount));
         s.language = static_cast<std::int32_t>(game.program.language);
         break;
+    case kItemProgress:
+        s.progress = s.progress ? 0 : 1;
+        break;
     case kItemDefaults: {
         const std::int32_t language = s.language;
         s = DefaultSettings();
@@ -173,8 +180,8 @@ void UpdateMenu() {
         screen.leaving = 1;
         return;
     }
-    if (KeyNewlyPressed(kKeyUp)) screen.item = Wrapped(screen.item, -1, kSettingsItems);
-    if (KeyNewlyPressed(kKeyDown)) screen.item = Wrapped(screen.item, 1, kSettingsItems);
+    if (KeyNewlyPressed(kKeyUp)) screen.item = Wrapped(screen.item, -1, kLines);
+    if (KeyNewlyPressed(kKeyDown)) screen.item = Wrapped(screen.item, 1, kLines);
     if (KeyNewlyPressed(kKeyZ)) {
         ChangeItem(0);
     } else if (KeyNewlyPressed(kKeyLeft)) {
@@ -205,8 +212,8 @@ void FormatValue(int item, char* out, int size) {
             n += std::snprintf(out + n, static_cast<size_t>(size - n), "%s",
                                i < volume ? t.settingsBarFull : t.settingsBarEmpty);
         if (n < size) std::snprintf(out + n, static_cast<size_t>(size - n), " %d", volume);
-    } else if (item == kItemMute || item == kItemCalmer) {
-        const Flag on = item == kItemMute ? s.muted : s.calmerFlashes;
+    } else if (item == kItemMute || item == kItemCalmer || item == kItemProgress) {
+        const Flag on = item == kItemMute ? s.muted : item == kItemCalmer ? s.calmerFlashes : s.progress;
         std::snprintf(out, static_cast<size_t>(size), "%s", on ? t.settingsOn : t.settingsOff);
     } else if (item == kItemScaling) {
         std::snprintf(out, static_cast<size_t>(size), "%s", s.wholePixels ? t.settingsWhole : t.settingsSharp);
@@ -242,14 +249,17 @@ const char* NoticeText() {
 void DrawSettings() {
     const GameTexts& t = Texts();
     DrawScreenBackdrop(t.settingsTitle);
-    const int chosenY = kFirstItemY + Screen().item * kItemStep;
+    // The first page shows as it always has; a line beyond it scrolls the list up.
+    const int top = Screen().item < kShownLines ? 0 : Screen().item - kShownLines + 1;
+    const int chosenY = kFirstItemY + (Screen().item - top) * kItemStep;
     GfxSetBlendMode(kBlendAlpha, kHighlight);
     GfxDrawBox(kHeadingX, chosenY - 2, kScreenWidth - kHeadingX, chosenY + 16, game.colors.white, kFilled);
     GfxSetBlendMode(kBlendOpaque, 255);
-    for (int item = 0; item < kSettingsItems; ++item) {
-        const int y = kFirstItemY + item * kItemStep;
+    for (int item = top; item < top + kShownLines; ++item) {
+        const int y = kFirstItemY + (item - top) * kItemStep;
         if (item == Screen().item) GfxDrawText(kMarkerX, y, game.colors.white, ">");
-        GfxDrawText(kItemX, y, game.colors.white, "%s", t.settingsItems[item]);
+        GfxDrawText(kItemX, y, game.colors.white, "%s",
+                    item == kItemProgress ? t.settingsProgress : t.settingsItems[item]);
         char value[96];
         FormatValue(item, value, sizeof value);
         GfxDrawText(kValueX, y, game.colors.white, "%s", value);

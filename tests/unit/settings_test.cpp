@@ -50,7 +50,7 @@ TEST(SettingsFile, GoodLinesKeptAndEveryProblemReportedWithTheDefaultInItsPlace)
         {"empty file", "", {}, [](const Settings& s) { EXPECT_EQ(s.musicVolume, 10); }},
         {"every kind of good line",
          "# comment\r\n\n  key_attack = space \r\nbutton_shield=RB\nMUSIC_VOLUME = 3\nmute = on\n"
-         "calmer_flashes = On\nscaling = whole\nlanguage = en\n; also a comment\n",
+         "calmer_flashes = On\nscaling = whole\nlanguage = en\nprogress = on\n; also a comment\n",
          {},
          [](const Settings& s) {
              EXPECT_EQ(s.keys[kActionAttack], kSpace);
@@ -60,6 +60,7 @@ TEST(SettingsFile, GoodLinesKeptAndEveryProblemReportedWithTheDefaultInItsPlace)
              EXPECT_EQ(s.calmerFlashes, 1);
              EXPECT_EQ(s.wholePixels, 1);
              EXPECT_EQ(s.language, 1);
+             EXPECT_EQ(s.progress, 1);
          }},
         {"bad line, unknown name, out of range",
          "key_up = W\nthis is no setting\nvolume = 3\nmusic_volume = 11\neffects_volume = -1\nmute = maybe\n",
@@ -159,6 +160,7 @@ TEST(SettingsFile, WrittenFileReadsBackTheSameAndOverlongFilesAreCut) {
     s.calmerFlashes = 1;
     s.wholePixels = 1;
     s.language = 1;
+    s.progress = 1;
     char text[kMaxSettingsBytes];
     const int length = FormatSettings(s, text, sizeof text);
     ASSERT_GT(length, 0);
@@ -291,6 +293,15 @@ TEST_F(SettingsScreenTest, VolumesMuteFlashesScalingAndDefaults) {
     EXPECT_EQ(game.program.settings.wholePixels, 1);
     EXPECT_EQ(LastArgs("GfxSetScaling"), std::vector<int>{1});
     Frame({});
+
+    // The progress bar's line, after "back": Up from the first line reaches it, Down comes round.
+    for (int i = 0; i < 15; ++i) Press(kKeyUp);
+    EXPECT_TRUE(Shows(Texts().settingsProgress));
+    Press(kKeyZ);
+    EXPECT_EQ(game.program.settings.progress, 1);
+    Press(kKeyDown);
+    EXPECT_FALSE(Shows(Texts().settingsProgress)) << "back on the first page";
+    for (int i = 0; i < 14; ++i) Press(kKeyDown);
 
     Press(kKeyDown);
     Press(kKeyDown);  // defaults

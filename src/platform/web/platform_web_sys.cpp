@@ -235,6 +235,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int HarokaPutAside() {
 
 // The page opens itself again with the arguments (the program's name left out), once this game
 // has ended: the game returns at once.
+// The page's key bar names every key beside the picture.
+int SysKeysInView() {
+    return 1;
+}
+
 int SysRunAgain(const char* const* args) {
     if (args == nullptr || args[0] == nullptr || JournalHeadless()) return -1;
     static char joined[kAssetPathBytes * 2];
