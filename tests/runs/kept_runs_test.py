@@ -28,9 +28,10 @@ PLAY_SECONDS = 1.5
 
 
 def headless_env(data_home, **more):
-    # No settings file, wherever the test runs and as whichever user: the defaults, silently.
+    # No settings file, wherever the test runs and as whichever user: the defaults, silently. A
+    # session that takes a key ends its first start by writing one: into the test's own folder.
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", XDG_DATA_HOME=data_home,
-               XDG_CONFIG_HOME="/nonexistent/haroka-test-config")
+               XDG_CONFIG_HOME=os.path.join(data_home, "session-config"))
     env.pop("HAROKA_BINARY", None)
     env.update(more)
     return {k: v for k, v in env.items() if v is not None}
@@ -67,8 +68,10 @@ def begin_run(proc, env):
                                capture_output=True, text=True).stdout.split()
         if found:
             time.sleep(0.4)  # the window that stays, and the title taking keys
-            subprocess.run(["timeout", "5", "xdotool", "windowfocus", "--sync", found[-1], "keydown", "z", "sleep",
-                            "0.15", "keyup", "z"], env=env, capture_output=True)
+            # Z three times: a loaded machine's title may miss one; the others strike in the run.
+            subprocess.run(["timeout", "8", "xdotool", "windowfocus", "--sync", found[-1]]
+                           + ["keydown", "z", "sleep", "0.15", "keyup", "z", "sleep", "0.3"] * 3,
+                           env=env, capture_output=True)
             return True
         time.sleep(0.05)
     return False
