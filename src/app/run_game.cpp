@@ -2,12 +2,14 @@
 // one place where scenes change
 #include "app/run_game.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "game/assets.h"
 #include "game/game_state.h"
 #include "game/texts.h"
 #include "platform/platform.h"
+#include "scenes/narration.h"
 #include "scenes/scenes.h"
 #include "scenes/settings_effect.h"
 
@@ -63,8 +65,11 @@ SceneStep RunScene() {
 }  // namespace
 
 int UpdateScene() {
+    const SceneId before = game.scene.id;
     SceneStep step = RunScene();
     if (step == SceneStep::RunNow) step = RunScene();  // a scene handed the frame on: one more, no further
+    const bool runEnded = game.scene.id == SceneId::GameOver || game.scene.id == SceneId::Escape;
+    if (before == SceneId::Playing && runEnded) SayRunEnd();
     return step == SceneStep::End ? -1 : 0;
 }
 
@@ -96,6 +101,11 @@ int StartGame(bool atRecords) {
     const GameTexts& texts = Texts();
     SysSetTitle(texts.windowTitle);
     SysSetLogOutput(kLogOff);
+    Say(texts.questionCaption, kSayNow);
+    Say(texts.question, kSayAfter);
+    char answers[kTextBufferSize];
+    std::snprintf(answers, sizeof answers, "%s / %s", texts.questionYes, texts.questionNo);
+    Say(answers, kSayAfter);
     const int fullScreen =
         SysQuestionBox(texts.questionCaption, texts.question, texts.questionYes, texts.questionNo) == 1;
     if (ChangeWindowMode(fullScreen ? kFullScreen : kWindowed) != 0) return -1;

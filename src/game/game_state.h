@@ -22,6 +22,7 @@ enum {
     kNoRow = 9999,        // row of a cave slot that holds no object of the run
     kTickerStartX = 690,  // tickers start just beyond the right edge
     kTickerEndX = -3000,  // and come to rest here
+    kPacedLines = 16,     // lines of a narration shown whole, at most
 };
 
 // Limits of the run shared by the stage, the encounters and the status panel.
@@ -64,6 +65,9 @@ struct Settings {
     std::int32_t language;               // a Language chosen on the settings screen, or kSavedLanguageAuto
     // Progress.
     Flag progress;  // a bar beside the status panel shows how far the exit is
+    // Narration at the player's own pace and texts spoken.
+    Flag narrationPace;  // each narration shown whole, a sentence to a line or more, held until Z
+    Flag speech;         // texts spoken: the question, the narrations, the chosen line, a run's end
 };
 
 // The scene that the main loop runs.
@@ -194,6 +198,7 @@ struct SettingsScreen {
     std::int32_t notice;        // the short message shown (kNotice*), 0 none
     std::int32_t noticeFrames;  // frames it stays
     Flag mutedShown;            // program.settings.muted as the screen last saw it: a change is told
+    std::int32_t saidItem;      // the line last said aloud, -1 none yet
 };
 
 // The kept runs as the records screen lists them: the best run of each ending, then the latest
@@ -228,6 +233,7 @@ struct RecordsScreen {
     Flag titleEntered;                 // the title was running when the screen opened
     Flag visited;                      // the screen was opened in this session
     std::int32_t watchRun;             // the run asked to be watched, kNoRun for none
+    std::int32_t saidItem;             // the line last said aloud (texts spoken), -1 none yet
 };
 
 // Where the first start's key list and the how-to-play screen stand.
@@ -296,6 +302,12 @@ struct Narration {
     std::int32_t prologueX = kTickerStartX;  // prologue ticker x, 690 down to -3000
     std::int32_t escapeX = kTickerStartX;    // escape ticker x, 690 down to -3000
     std::int32_t endingX = kTickerStartX;    // ending ticker x, 690 down to -3000
+    // Narration at the player's own pace and texts spoken.
+    char pacedLines[2 * kTextBufferSize] = {};  // the narration shown whole: its lines, each ended by '\0'
+    std::int32_t pacedLineCount = 0;            // lines in pacedLines, 0..kPacedLines
+    std::int32_t sentenceX[3] = {};             // where each sentence starts in its ticker, px from its start
+    std::int32_t sentencesSaid = 0;             // sentences of the running narration said aloud, 0..3
+    std::int32_t sentencesTold = 3;             // sentences it shows whole and says, 2..3
 };
 
 // The screens beside the game's own scenes, opened from the title.

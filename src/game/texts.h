@@ -65,6 +65,10 @@ struct GameTexts {
     // Progress and the calmer flashes' hint.
     const char* settingsProgress;   // the settings screen's line of the progress bar
     const char* hintCalmerFlashes;  // the first start's key list: calmer flashes are on F1
+    // Narration at the player's own pace and texts spoken.
+    const char* settingsNarrationPace;  // the settings line: narration shown whole, held until Z
+    const char* settingsSpeech;         // the settings line: texts spoken
+    const char* spokenRunEnd;           // "%s. TIME %.2d:%.2d, HP %d, shields %d": a run's end said aloud
 };
 
 // Rows of the tables, by Language: Japanese (the source), English, then any other language in

@@ -61,6 +61,16 @@ int SysReplaceFile(const char* name, const char* bytes, int length);  // writes 
 int SysSaveSettings(const char* text, int length);                    // replaces the player's settings file (not while
                                                                       // a journal is replayed); 0 or -1
 
+// --- Speech ---
+enum {
+    kSayAfter = 0,  // SysSay: spoken after what is being said
+    kSayNow = 1,    // SysSay: what is being said is cut short
+};
+// Speaks UTF-8 `text` in `language` ("ja", "en", ...) through the machine's speech (the
+// desktop's speech service, the browser's screen reader); silently nothing where there is none.
+// Never waits for the speech, never changes anything the game is told.
+void SysSay(const char* text, const char* language, int when);
+
 // --- Input ---
 // The scan codes (DirectInput numbering) of the keys that the game and the platform name.
 enum {
@@ -104,6 +114,7 @@ int GfxDrawBox(int x1, int y1, int x2, int y2, int color, int filled);          
 int GfxSetBlendMode(int mode, int amount);  // kBlendOpaque, or kBlendAlpha by amount 0..255
 int GfxSetBrightness(int r, int g, int b);  // multiplies later drawing by value / 255
 int GfxSetScaling(int wholePixels);         // 1: enlarged by whole multiples only
+int GfxTextWidth(const char* text);         // pixels UTF-8 `text` takes drawn on one line
 int GfxDrawText(int x, int y, int color, const char* format, ...)
     __attribute__((format(printf, 4, 5)));  // printf-style, at most 1023 bytes, one line
 

@@ -3,6 +3,7 @@
 #include "game/settings.h"
 #include "game/texts.h"
 #include "platform/platform.h"
+#include "scenes/narration.h"
 #include "scenes/scene_common.h"
 #include "scenes/scenes.h"
 
@@ -16,6 +17,7 @@ enum {
 static void EnterPrologue() {
     game.narration.prologueX = kTickerStartX;
     BuildNarration(game.narration.prologueText, Texts().prologue);
+    EnterNarration(Texts().prologue, kAllSentences);
     StopIfPlaying(game.assets.bgmCave);
     StopIfPlaying(game.assets.bgmShield);
     SndPlay(game.assets.bgmPrologue, PlayLoop, kFromStart);
@@ -56,8 +58,8 @@ SceneStep UpdatePrologue() {
     const int brightness = 255 - kFadeStep * game.scene.frame;
     GfxSetBrightness(brightness, brightness, brightness);
     GfxDrawImageStretched(0, 0, kScreenWidth, kScreenHeight, game.assets.imgTitle, kTransparent);
-    GfxDrawText(game.narration.prologueX, kTickerY, game.colors.white, "%s",
-                game.narration.prologueText);  // the text is data, never a format
+    DrawNarration(game.narration.prologueX, kTickerY, game.colors.white, game.narration.prologueText, Texts().prologue,
+                  kVeiled);
 
     if (game.narration.prologueX > kTickerEndX) --game.narration.prologueX;
     return SceneStep::Stay;

@@ -5,6 +5,7 @@
 #include "game/settings.h"
 #include "game/texts.h"
 #include "platform/platform.h"
+#include "scenes/narration.h"
 #include "scenes/scene_common.h"
 #include "scenes/scenes.h"
 #include "scenes/settings_effect.h"
@@ -22,9 +23,13 @@ enum {
     kItemLanguage = 15,
     kItemDefaults = 16,
     kItemBack = 17,
-    // Progress: after the screen's first page, which stays as it was; the list scrolls to it.
-    kItemProgress = 18,
-    kLines = kSettingsItems + 1,   // the lines of the list
+    // Narration at the player's own pace and texts spoken: after the screen's first page, which
+    // stays as it was; the list scrolls to them.
+    kItemPace = 18,
+    kItemSpeech = 19,
+    // Progress: the list's last line.
+    kItemProgress = 20,
+    kLines = kSettingsItems + 3,   // the lines of the list
     kShownLines = kSettingsItems,  // the lines on the screen at once
 
     kNoticeFrames = 120,  // two seconds
@@ -159,10 +164,18 @@ void ChangeItem(int step) {
     case kItemProgress:
         s.progress = s.progress ? 0 : 1;
         break;
+    case kItemPace:
+        s.narrationPace = s.narrationPace ? 0 : 1;
+        break;
+    case kItemSpeech:
+        s.speech = s.speech ? 0 : 1;
+        break;
     case kItemDefaults: {
         const std::int32_t language = s.language;
+        const Flag speech = s.speech;  // a player who hears the screen keeps hearing it
         s = DefaultSettings();
         s.language = language;
+        s.speech = speech;
         ApplySettings();
         ShowNotice(kNoticeDefaults);
         break;
@@ -182,6 +195,7 @@ void UpdateMenu() {
     }
     if (KeyNewlyPressed(kKeyUp)) screen.item = Wrapped(screen.item, -1, kLines);
     if (KeyNewlyPressed(kKeyDown)) screen.item = Wrapped(screen.item, 1, kLines);
+    const bool changed = KeyNewlyPressed(kKeyZ) || KeyNewlyPressed(kKeyLeft) || KeyNewlyPressed(kKeyRight);
     if (KeyNewlyPressed(kKeyZ)) {
         ChangeItem(0);
     } else if (KeyNewlyPressed(kKeyLeft)) {
@@ -189,6 +203,16 @@ void UpdateMenu() {
     } else if (KeyNewlyPressed(kKeyRight)) {
         ChangeItem(1);
     }
+    if (changed) screen.saidItem = -1;  // said again, with its value
+}
+
+// A line's name.
+const char* ItemName(int item) {
+    const GameTexts& t = Texts();
+    if (item == kItemProgress) return t.settingsProgress;
+    if (item == kItemPace) return t.settingsNarrationPace;
+    if (item == kItemSpeech) return t.settingsSpeech;
+    return t.settingsItems[item];
 }
 
 // The value column of a line into `out`.
@@ -212,8 +236,13 @@ void FormatValue(int item, char* out, int size) {
             n += std::snprintf(out + n, static_cast<size_t>(size - n), "%s",
                                i < volume ? t.settingsBarFull : t.settingsBarEmpty);
         if (n < size) std::snprintf(out + n, static_cast<size_t>(size - n), " %d", volume);
-    } else if (item == kItemMute || item == kItemCalmer || item == kItemProgress) {
-        const Flag on = item == kItemMute ? s.muted : item == kItemCalmer ? s.calmerFlashes : s.progress;
+    } else if (item == kItemMute || item == kItemCalmer || item == kItemProgress || item == kItemPace ||
+               item == kItemSpeech) {
+        const Flag on = item == kItemMute       ? s.muted
+                        : item == kItemCalmer   ? s.calmerFlashes
+                        : item == kItemProgress ? s.progress
+                        : item == kItemPace     ? s.narrationPace
+                                                : s.speech;
         std::snprintf(out, static_cast<size_t>(size), "%s", on ? t.settingsOn : t.settingsOff);
     } else if (item == kItemScaling) {
         std::snprintf(out, static_cast<size_t>(size), "%s", s.wholePixels ? t.settingsWhole : t.settingsSharp);
@@ -258,8 +287,7 @@ void DrawSettings() {
     for (int item = top; item < top + kShownLines; ++item) {
         const int y = kFirstItemY + (item - top) * kItemStep;
         if (item == Screen().item) GfxDrawText(kMarkerX, y, game.colors.white, ">");
-        GfxDrawText(kItemX, y, game.colors.white, "%s",
-                    item == kItemProgress ? t.settingsProgress : t.settingsItems[item]);
+        GfxDrawText(kItemX, y, game.colors.white, "%s", ItemName(item));
         char value[96];
         FormatValue(item, value, sizeof value);
         GfxDrawText(kValueX, y, game.colors.white, "%s", value);
@@ -267,6 +295,23 @@ void DrawSettings() {
     GfxDrawText(kHeadingX, kHelpY, game.colors.white, "%s", t.settingsHelp);
     const char* notice = NoticeText();
     if (notice != nullptr) GfxDrawText(kHeadingX, kNoticeY, game.colors.white, "%s", notice);
+}
+
+// Texts spoken: the chosen line, its name and value, once it is chosen or changed.
+void SayChosenLine() {
+    SettingsScreen& screen = Screen();
+    if (screen.choosing || screen.item == screen.saidItem) return;
+    screen.saidItem = screen.item;
+    const Settings& s = game.program.settings;
+    char value[96];
+    if (screen.item == kItemMusic || screen.item == kItemEffects) {
+        std::snprintf(value, sizeof value, "%d", screen.item == kItemMusic ? s.musicVolume : s.effectsVolume);
+    } else {
+        FormatValue(screen.item, value, sizeof value);
+    }
+    char line[kTextBufferSize];
+    std::snprintf(line, sizeof line, value[0] != '\0' ? "%s: %s" : "%s", ItemName(screen.item), value);
+    Say(line, kSayNow);
 }
 
 }  // namespace
@@ -277,6 +322,7 @@ SceneStep UpdateSettings() {
         screen = SettingsScreen{};
         screen.waitingForRelease = 1;  // F1 (or the pad's north button) is still down
         screen.mutedShown = game.program.settings.muted;
+        screen.saidItem = -1;
         game.scene.entered = 1;
     }
     // M pressed since the last frame (the frame step mutes anywhere) is told here.
@@ -286,6 +332,7 @@ SceneStep UpdateSettings() {
     if (screen.leaving) {
         if (BackToTitleOnceEscIsUp(screen.leaving, kTitleGoesOn)) {
             BuildNarration(game.narration.prologueText, Texts().prologue);  // in the language chosen here
+            EnterNarration(Texts().prologue, kAllSentences);                // and as paced here
             return SceneStep::RunNow;
         }
     } else if (screen.waitingForRelease) {
@@ -296,6 +343,7 @@ SceneStep UpdateSettings() {
         UpdateMenu();
     }
     screen.mutedShown = game.program.settings.muted;
+    if (!screen.leaving) SayChosenLine();
     DrawSettings();
     return SceneStep::Stay;
 }

@@ -274,6 +274,26 @@ def how_to_play(run):
     run.finish()
 
 
+def narration_pace(run):
+    """Started with narration at the player's own pace (SETTINGS_FILES): the title's narration
+    shown whole for a while, a run to the exit spending every shield, the escape held well past
+    the place where its ticker would have ended it by itself, Z, the bad ending held, Z ends the
+    game. Screenshots of the three narrations go to artifacts/."""
+    os.makedirs("artifacts", exist_ok=True)
+    time.sleep(2.0)
+    run.shot("narration-pace-title")
+    harness.play_to_exit(run.game, True)
+    time.sleep(16.0)  # a ticker without shields ends the escape after 790 frames (13 s)
+    run.shot("narration-pace-escape")
+    run.game.key("z")
+    time.sleep(4.0)
+    run.shot("narration-pace-ending")
+    for name in ("title", "escape", "ending"):
+        shutil.copyfile(os.path.join(run.workdir, "narration-pace-%s.png" % name),
+                        os.path.join("artifacts", "narration-pace-%s.png" % name))
+    run.finish("z")
+
+
 RUNS = {
     "best-ending": ending(spend_shields=False, seconds=1.0),
     "english-best-ending": ending(spend_shields=False, seconds=1.0),
@@ -286,6 +306,7 @@ RUNS = {
     "settings-calmer-flashes": settings_calmer_flashes,
     "settings-from-file": settings_from_file,
     "how-to-play": how_to_play,
+    "narration-pace": narration_pace,
 }
 
 # Runs recorded as the player's first start, with no settings file.
@@ -295,6 +316,7 @@ FIRST_STARTS = {"how-to-play"}
 # the settings it was recorded with, and a check must play by those, not the checker's own.
 SETTINGS_FILES = {
     "settings-from-file": "key_attack = Space\nmusic_volume = 4\neffects_volume = 7\nmute = on\ncalmer_flashes = on\n",
+    "narration-pace": "narration_pace = on\n",
 }
 
 

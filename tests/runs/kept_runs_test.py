@@ -10,6 +10,7 @@ system would end it (SIGTERM), in the run's first second (a quit); a session lef
 runs on SDL's dummy drivers and keeps nothing. The end a run reaches with real keys is the
 desktop end-to-end test's.
 """
+import atexit
 import os
 import re
 import shutil
@@ -21,17 +22,33 @@ import time
 import unittest
 
 BINARY = None
+CONFIG_HOME = None  # the settings folder of later_start_config
 BOUND = 10_000_000          # the runs folder stays under this
 JOURNAL_ROOM = 4_000_000    # what it keeps free for the journal being recorded
 INDEX_ROOM = 64 * 1024      # and for the index
 PLAY_SECONDS = 1.5
 
 
+
+def later_start_config():
+    """A settings folder of the test's own whose settings file sets nothing: the defaults, read as a
+    later start's (a first start would hold the key list up, and write its settings file)."""
+    global CONFIG_HOME
+    if CONFIG_HOME is None:
+        CONFIG_HOME = tempfile.mkdtemp(prefix="haroka-test-config-")
+        atexit.register(shutil.rmtree, CONFIG_HOME, True)
+        os.makedirs(os.path.join(CONFIG_HOME, "haroka"))
+        with open(os.path.join(CONFIG_HOME, "haroka", "settings.ini"), "w") as f:
+            f.write("# the defaults\n")
+        for folder in (CONFIG_HOME, os.path.join(CONFIG_HOME, "haroka")):
+            os.chmod(folder, 0o755)
+        os.chmod(os.path.join(CONFIG_HOME, "haroka", "settings.ini"), 0o644)
+    return CONFIG_HOME
+
 def headless_env(data_home, **more):
-    # No settings file, wherever the test runs and as whichever user: the defaults, silently. A
-    # session that takes a key ends its first start by writing one: into the test's own folder.
+    # No settings file, wherever the test runs and as whichever user: the defaults, silently.
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", XDG_DATA_HOME=data_home,
-               XDG_CONFIG_HOME=os.path.join(data_home, "session-config"))
+               XDG_CONFIG_HOME=later_start_config())
     env.pop("HAROKA_BINARY", None)
     env.update(more)
     return {k: v for k, v in env.items() if v is not None}
@@ -185,7 +202,7 @@ class KeptRuns(unittest.TestCase):
         os.makedirs(os.path.join(config, "haroka"))
         with open(os.path.join(config, "haroka", "settings.ini"), "w") as f:
             f.write("music_volume = 9\neffects_volume = 2\ncalmer_flashes = off\n")
-        for player_config in (config, "/nonexistent/haroka-test-config"):
+        for player_config in (config, later_start_config()):
             check = subprocess.run([BINARY, "--check", "last"], env=headless_env(self.data_home, XDG_CONFIG_HOME=player_config),
                                    capture_output=True, text=True, timeout=60, cwd=os.path.dirname(BINARY))
             self.assertEqual(check.returncode, 0, check.stdout + check.stderr)

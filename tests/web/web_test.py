@@ -455,6 +455,45 @@ class WebTest(unittest.TestCase):
         finally:
             other.close()
 
+    def test_texts_spoken_reach_the_live_region_and_the_page_names_its_controls(self):
+        """With texts spoken (and the narration shown whole), what the game says is in the page's
+        polite live region, read back through the accessibility tree as a screen reader would:
+        the title's narration, then the settings screen's chosen line, which replaces it; the pad's
+        keys and the canvas are named in the page's language."""
+        prologue = {"ja": "幼くして両親を失い", "en": "Orphaned young"}
+        lines = {"ja": ["キー：加速: Up", "キー：停止: Down"], "en": ["Key: faster: Up", "Key: stop: Down"]}
+        pad = {"ja": ["加速", "停止", "攻撃・決定"], "en": ["faster", "stop", "attack"]}
+        for language in ("ja", "en"):
+            with self.subTest(language=language):
+                if self.browser is not None:
+                    self.browser.close()
+                self.browser = b = browser.Browser(languages=language)
+                b.open(self.site.url + "?window&lang=" + language)
+                b.wait_for("Haroka.screen.stats.count > 0")
+                b.evaluate("localStorage.setItem('haroka.settings', 'speech = on\\nnarration_pace = on\\n')")
+                b.open(self.site.url + "?window&lang=" + language)
+                b.wait_for("Haroka.screen.stats.count > 30")
+                region = "document.getElementById('speech')"
+                b.wait_for("%s.textContent.includes(%s)" % (region, json.dumps(prologue[language])))
+                self.assertEqual(["polite", language], b.evaluate(
+                    "[%s.getAttribute('aria-live'), %s.lastElementChild.lang]" % (region, region)))
+                b.press("F1")
+                time.sleep(0.3)
+                b.press("ArrowDown")
+                b.wait_for("%s.textContent === %s" % (region, json.dumps(lines[language][1])), timeout=5)
+                nodes = b.call("Accessibility.getFullAXTree")["nodes"]
+                live = [n for n in nodes if any(p.get("name") == "live" and p.get("value", {}).get("value") == "polite"
+                                                for p in n.get("properties", []))]
+                self.assertTrue(live, "no polite live region in the accessibility tree")
+                names = [n.get("name", {}).get("value", "") for n in nodes]
+                self.assertIn(lines[language][1], names)
+                self.assertNotIn(lines[language][0], names, "a chosen line replaces the one before")
+                self.assertEqual(pad[language] + ["button"] * 3, b.evaluate(
+                    "['pad-up', 'pad-down', 'pad-z'].map((id) => document.getElementById(id).getAttribute('aria-label'))"
+                    ".concat(['pad-up', 'pad-down', 'pad-z'].map((id) => document.getElementById(id).getAttribute('role')))"))
+                self.assertEqual("ハロカ" if language == "ja" else "Haroka",
+                                 b.evaluate("document.getElementById('screen').getAttribute('aria-label')"))
+
     def test_page_and_game_in_the_browsers_language(self):
         cases = [
             # The browser's languages, the query, the language the settings saved, and the

@@ -296,6 +296,7 @@ int SysInit() {
 
 int SysEnd() {
     JournalEnd();
+    SpeechClose();
     SoundClose();
     PadCloseAll();
     GfxClose();

@@ -185,3 +185,12 @@ PAGE_ASYNC_CALL(double, PageWaitUntil, (double deadline, double early, double sp
     }
     return timerLate;
 })
+
+// --- Narration at the player's own pace and texts spoken (speech.js) ---
+// Says a zero-ended text in a language ("ja") through the page's live region; now 1 replaces
+// what it holds.
+PAGE_CALL(void, PageSay, (const char* text, const char* language, int now), {
+    if (typeof Haroka === 'undefined') return;
+    const bytes = (p) => HEAPU8.slice(p, HEAPU8.indexOf(0, p));
+    Haroka.speech.say(bytes(text), bytes(language), now !== 0);
+})

@@ -264,6 +264,12 @@ int SysLoadSettings(char* text, int size) {
     return text == nullptr || size <= 0 ? 0 : PageLoadSettings(text, size);
 }
 
+// The player's screen reader reads the page's live region; nothing is said while a journal is checked.
+void SysSay(const char* text, const char* language, int when) {
+    if (text == nullptr || language == nullptr || JournalHeadless()) return;
+    PageSay(text, language, when == kSayNow ? 1 : 0);
+}
+
 // The page enlarges the canvas itself: whole pixels asks it for whole multiples only.
 int GfxSetScaling(int wholePixels) {
     PageWholePixels(wholePixels);
