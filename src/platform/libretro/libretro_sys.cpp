@@ -204,6 +204,8 @@ int SysEndedFullScreen() {
 
 void SysOfferRuns(const char*, int) {}
 
+void SysOnPutAside(SessionEndNamer) {}
+
 int SysKeysInView() {
     return 0;
 }
