@@ -109,6 +109,9 @@ class OwnFiles(unittest.TestCase):
 
     def test_index_behind_a_link_replaced_never_written_through(self):
         decoy = os.path.join(self.home, "decoy")
+        # A kept run that the index behind the link does not list: the session's start writes
+        # the index (a session quit at the title keeps no run of its own).
+        self.player_file(os.path.join(self.runs, "20250101-000000_give-up_t0017_hp0_s3_r612.hj"), "x" * 1000)
         cases = [("a relative link to a file of the player's", "../../decoy"),
                  ("an absolute link to it", decoy),
                  ("a link to a missing file", "../../missing")]

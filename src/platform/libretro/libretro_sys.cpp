@@ -209,6 +209,8 @@ int SysEndedFullScreen() {
 
 void SysOfferRuns(const char*, int) {}
 
+void SysOnPutAside(SessionEndNamer) {}
+
 int SysKeysInView() {
     return 0;
 }

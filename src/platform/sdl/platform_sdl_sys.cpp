@@ -427,6 +427,8 @@ int SysRunAgain(const char* const* args) {
 
 void SysOfferRuns(const char*, int) {}
 
+void SysOnPutAside(SessionEndNamer) {}
+
 // A replayed run plays with the recorded settings and changes none of the player's. A file that
 // cannot be kept is said once; the game plays on with the settings it has.
 int SysSaveSettings(const char* text, int length) {

@@ -40,7 +40,7 @@ const kPageTexts = {
     loading: 'Loading…',
     ended: 'The game has ended.',
     again: 'Play again',
-    keys: 'Z attack, start · X shield · ↑ faster · ↓ stop · Tab give up · F1 settings · F2 runs · M mute · Esc quit',
+    keys: 'Z attack, start · X shield · ↑ faster · ↓ stop · Tab give up · F1 settings · F2 records · M mute · Esc quit',
     record: 'Save the clear record (クリアデータ.txt)',
     fullscreen: 'Full screen',
     padShield: 'shield',
@@ -50,8 +50,8 @@ const kPageTexts = {
     padSettings: 'Settings',
     update: 'A new version is ready.',
     updateNow: 'Start the new version',
-    runs: 'Runs',
-    runsEmpty: 'No runs kept yet.',
+    runs: 'Records',
+    runsEmpty: 'No records yet.',
     runsWatch: 'Watch',
     runsSave: 'Save',
     runsOpen: 'Open a journal…',
@@ -316,7 +316,7 @@ function show(code, withTitle) {
   put('#update p', texts.update);
   put('#update-now', texts.updateNow);
   put('#runs-button', texts.runs);
-  put('#runs h1', texts.runs);
+  put('#runs-title', texts.runs);
   put('#runs-empty', texts.runsEmpty);
   put('#runs-open', texts.runsOpen);
   put('#runs-close', texts.runsClose);
