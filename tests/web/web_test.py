@@ -1000,7 +1000,7 @@ class MarksTest(unittest.TestCase):
             b.press(code)
             time.sleep(0.1)
         time.sleep(0.3)
-        self.assertEqual(["shield", "attack", "Settings", "Runs"], b.evaluate(words))
+        self.assertEqual(["shield", "attack", "Settings", "Records"], b.evaluate(words))
         self.assertEqual(["en", "Haroka"], b.evaluate("[document.documentElement.lang, document.title]"))
         b.press("ArrowLeft")
         time.sleep(0.3)
