@@ -141,6 +141,10 @@ int InpBindKeys(const unsigned char* gameKeys, const unsigned char* keys, const 
     return 0;
 }
 
+int InpSetFasterToggle(int toggle) {
+    return Record("InpSetFasterToggle", {toggle});
+}
+
 int GfxSetScaling(int wholePixels) {
     Record("GfxSetScaling", {wholePixels});
     return 0;

@@ -44,6 +44,9 @@ enum Action {
 };
 
 enum {
+    kFullSpeed = 100,          // game speed: every frame after 17 ms
+    kSlowestSpeed = 50,        // the slowest game speed, a frame after 34 ms
+    kSpeedStep = 10,           // game speeds go 100, 90 .. 50
     kMaxVolume = 10,           // volumes are 0..10; 10 is the sound as recorded
     kNoButton = 0xFF,          // an action that no pad button presses
     kSavedLanguageAuto = -1,   // no language chosen: the command line or the environment decides
@@ -62,6 +65,9 @@ struct Settings {
     Flag calmerFlashes;                  // the hit flash darkens by half instead of blacking out
     Flag wholePixels;                    // scaled by whole multiples only, black all round
     std::int32_t language;               // a Language chosen on the settings screen, or kSavedLanguageAuto
+    // Game speed and going faster.
+    std::int32_t gameSpeed;  // percent of full speed, kFullSpeed down to kSlowestSpeed in kSpeedStep
+    Flag fasterToggle;       // a press of the faster action holds it until the next press or stop
 };
 
 // The scene that the main loop runs.
@@ -157,6 +163,7 @@ struct RunState {
     Flag shieldActive = 0;                          // a shield is in effect
     std::int32_t shieldFrame = 0;                   // shield icon frame, 0..4 (4 hides it)
     std::int32_t shields = kMaxShields;             // shields left, 0..3
+    std::int32_t gameSpeed = kFullSpeed;            // the game speed the run is played at, 50..100 percent
     CaveObject caveObjects[kCaveObjectCount] = {};  // the run's foes and items, placed at its start
     BlastSlot blasts[kBlastCount] = {};             // running hit animations
 };
@@ -169,11 +176,17 @@ struct CaveState {
     RowSlot rowWindow[kWindowRows];   // rows in view, 0 = nearest
 };
 
-enum { kSettingsItems = 18 };  // lines of the settings screen
+enum {
+    kSettingsItems = 18,                                    // lines of the settings screen in GameTexts::settingsItems
+    kSettingsSpeedItems = 2,                                // and after them: game speed, going faster
+    kSettingsLines = kSettingsItems + kSettingsSpeedItems,  // every line of the settings screen
+    kSettingsShownLines = 18,                               // lines shown at once; the list scrolls to the others
+};
 
 // Where the settings screen stands.
 struct SettingsScreen {
-    std::int32_t item;          // the chosen line, 0..kSettingsItems - 1
+    std::int32_t item;          // the chosen line, 0..kSettingsLines - 1
+    std::int32_t firstLine;     // the first line shown, when the list scrolls
     Flag choosing;              // waiting for the key or button of the chosen action
     Flag waitingForRelease;     // every key up first, so that the key that chose is not taken
     Flag leaving;               // back to the title once Esc is up
@@ -200,6 +213,7 @@ struct RecordLine {
     std::int32_t year;       // the year of the day it was played (UTC); 0 unknown
     std::int32_t month;      // 1..12; 0 unknown
     std::int32_t day;        // 1..31; 0 unknown
+    std::int32_t gameSpeed;  // the game speed it was played at, 50..100 percent (0 read as 100)
 };
 
 struct RecordsScreen {
@@ -263,6 +277,7 @@ struct SceneState {
 struct InputState {
     std::uint8_t keys[kKeyCount];      // this frame's key state by scan code, 1 = down
     std::uint8_t prevKeys[kKeyCount];  // the previous frame's key state
+    Flag fasterLatching;               // the platform told to hold the faster action as a toggle
 };
 
 // The narration's tickers: their texts and where they stand.

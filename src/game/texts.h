@@ -52,6 +52,11 @@ struct GameTexts {
     const char* recordsHelp;              // its keys, along the bottom
     const char* recordEnds[kRecordEnds];  // how a run ended: the four endings, game over, give-up,
                                           // the light out, quit, unfinished
+    // Game speed and going faster.
+    const char* speedItems[kSettingsSpeedItems];  // the settings lines: game speed, going faster
+    const char* speedPercent;                     // a game speed, "%d%%": the settings value and the records' mark
+    const char* speedHold;                        // going faster while the key is held
+    const char* speedToggle;                      // going faster from one press to the next (or stop)
 };
 
 // Rows of the tables, by Language: Japanese (the source), English, then any other language in

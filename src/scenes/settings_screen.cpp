@@ -22,6 +22,8 @@ enum {
     kItemLanguage = 15,
     kItemDefaults = 16,
     kItemBack = 17,
+    kItemSpeed = 18,   // game speed, below the list's first screen
+    kItemFaster = 19,  // going faster: held or toggled
 
     kNoticeFrames = 120,  // two seconds
     kHeadingX = 64,
@@ -152,6 +154,19 @@ void ChangeItem(int step) {
             static_cast<Language>(Wrapped(static_cast<int>(game.program.language), step < 0 ? -1 : 1, kLanguageCount));
         s.language = static_cast<std::int32_t>(game.program.language);
         break;
+    case kItemSpeed:
+        // Z goes down a step and round from the slowest; Left slower, Right faster.
+        if (step == 0) {
+            s.gameSpeed = s.gameSpeed <= kSlowestSpeed ? kFullSpeed : s.gameSpeed - kSpeedStep;
+        } else {
+            s.gameSpeed += step * kSpeedStep;
+            if (s.gameSpeed < kSlowestSpeed) s.gameSpeed = kSlowestSpeed;
+            if (s.gameSpeed > kFullSpeed) s.gameSpeed = kFullSpeed;
+        }
+        break;
+    case kItemFaster:
+        s.fasterToggle = s.fasterToggle ? 0 : 1;
+        break;
     case kItemDefaults: {
         const std::int32_t language = s.language;
         s = DefaultSettings();
@@ -160,8 +175,10 @@ void ChangeItem(int step) {
         ShowNotice(kNoticeDefaults);
         break;
     }
-    default:
+    case kItemBack:
         Screen().leaving = 1;
+        return;
+    default:
         return;
     }
     SaveSettings();
@@ -173,8 +190,11 @@ void UpdateMenu() {
         screen.leaving = 1;
         return;
     }
-    if (KeyNewlyPressed(kKeyUp)) screen.item = Wrapped(screen.item, -1, kSettingsItems);
-    if (KeyNewlyPressed(kKeyDown)) screen.item = Wrapped(screen.item, 1, kSettingsItems);
+    if (KeyNewlyPressed(kKeyUp)) screen.item = Wrapped(screen.item, -1, kSettingsLines);
+    if (KeyNewlyPressed(kKeyDown)) screen.item = Wrapped(screen.item, 1, kSettingsLines);
+    // The list scrolls to keep the chosen line in view.
+    if (screen.item < screen.firstLine) screen.firstLine = screen.item;
+    if (screen.item >= screen.firstLine + kSettingsShownLines) screen.firstLine = screen.item - kSettingsShownLines + 1;
     if (KeyNewlyPressed(kKeyZ)) {
         ChangeItem(0);
     } else if (KeyNewlyPressed(kKeyLeft)) {
@@ -212,6 +232,10 @@ void FormatValue(int item, char* out, int size) {
         std::snprintf(out, static_cast<size_t>(size), "%s", s.wholePixels ? t.settingsWhole : t.settingsSharp);
     } else if (item == kItemLanguage) {
         std::snprintf(out, static_cast<size_t>(size), "%s", t.languageName);
+    } else if (item == kItemSpeed) {
+        std::snprintf(out, static_cast<size_t>(size), t.speedPercent, static_cast<int>(s.gameSpeed));
+    } else if (item == kItemFaster) {
+        std::snprintf(out, static_cast<size_t>(size), "%s", s.fasterToggle ? t.speedToggle : t.speedHold);
     } else {
         out[0] = '\0';
     }
@@ -242,14 +266,16 @@ const char* NoticeText() {
 void DrawSettings() {
     const GameTexts& t = Texts();
     DrawScreenBackdrop(t.settingsTitle);
-    const int chosenY = kFirstItemY + Screen().item * kItemStep;
+    const int first = Screen().firstLine;
+    const int chosenY = kFirstItemY + (Screen().item - first) * kItemStep;
     GfxSetBlendMode(kBlendAlpha, kHighlight);
     GfxDrawBox(kHeadingX, chosenY - 2, kScreenWidth - kHeadingX, chosenY + 16, game.colors.white, kFilled);
     GfxSetBlendMode(kBlendOpaque, 255);
-    for (int item = 0; item < kSettingsItems; ++item) {
-        const int y = kFirstItemY + item * kItemStep;
+    for (int item = first; item < kSettingsLines && item < first + kSettingsShownLines; ++item) {
+        const int y = kFirstItemY + (item - first) * kItemStep;
         if (item == Screen().item) GfxDrawText(kMarkerX, y, game.colors.white, ">");
-        GfxDrawText(kItemX, y, game.colors.white, "%s", t.settingsItems[item]);
+        const char* name = item < kSettingsItems ? t.settingsItems[item] : t.speedItems[item - kSettingsItems];
+        GfxDrawText(kItemX, y, game.colors.white, "%s", name);
         char value[96];
         FormatValue(item, value, sizeof value);
         GfxDrawText(kValueX, y, game.colors.white, "%s", value);

@@ -243,8 +243,8 @@ TEST(TextsTest, TheSettingsAndRecordsScreensFitInEveryLanguage) {
 
         for (int end = 0; end < kRecordEnds; ++end) {
             open(language);
-            game.screens.records.best[1] = RecordLine{3, 1, 3599, 100, 1, 2026, 12, 14};
-            game.screens.records.latest[0] = RecordLine{7, end, 3599, 100, 3, 2026, 12, 14};
+            game.screens.records.best[1] = RecordLine{3, 1, 3599, 100, 1, 2026, 12, 14, kFullSpeed};
+            game.screens.records.latest[0] = RecordLine{7, end, 3599, 100, 3, 2026, 12, 14, kFullSpeed};
             game.screens.records.latestCount = 1;
             frame(kKeyF2);
             for (int i = 0; i < 31; ++i) frame(0);
