@@ -346,17 +346,26 @@ TEST(KeyBinding, FasterAsAToggleHoldsUpFromOnePressToTheNextOrToStop) {
         return out[Up] != 0 ? '1' : '0';
     };
     for (const Case& c : cases) {
+        SetFasterToggle(0);
         SetFasterToggle(1);
         if (!c.heldAtStart) upSeen('.');  // the toggle's first read, with nothing down
         std::string seen;
         for (const char* r = c.reads; *r != '\0'; ++r) seen += upSeen(*r);
         EXPECT_EQ(seen, c.seen) << c.what;
     }
+    // Told again that it is a toggle, it keeps holding Up (a save state loaded in a run).
+    SetFasterToggle(0);
+    SetFasterToggle(1);
+    upSeen('.');
+    EXPECT_EQ(upSeen('u'), '1');
+    SetFasterToggle(1);
+    EXPECT_EQ(upSeen('.'), '1');
     // Held as pressed again: Up is down only while its key is.
     SetFasterToggle(0);
     EXPECT_EQ(BoundKeysDown({Up}), std::vector<int>{Up});
     EXPECT_EQ(BoundKeysDown({}), std::vector<int>{});
     // Unbound for choosing a key, the toggle stands aside: every key reads as it is.
+    SetFasterToggle(0);
     SetFasterToggle(1);
     ASSERT_EQ(BindKeys(nullptr, nullptr, nullptr, 0), 0);
     BoundKeysDown({});

@@ -240,12 +240,21 @@ TEST(TextsTest, TheSettingsAndRecordsScreensFitInEveryLanguage) {
         for (int other = 0; other < kLanguageCount; ++other) {
             EXPECT_LE(values + Width(kGameTexts[other].languageName), kScreenWidth) << kGameTexts[other].languageName;
         }
+        // Up from the first line: the list scrolled to its last, the game speed and going faster.
+        frame(kKeyUp);
+        const std::vector<FakeCall> scrolled = fake.CallsOf("GfxDrawText");
+        ExpectRowsFit(scrolled);
+        bool speedShown = false;
+        for (const FakeCall& c : scrolled) speedShown |= c.text == t.speedItems[1];
+        EXPECT_TRUE(speedShown);
+        for (const char* value : {t.speedHold, t.speedToggle}) EXPECT_LE(values + Width(value), kScreenWidth) << value;
 
         for (int end = 0; end < kRecordEnds; ++end) {
             open(language);
             game.screens.records.best[1] = RecordLine{3, 1, 3599, 100, 1, 2026, 12, 14, kFullSpeed};
             game.screens.records.latest[0] = RecordLine{7, end, 3599, 100, 3, 2026, 12, 14, kFullSpeed};
-            game.screens.records.latestCount = 1;
+            game.screens.records.latest[1] = RecordLine{6, end, 3599, 100, 3, 2026, 12, 14, kSlowestSpeed};
+            game.screens.records.latestCount = 2;
             frame(kKeyF2);
             for (int i = 0; i < 31; ++i) frame(0);
             ExpectRowsFit(fake.CallsOf("GfxDrawText"));

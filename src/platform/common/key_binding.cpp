@@ -72,7 +72,9 @@ int BindKeys(const unsigned char* gameKeys, const unsigned char* keys, const uns
     return 0;
 }
 
+// Told the mode it is in already (a save state loaded in a run), the toggle holds what it holds.
 void SetFasterToggle(int on) {
+    if ((on != 0) == toggle.on) return;
     toggle = FasterToggle{};
     toggle.on = on != 0;
     toggle.settling = toggle.on;

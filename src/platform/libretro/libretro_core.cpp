@@ -258,6 +258,7 @@ static void EndGame() {
 // journal's when `journal` names one to check), then the start-up screen and the assets.
 static bool BeginGame(const char* journal) {
     ResetGameState();
+    InpSetFasterToggle(0);  // as the record says: no run, no toggle
     FindFolders();
     frames = 0;
     keyDifferences = 0;
