@@ -46,18 +46,19 @@ constexpr std::int64_t kKeptJournalBytes = kRunsFolderBytes - kRunJournalBytes -
 
 // One kept run: a session of the game and its journal.
 struct RunEntry {
-    std::int64_t when;                    // the session's start, seconds since 1970-01-01 UTC
-    RunEnd end;                           // how it ended
-    std::int32_t seconds;                 // TIME on the run clock in whole seconds, 0..3600; kUnknown
-    std::int32_t hitPoints;               // HP at the end, 0..100; kUnknown
-    std::int32_t shields;                 // shields left, 0..3; kUnknown
-    std::int32_t row;                     // the row reached, 0..4000; kUnknown
+    std::int64_t when;                 // the session's start, seconds since 1970-01-01 UTC
+    RunEnd end;                        // how it ended
+    std::int32_t seconds;              // TIME on the run clock in whole seconds, 0..3600; kUnknown
+    std::int32_t hitPoints;            // HP at the end, 0..100; kUnknown
+    std::int32_t shields;              // shields left, 0..3; kUnknown
+    std::int32_t row;                  // the row reached, 0..4000; kUnknown
+    char version[kRunVersionBytes];    // the game's version that played it; "?" when unknown
+    char language[kRunLanguageBytes];  // the language it was played in; "?" when unknown
+    char file[kRunFileBytes];          // the journal's name in the folder
+    std::int64_t bytes;                // the journal's size (from the folder, not the index)
+    Flag needsHeader;                  // 1 while version and language are still to be read from the journal
+
     std::int32_t gameSpeed = kFullSpeed;  // the game speed it was played at, 50..100 percent; below 100 assisted
-    char version[kRunVersionBytes];       // the game's version that played it; "?" when unknown
-    char language[kRunLanguageBytes];     // the language it was played in; "?" when unknown
-    char file[kRunFileBytes];             // the journal's name in the folder
-    std::int64_t bytes;                   // the journal's size (from the folder, not the index)
-    Flag needsHeader;                     // 1 while version and language are still to be read from the journal
 };
 
 // The word of each end ("bad", "normal", "good", "best", "game-over", "give-up", "light-out",
