@@ -31,13 +31,19 @@ static void ReportSettingsProblem(void*, int line, const char* problem) {
 }
 
 // The player's settings file read into game.program.settings, and kept as the journal's settings.
+// No settings file yet (or an empty one) is the player's first start, which holds the key list
+// up where the keys are not in view already; the journal keeps it as settings of no length.
 static void LoadPlayerSettings() {
     static char text[kMaxSettingsBytes];
     const int length = SysLoadSettings(text, sizeof text);
     if (length < 0) std::fprintf(stderr, "haroka: settings.ini cannot be read; the defaults are used\n");
     ReadSettings(text, length, &game.program.settings, ReportSettingsProblem, nullptr);
     static char normal[kMaxSettingsBytes];
-    SysJournalSetSettings(normal, FormatSettings(game.program.settings, normal, sizeof normal));
+    if (length == 0 && SysKeysInView() == 0) {
+        SysJournalSetSettings("", 0);
+    } else {
+        SysJournalSetSettings(normal, FormatSettings(game.program.settings, normal, sizeof normal));
+    }
 }
 
 // The kept runs, as read for this session, handed to a list beside the game where there is one.
@@ -70,6 +76,7 @@ static int PlayKeptSession(const CommandLine& options, const char* program, cons
     FillRecords(&game.screens.records);
     OfferKeptRuns();
     SettleFolders(HAROKA_DATA_FROM_PROGRAM);
+    game.program.firstStart = static_cast<Flag>(SysJournalFirstStart());
     const int result = RunGame(options.records != 0);
     // A run chosen on the records screen: its journal is named before the folder changes.
     const bool watch = game.screens.records.watchRun != kNoRun &&
@@ -122,6 +129,7 @@ static int PlayJournal(CommandLine options, const char* program, const char* lan
         std::fprintf(stderr, "haroka: %s\n", message);
         return kExitJournal;
     }
+    game.program.firstStart = static_cast<Flag>(SysJournalFirstStart());  // a replay's as recorded
     const int result = RunGame();
     const int verdict = SysJournalClose(message, sizeof message);
     if (message[0] != '\0')

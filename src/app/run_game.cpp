@@ -11,13 +11,8 @@
 #include "scenes/scenes.h"
 #include "scenes/settings_effect.h"
 
-static const int kInstructionX[5] = {96, 96, 96, 96, 240};
-static const int kInstructionY[5] = {160, 190, 220, 250, 444};
-
 void DrawInstructions() {
-    for (int i = 0; i < 5; ++i) {
-        GfxDrawText(kInstructionX[i], kInstructionY[i], game.colors.white, "%s", Texts().instructions[i]);
-    }
+    DrawKeyList();
 }
 
 namespace {
@@ -47,6 +42,8 @@ const Scene kScenes[] = {
     {SceneId::Credits, UpdateCredits, EscKey::Quits, nullptr},
     {SceneId::Settings, UpdateSettings, EscKey::GoesBack, SettingsTakeEveryKey},
     {SceneId::Records, UpdateRecords, EscKey::GoesBack, nullptr},
+    {SceneId::KeyList, UpdateKeyList, EscKey::Quits, nullptr},
+    {SceneId::HowTo, UpdateHowTo, EscKey::GoesBack, nullptr},
 };
 
 // The scene that `id` names, or nullptr.
@@ -122,7 +119,11 @@ int StartGame(bool atRecords) {
     LoadAssets();
     StartScenes();
     ApplySettings();
-    if (atRecords) OpenRecords(false);
+    if (atRecords) {
+        OpenRecords(false);
+    } else if (game.program.firstStart) {
+        OpenKeyList();
+    }
     return 0;
 }
 

@@ -81,6 +81,8 @@ enum class SceneId : std::int32_t {
     Credits = 6,
     Settings = 7,  // the player's settings, opened from the title
     Records = 8,   // the player's kept runs, opened from the title
+    KeyList = 9,   // the first start's key list, held until a key or a few seconds
+    HowTo = 10,    // how to play, opened from the title
 };
 
 // The language of every text (game/texts.h): Japanese, the source, unless chosen otherwise.
@@ -183,6 +185,16 @@ enum {
     kSettingsShownLines = 18,                               // lines shown at once; the list scrolls to the others
 };
 
+// The how-to-play screen: its topics (a name and two lines each), shown a few to a page, then
+// a page of the keys as they are bound.
+enum {
+    kHowToTopics = 9,
+    kHowToTopicLines = 2,
+    kHowToKeys = 11,  // lines of its keys page: the five actions, then the game's own keys
+    kHowToPages = 3,
+    kKeyListLines = 4,  // the first start's lines under the start-up screen's
+};
+
 // Where the settings screen stands.
 struct SettingsScreen {
     std::int32_t item;          // the chosen line, 0..kSettingsLines - 1
@@ -230,11 +242,20 @@ struct RecordsScreen {
     std::int32_t watchRun;             // the run asked to be watched, kNoRun for none
 };
 
+// Where the first start's key list and the how-to-play screen stand.
+struct HowToScreen {
+    std::int32_t page;           // the page shown, 0..kHowToPages - 1
+    Flag waitingForRelease;      // every key up first, so that the key that opened it is not taken
+    Flag leaving;                // back to the title once Esc is up
+    std::int32_t keyListFrames;  // frames the first start's key list has been up, 0..353
+};
+
 // The program's own: set at start-up, kept until the program ends.
 struct ProgramState {
     Language language;         // the language of every text; Japanese by default
     Settings settings;         // keys, buttons, volumes, mute, flashes, scaling
     std::int32_t runsStarted;  // runs begun since the program started
+    Flag firstStart;           // no settings file yet: the key list stays up until a key or a few seconds
 };
 
 // Asset handles, set once by LoadAssets (-1 or 0 when a load failed).
@@ -294,6 +315,7 @@ struct Narration {
 struct Screens {
     SettingsScreen settings;  // where the settings screen stands
     RecordsScreen records;    // the kept runs and where the records screen stands
+    HowToScreen howTo;        // where the how-to-play screen stands
 };
 
 // Every game variable, nested by how long it lives.

@@ -52,6 +52,16 @@ struct GameTexts {
     const char* recordsHelp;              // its keys, along the bottom
     const char* recordEnds[kRecordEnds];  // how a run ended: the four endings, game over, give-up,
                                           // the light out, quit, unfinished
+    // The first start's key list and the how-to-play screen.
+    const char* keyList[kKeyListLines];                     // the first start's lines under the start-up screen's
+    const char* howToTitle;                                 // the how-to-play screen: its heading
+    const char* howToTopics[kHowToTopics];                  // each topic's name: the goal, speed, attack, ...
+    const char* howToText[kHowToTopics][kHowToTopicLines];  // and its two lines
+    const char* howToKeysTitle;                             // the keys page: its heading
+    const char* howToKeyColumn;                             // the heading of its keys' column
+    const char* howToPadColumn;                             // and of its pad buttons' column
+    const char* howToActions[kHowToKeys];                   // what each key does, top to bottom
+    const char* howToHelp;  // its keys, along the bottom ("%s" the attack's, then the shield's)
     // Game speed and going faster.
     const char* speedItems[kSettingsSpeedItems];  // the settings lines: game speed, going faster
     const char* speedPercent;                     // a game speed, "%d%%": the settings value and the records' mark

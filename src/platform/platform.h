@@ -71,6 +71,7 @@ enum {
     kKeyM = 0x32,
     kKeyF1 = 0x3B,
     kKeyF2 = 0x3C,
+    kKeyF3 = 0x3D,
     kKeyF12 = 0x58,
     kKeyUp = 0xC8,
     kKeyLeft = 0xCB,
@@ -80,11 +81,11 @@ enum {
 int InpReadKeys(unsigned char keys[256]);  // key state by DirectInput scan code; 0 on success
 // Binds the game's keys: gameKeys[a] reads down while keys[a] or pad button buttons[a]
 // (0xFF: none) is down, and for a = 0, 1, 2 also while the D-pad or stick is up, down or Start
-// is pressed; the pad's north and west buttons, when unbound, press F1 and F2. Other keys read
-// as they are. count 0 unbinds: every key reads as it is, buttons and the fixed presses as
-// kPadButtonKeys + b and kActionPressKeys + a (for choosing a binding). 0, or -1 for a count
-// above 5. Until first called, the game's keys are bound to themselves and the pad's A, B and
-// Back to Z, X and Tab.
+// is pressed; the pad's north, west and right shoulder buttons, when unbound, press F1, F2 and
+// F3. Other keys read as they are. count 0 unbinds: every key reads as it is, buttons and the
+// fixed presses as kPadButtonKeys + b and kActionPressKeys + a (for choosing a binding). 0, or
+// -1 for a count above 5. Until first called, the game's keys are bound to themselves and the
+// pad's A, B and Back to Z, X and Tab.
 int InpBindKeys(const unsigned char* gameKeys, const unsigned char* keys, const unsigned char* buttons, int count);
 // 1: a press of action 0 of InpBindKeys (go faster) keeps its game key down until its next
 // press, and it is let go while action 1 (stop) is down; a key already down when this is called

@@ -31,8 +31,14 @@ int SysJournalRecordNew(const char* path, const char* gameVersion, const char* l
 const char* SysJournalLanguage();
 
 // The settings the run is played with, as the settings file's text: a recorded journal keeps
-// them (set before SysInit).
+// them (set before SysInit). Settings of no length (text "") are the player's first start, with
+// no settings file yet, which the journal keeps too.
 void SysJournalSetSettings(const char* text, int length);
+
+// 1 when the run began as the player's first start (the key list held up until a key or a few
+// seconds): the recorded journal's when one is replayed or checked, else as set above. 0 for
+// every other run, and for journals made before first starts were recorded.
+int SysJournalFirstStart();
 
 // The settings of the run: the recorded ones when a journal is replayed or checked (empty for
 // journals made before settings were recorded: the defaults), else those given above.

@@ -44,6 +44,10 @@ int SysLoadSettings(char* text, int size);
 // After the game: 1 when it was last shown full screen, 0 in a window.
 int SysEndedFullScreen();
 
+// 1 where the game's keys are always in view beside its picture (the browser's key bar), so that
+// the player's first start need not hold the key list up; 0 on the desktop.
+int SysKeysInView();
+
 // Runs the game's own program again in place of this one, with `args` (args[0] the program's
 // name, a nullptr after the last), as the records screen does to show a kept run. Returns only
 // when that cannot be done: -1 (the browser never can).

@@ -1,5 +1,6 @@
 // prologue.cpp -- the title picture with the prologue ticker; Z fades into the run
 #include "game/game_state.h"
+#include "game/settings.h"
 #include "game/texts.h"
 #include "platform/platform.h"
 #include "scenes/scene_common.h"
@@ -30,6 +31,12 @@ SceneStep UpdatePrologue() {
     }
     if (game.scene.inputEnabled == 1 && game.scene.frame == 0 && KeyNewlyPressed(kKeyF2)) {
         OpenRecords(true);
+        return SceneStep::RunNow;
+    }
+    // F3 opens how to play while no action has taken it (a settings file may bind it).
+    if (game.scene.inputEnabled == 1 && game.scene.frame == 0 && KeyNewlyPressed(kKeyF3) &&
+        ActionOfKey(game.program.settings, kKeyF3, -1) < 0) {
+        OpenHowTo();
         return SceneStep::RunNow;
     }
 

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "game/settings.h"
 #include "platform/platform.h"
 #include "scenes/scenes.h"
 
@@ -54,4 +55,9 @@ void BuildNarration(char (&buffer)[kTextBufferSize], const char* const (&sentenc
 
 void StartScenes() {
     game.scene = SceneState{};
+}
+
+const char* BoundKeyName(int action) {
+    const char* name = action >= 0 && action < kActionCount ? KeyName(game.program.settings.keys[action]) : nullptr;
+    return name != nullptr ? name : "?";
 }

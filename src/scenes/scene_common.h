@@ -29,3 +29,7 @@ void DrawScreenBackdrop(const char* heading);
 // Builds a ticker narration: the buffer emptied, then the three sentences appended in order,
 // each by a copy bounded by the buffer.
 void BuildNarration(char (&buffer)[kTextBufferSize], const char* const (&sentences)[3]);
+
+// The name of the key bound to `action` (kAction*) now, as the settings screen shows it ("Z",
+// "Space"), for help lines that name the keys in use; "?" for a key without a name.
+const char* BoundKeyName(int action);

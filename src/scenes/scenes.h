@@ -16,6 +16,8 @@ SceneStep UpdateEnding();    // bad, normal or good ending ticker
 SceneStep UpdateCredits();   // best ending picture with the run's results
 SceneStep UpdateSettings();  // the settings screen; Esc or X back to the title
 SceneStep UpdateRecords();   // the records screen; Z ends the session to watch a run (screens.records.watchRun)
+SceneStep UpdateKeyList();   // the first start's key list, until a key or about six seconds
+SceneStep UpdateHowTo();     // the how-to-play screen; Esc or X back to the title
 
 // The records screen, from the title (`fromTitle`: back to it as it was) or at start-up: its
 // scene set to run next, the update not run.
@@ -34,3 +36,12 @@ void StartRun();
 // Formats the clear record and has the platform write it whole as "クリアデータ.txt" in the
 // game's folder; 0 on success, -1 (after the game's message) on failure.
 int WriteClearRecord();
+
+// The first start's key list and the how-to-play screen.
+// The start-up screen's key list (shown while the assets load), with the first start's lines
+// under it on a first start.
+void DrawKeyList();
+// The first start's key list, its scene set to run next (the update not run).
+void OpenKeyList();
+// The how-to-play screen, from the title: its scene set to run next.
+void OpenHowTo();

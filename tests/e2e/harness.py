@@ -92,13 +92,21 @@ def make_workdir(with_assets=True):
 class Game:
     """One run of the real binary."""
 
-    def __init__(self, display, workdir, env_extra=None, binary=None, args=()):
+    def __init__(self, display, workdir, env_extra=None, binary=None, args=(), first_start=False):
         self.display = display
         self.workdir = workdir
         env = dict(display.env)
         # The player's settings of this run alone, never those of whoever runs the tests.
         env["XDG_CONFIG_HOME"] = os.path.join(workdir, "config")
         env.update(env_extra or {})
+        # A game started with no settings file is the player's first start, which holds the key
+        # list up for a few seconds: every other run starts as a later one, with a settings file
+        # that sets nothing (a test's own file, or whatever it put there, stays as it is).
+        settings = os.path.join(env["XDG_CONFIG_HOME"], "haroka", "settings.ini")
+        if not first_start and not os.path.lexists(settings):
+            os.makedirs(os.path.dirname(settings), exist_ok=True)
+            with open(settings, "w") as f:
+                f.write("# a later start\n")
         self.before = set(display.windows())
         self.launched = time.monotonic()
         self.proc = subprocess.Popen([binary or game_binary()] + list(args), cwd=workdir, env=env,

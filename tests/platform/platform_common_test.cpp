@@ -268,6 +268,7 @@ std::vector<int> BoundKeysDown(std::initializer_list<int> raw) {
 
 TEST(KeyBinding, BoundKeysAndButtonsPressTheGameKeysAndNothingElse) {
     enum { Up = 0xC8, Down = 0xD0, Z = 0x2C, X = 0x2D, Tab = 0x0F, Space = 0x39, W = 0x11, F1 = 0x3B, F2 = 0x3C };
+    enum { F3 = 0x3D };
     const unsigned char gameKeys[5] = {Up, Down, Z, X, Tab};
     const struct {
         const char* what;
@@ -279,6 +280,7 @@ TEST(KeyBinding, BoundKeysAndButtonsPressTheGameKeysAndNothingElse) {
         {"pad A, B, Back", {kPadButtonKeys + kPadSouth, kPadButtonKeys + kPadEast, kPadButtonKeys + kPadBack}, {Tab, Z, X}},
         {"D-pad and Start", {kActionPressKeys + 0, kActionPressKeys + 2}, {Z, Up}},
         {"north and west unbound", {kPadButtonKeys + kPadNorth, kPadButtonKeys + kPadWest}, {F1, F2}},
+        {"right shoulder unbound", {kPadButtonKeys + kPadRightShoulder}, {F3}},
         {"other keys as they are", {Space, 0x01}, {0x01, Space}},
         // clang-format on
     };
@@ -299,7 +301,7 @@ TEST(KeyBinding, BoundKeysAndButtonsPressTheGameKeysAndNothingElse) {
         {"the old up key is nothing", {Up}, {}},
         {"W goes up", {W}, {W, Up}},
         {"A no longer attacks", {kPadButtonKeys + kPadSouth}, {}},
-        {"RB attacks", {kPadButtonKeys + kPadRightShoulder}, {Z}},
+        {"RB attacks, and is no F3", {kPadButtonKeys + kPadRightShoulder}, {Z}},
         {"bound north is no F1", {kPadButtonKeys + kPadNorth}, {Up}},
         {"D-pad up still goes up", {kActionPressKeys + 0}, {Up}},
     };

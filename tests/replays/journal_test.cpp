@@ -363,6 +363,33 @@ Verdict Session(int mode, const std::string& path, TinyGame game) {
     return v;
 }
 
+// The player's first start is kept as settings of no length, and a replay or a check says so;
+// later starts (settings of their own) and journals from before settings were kept do not.
+TEST(Journal, FirstStartIsKeptAndReplayedAsOne) {
+    ScratchDir dir{"haroka-journal"};
+    const struct {
+        const char* name;
+        const char* settings;  // nullptr: none given, as an older game
+        int firstStart;
+    } cases[] = {
+        {"first start", "", 1},
+        {"a later start", "mute = off\n", 0},
+        {"no settings given", nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir.path().string() + "/start.hj";
+        SysJournalSetSettings(c.settings, c.settings != nullptr ? static_cast<int>(std::strlen(c.settings)) : 0);
+        char line[512];
+        for (const int mode : {1, 3}) {  // recorded, then checked
+            ASSERT_EQ(SysJournalOpen(mode, path.c_str(), "1.0", "en", line, sizeof line), 0) << line;
+            EXPECT_EQ(SysJournalFirstStart(), c.firstStart) << c.name << ", mode " << mode;
+            TinyGame().Run();
+            EXPECT_EQ(SysJournalClose(line, sizeof line), 0) << line;
+            SysJournalSetSettings("mute = off\n", 10);  // the checking game's own: not what a check plays
+        }
+    }
+}
+
 TEST(Journal, RecordedRunChecksAndEveryDifferenceNamesItsFrame) {
     ScratchDir dir{"haroka-journal"};
     const std::string path = dir.path().string() + "/tiny.hj";

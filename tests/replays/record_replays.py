@@ -7,7 +7,8 @@ exactly as a player would drive it; the scripted player of the end-to-end tests 
 the exit, and a run it loses on the way stays in the journal (the title, then a new run). A run
 that fails (no window, the game ends early, a journal over 256 KB) is played again. Runs are
 played in Japanese, the game's language when none is set, but those named in LANGUAGE_RUNS.
-The runs named in SETTINGS_FILES start with that settings file in place.
+The runs named in SETTINGS_FILES start with that settings file in place; those in FIRST_STARTS
+start with none, as the player's first start (the others with a settings file that sets nothing).
 Beside each journal NAME.hj goes NAME.record: the clear record the run wrote (if any), and
 NAME.end: how the run ended and that record's hash, as the journal's check prints them, which
 the replay test compares.
@@ -26,7 +27,7 @@ MAX_JOURNAL_BYTES = 512 * 1024
 
 
 class Run:
-    def __init__(self, display, journal, language_args=(), settings=None):
+    def __init__(self, display, journal, language_args=(), settings=None, first_start=False):
         self.display = display
         self.journal = journal
         self.workdir = harness.make_workdir()
@@ -35,7 +36,8 @@ class Run:
             os.makedirs(folder)
             with open(os.path.join(folder, "settings.ini"), "w") as f:
                 f.write(settings)
-        self.game = harness.Game(display, self.workdir, args=["--window", "--record", journal] + list(language_args))
+        self.game = harness.Game(display, self.workdir, args=["--window", "--record", journal] + list(language_args),
+                                 first_start=first_start)
         if self.game.find_window() is None:
             raise RuntimeError("the game window did not appear")
         time.sleep(1.0)
@@ -293,6 +295,21 @@ def faster_toggle(run):
     run.finish()
 
 
+def how_to_play(run):
+    """The player's first start: the key list held up a second, left with Space; F3 on the title
+    opens how to play, Right turns its pages to the keys and round to the first, Left back to the
+    keys, X back to the title; F3 again, Esc back to the title, and Esc there quits."""
+    run.game.key("space", after=1.0)
+    run.game.key("F3", after=0.6)
+    for _ in range(3):
+        run.game.key("Right", after=0.5)
+    run.game.key("Left", after=0.5)
+    run.game.key("x", after=0.8)
+    run.game.key("F3", after=0.6)
+    run.game.key("Escape", after=0.8)
+    run.finish()
+
+
 RUNS = {
     "best-ending": ending(spend_shields=False, seconds=1.0),
     "english-best-ending": ending(spend_shields=False, seconds=1.0),
@@ -306,7 +323,11 @@ RUNS = {
     "settings-from-file": settings_from_file,
     "speed-70": speed_70,
     "faster-toggle": faster_toggle,
+    "how-to-play": how_to_play,
 }
+
+# Runs recorded as the player's first start, with no settings file.
+FIRST_STARTS = {"how-to-play"}
 
 # The settings file in place before the game starts, for the runs named here; the journal keeps
 # the settings it was recorded with, and a check must play by those, not the checker's own.
@@ -346,7 +367,7 @@ def record(name, out_dir):
         run = None
         try:
             language = ["--lang", LANGUAGE_RUNS[name]] if name in LANGUAGE_RUNS else []
-            run = Run(display, journal, language, SETTINGS_FILES.get(name))
+            run = Run(display, journal, language, SETTINGS_FILES.get(name), name in FIRST_STARTS)
             RUNS[name](run)
             size = os.path.getsize(journal)
             if size > MAX_JOURNAL_BYTES:

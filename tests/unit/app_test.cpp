@@ -279,7 +279,7 @@ TEST(DispatcherTest, EscEndsTheGameButOnTheScreensWhoseEscGoesBack) {
 
 TEST(UpdateSceneTest, UnknownSceneIdDoesNothing) {
     FakeReset();
-    game.scene.id = static_cast<SceneId>(9);
+    game.scene.id = static_cast<SceneId>(99);
     EXPECT_EQ(UpdateScene(), 0);
     EXPECT_TRUE(fake.calls.empty());
 }

@@ -96,4 +96,5 @@ void ApplyKeyBinding(const unsigned char raw[256], unsigned char out[256]) {
     }
     if (!ButtonBound(kPadNorth) && raw[kPadButtonKeys + kPadNorth] != 0) out[kKeyF1] = 1;
     if (!ButtonBound(kPadWest) && raw[kPadButtonKeys + kPadWest] != 0) out[kKeyF2] = 1;
+    if (!ButtonBound(kPadRightShoulder) && raw[kPadButtonKeys + kPadRightShoulder] != 0) out[kKeyF3] = 1;
 }

@@ -16,7 +16,8 @@
 //            lowercase ASCII ("ja", "en")
 //   2 bytes  with kHoldsSettings: length n of the player's settings, 0..kMaxJournalSettingsBytes
 //   n bytes  the settings file's text (printable ASCII, tabs and line ends), which the replay
-//            plays with: what its settings screen shows and how its hit flashes look
+//            plays with: what its settings screen shows and how its hit flashes look; of no
+//            length (n 0) when the run began as the player's first start, with no settings file
 //
 // Events, one byte each, some with a payload:
 //   0x00..0x3f  b + 1 random numbers drawn (1..64); the numbers themselves come from the seed,

@@ -38,12 +38,13 @@ static char gameVersion[kVersionBytes];                      // this game's vers
 static char runLanguage[kLanguageCodeBytes + 1] = "ja";      // the language of the run being recorded
 static char runSettings[kMaxJournalSettingsBytes + 1] = "";  // the settings it is recorded with
 static int runSettingsLength = 0;
-static std::FILE* file = nullptr;  // the journal, open while the game runs
-static int created = 0;            // recording: this session created the journal's file
-static struct stat recorded = {};  // recording: the journal's file as opened
-static JournalWriter writer;       // recording
-static JournalReader reader;       // replaying and checking
-static JournalEvent next;          // the event the game meets next, when haveNext
+static bool runSettingsGiven = false;  // the settings were given (none: an older game's journal)
+static std::FILE* file = nullptr;      // the journal, open while the game runs
+static int created = 0;                // recording: this session created the journal's file
+static struct stat recorded = {};      // recording: the journal's file as opened
+static JournalWriter writer;           // recording
+static JournalReader reader;           // replaying and checking
+static JournalEvent next;              // the event the game meets next, when haveNext
 static int haveNext = 0;
 static int randomLeft = 0;                        // random numbers left of the current random event
 static unsigned char replayKeys[256];             // the key state the journal has given so far
@@ -142,7 +143,8 @@ void JournalBegin(std::uint64_t liveSeed) {
     if (mode == kJournalRecord) {
         // A file that was there is replaced only now that the game has started.
         const int cut = created || ftruncate(fileno(file), 0) == 0 ? 0 : errno;
-        JournalWriteStart(&writer, file, gameVersion, liveSeed, runLanguage, runSettings, runSettingsLength);
+        JournalWriteStart(&writer, file, gameVersion, liveSeed, runLanguage, runSettingsGiven ? runSettings : nullptr,
+                          runSettingsLength);
         if (writer.failure == 0) writer.failure = cut;
         writer.limit = recordLimit;
     }
@@ -387,6 +389,13 @@ void SysJournalSetSettings(const char* text, int length) {
                                                             : kMaxJournalSettingsBytes;
     if (runSettingsLength > 0) std::memcpy(runSettings, text, static_cast<std::size_t>(runSettingsLength));
     runSettings[runSettingsLength] = '\0';
+    runSettingsGiven = text != nullptr;
+}
+
+int SysJournalFirstStart() {
+    if (mode == kJournalReplay || mode == kJournalCheck)
+        return (reader.holds & kHoldsSettings) != 0 && reader.settingsLength == 0 ? 1 : 0;
+    return runSettingsGiven && runSettingsLength == 0 ? 1 : 0;
 }
 
 const char* SysJournalSettings(int* length) {

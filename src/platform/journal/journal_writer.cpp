@@ -45,7 +45,7 @@ void JournalWriteStart(JournalWriter* w, std::FILE* file, const char* gameVersio
     w->file = file;
     for (int i = 0; i < kJournalTagBytes; ++i) PutByte(w, kJournalTag[i]);
     PutByte(w, kJournalVersion);
-    const bool withSettings = settings != nullptr && settingsLength > 0;
+    const bool withSettings = settings != nullptr && settingsLength >= 0;
     PutByte(w, kHoldsAll | kHoldsLanguage | (withSettings ? kHoldsSettings : 0));
     int length = static_cast<int>(std::strlen(gameVersion));
     if (length > kMaxGameVersionBytes) length = kMaxGameVersionBytes;

@@ -26,7 +26,8 @@ struct JournalWriter {
 
 // Starts a journal into `file` (opened for writing): the header with the game's version (cut to
 // kMaxGameVersionBytes), the random seed, the run's language (its two-letter code) and, when
-// `settingsLength` is above 0, the player's settings (cut at kMaxJournalSettingsBytes).
+// `settings` is given, the player's settings (cut at kMaxJournalSettingsBytes); settings of no
+// length say the run began as the player's first start, with no settings file yet.
 void JournalWriteStart(JournalWriter* writer, std::FILE* file, const char* gameVersion, std::uint64_t seed,
                        const char* language, const char* settings = nullptr, int settingsLength = 0);
 // One random number drawn.

@@ -275,6 +275,7 @@ static bool BeginGame(const char* journal) {
         int length = 0;
         const char* settings = SysJournalSettings(&length);
         ReadSettings(settings, length, &game.program.settings, nullptr, nullptr);
+        game.program.firstStart = static_cast<Flag>(SysJournalFirstStart());
     } else {
         ReadSettings(settingsText, SysLoadSettings(settingsText, sizeof settingsText), &game.program.settings, nullptr,
                      nullptr);

@@ -204,6 +204,10 @@ int SysEndedFullScreen() {
 
 void SysOfferRuns(const char*, int) {}
 
+int SysKeysInView() {
+    return 0;
+}
+
 int SysRunAgain(const char* const*) {
     return -1;
 }

@@ -390,6 +390,10 @@ int SysEndedFullScreen() {
     return windowed ? 0 : 1;
 }
 
+int SysKeysInView() {
+    return 0;
+}
+
 int SysRunAgain(const char* const* args) {
     if (args == nullptr || args[0] == nullptr) return -1;
     std::fflush(nullptr);

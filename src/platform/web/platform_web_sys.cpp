@@ -210,6 +210,11 @@ void SysOfferRuns(const char* table, int length) {
 
 // The page opens itself again with the arguments (the program's name left out), once this game
 // has ended: the game returns at once.
+// The page's key bar names every key beside the picture.
+int SysKeysInView() {
+    return 1;
+}
+
 int SysRunAgain(const char* const* args) {
     if (args == nullptr || args[0] == nullptr || JournalHeadless()) return -1;
     static char joined[kAssetPathBytes * 2];

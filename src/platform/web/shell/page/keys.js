@@ -29,7 +29,7 @@ const kScanCodes = {
 };
 // Keys whose browser action (scrolling, focus moves, the developer tools) must not happen.
 const kKeptFromBrowser = new Set(['Tab', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Space',
-                                  'PageUp', 'PageDown', 'Home', 'End', 'F1', 'F2', 'F12']);
+                                  'PageUp', 'PageDown', 'Home', 'End', 'F1', 'F2', 'F3', 'F12']);
 // The standard gamepad's buttons as the game's raw keys: buttons by their place on the pad
 // (0xF0 + south, east, west, north, back, guide, -, sticks, shoulders), then the D-pad and Start,
 // which always press up, down and attack whatever the player has bound.
