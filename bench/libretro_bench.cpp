@@ -1,6 +1,8 @@
 // libretro_bench.cpp -- times the libretro core as a frontend drives it and prints the figures,
-// asserting none: a whole retro_run at the heaviest corridor (median and p99), and a save
-// state's serialize and unserialize there (run-ahead of two frames calls both every frame)
+// asserting none: the start-up (retro_load_game) and the memory it leaves, a whole retro_run at
+// the heaviest corridor (median and p99), and a save state's serialize and unserialize there as
+// run-ahead of two frames calls them every frame (a state saved, two frames run, the state
+// loaded: the session's journal goes back two frames with it)
 //
 // Usage: haroka_libretro_bench DATA_FOLDER   (the folder of the generated img/ and snd/)
 #include <time.h>
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,7 @@ enum {
 };
 
 static std::string systemFolder;
+static std::string saveFolder;
 static GameState loaded;  // the record as start-up left it, with every asset handle
 
 static double NowMs() {
@@ -38,6 +42,9 @@ static bool Environment(unsigned command, void* data) {
     case RETRO_ENVIRONMENT_GET_SYSTEM_DIRECTORY:
         *static_cast<const char**>(data) = systemFolder.c_str();
         return true;
+    case RETRO_ENVIRONMENT_GET_SAVE_DIRECTORY:
+        *static_cast<const char**>(data) = saveFolder.c_str();
+        return true;
     default:
         return false;
     }
@@ -52,6 +59,19 @@ static void InputPoll() {}
 // Up held: the run goes on at top speed.
 static int16_t InputState(unsigned port, unsigned device, unsigned, unsigned id) {
     return port == 0 && device == RETRO_DEVICE_KEYBOARD && id == RETROK_UP ? 1 : 0;
+}
+
+// A figure of the process's memory from /proc/self/status ("VmRSS", "VmHWM"), in MB.
+static double MemoryMb(const char* field) {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    char line[256];
+    double kb = 0;
+    const std::size_t length = std::strlen(field);
+    while (status != nullptr && std::fgets(line, sizeof line, status) != nullptr) {
+        if (std::strncmp(line, field, length) == 0 && line[length] == ':') kb = std::atof(line + length + 1);
+    }
+    if (status != nullptr) std::fclose(status);
+    return kb / 1024;
 }
 
 // Median and 99th percentile of a set of times, printed.
@@ -74,6 +94,7 @@ int main(int argc, char** argv) {
     char* data = realpath(argv[1], nullptr);
     if (data == nullptr || symlink(data, link.c_str()) != 0) return 1;
     std::free(data);
+    saveFolder = systemFolder + "/saves";
 
     retro_set_environment(Environment);
     retro_set_video_refresh(Video);
@@ -82,7 +103,12 @@ int main(int argc, char** argv) {
     retro_set_input_poll(InputPoll);
     retro_set_input_state(InputState);
     retro_init();
+    const double before = MemoryMb("VmRSS");
+    const double startAt = NowMs();
     if (!retro_load_game(nullptr)) return 1;
+    const double startMs = NowMs() - startAt;
+    const double resident = MemoryMb("VmRSS");
+    const double peak = MemoryMb("VmHWM");
     loaded = game;
 
     std::vector<double> frames, flashFrames;
@@ -104,12 +130,19 @@ int main(int argc, char** argv) {
         const double t0 = NowMs();
         const bool saved = retro_serialize(state.data(), size);
         const double t1 = NowMs();
+        retro_run();
+        retro_run();
+        const double t1b = NowMs();
         const bool loadedBack = retro_unserialize(state.data(), size);
         const double t2 = NowMs();
         if (!saved || !loadedBack) return 1;
         saves.push_back(t1 - t0);
-        loads.push_back(t2 - t1);
+        loads.push_back(t2 - t1b);
     }
+    std::printf(
+        "The libretro core's start-up (retro_load_game): %.1f ms; resident memory %.1f MB after it "
+        "(%.1f MB before), peak %.1f MB\n",
+        startMs, resident, before, peak);
     std::printf("The libretro core, as a frontend drives it (%d of %d frames as heavy as set up):\n", heavy,
                 kHeavyFrames);
     Print("retro_run, heaviest corridor", frames);
@@ -120,6 +153,7 @@ int main(int argc, char** argv) {
     retro_unload_game();
     retro_deinit();
     unlink(link.c_str());
-    rmdir(folder);
+    const std::string clean = "rm -rf '" + systemFolder + "'";
+    if (std::system(clean.c_str()) != 0) return 1;
     return 0;
 }

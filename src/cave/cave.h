@@ -16,5 +16,10 @@ void UpdateEncounters();
 // changes the game: it runs once a frame, in the stage's update.
 void DrawCorridor();
 
-// Draws the status panel: shield icon, shields, battery, clock, hit points.
+// Draws the status panel: shield icon, shields, battery, clock, hit points, and with the
+// progress setting the bar of how far the exit is.
 void DrawHud();
+
+// The progress bar's filled width, 0..width: the rows run of the cave's 4000, rounded down
+// (full only at the exit).
+int ProgressFill(int playerRow, int width);

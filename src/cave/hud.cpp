@@ -15,6 +15,12 @@ enum {
     kClockY = 76,
     kHitPointsX = 532,
     kHitPointsY = 106,
+    // The progress bar under the hit points: an outline, filled from the left as the rows pass.
+    kProgressX = 532,
+    kProgressY = 128,
+    kProgressWidth = 96,
+    kProgressHeight = 6,
+    kOutline = 0,  // GfxDrawBox: the box outlined only
 };
 
 // Battery icon for the light that is left: full at 20 rows, empty at 8.
@@ -31,6 +37,22 @@ static int BatteryIcon() {
     }
 }
 
+int ProgressFill(int playerRow, int width) {
+    const int row = playerRow < 0 ? 0 : playerRow > kExitRow ? kExitRow : playerRow;
+    return row * width / kExitRow;
+}
+
+// How far the exit is: the rows run of 4000, inside a thin outline.
+static void DrawProgress() {
+    const int inner = kProgressWidth - 2;
+    GfxDrawBox(kProgressX, kProgressY, kProgressX + kProgressWidth, kProgressY + kProgressHeight, game.colors.white,
+               kOutline);
+    const int fill = ProgressFill(game.run.playerRow, inner);
+    if (fill > 0)
+        GfxDrawBox(kProgressX + 1, kProgressY + 1, kProgressX + 1 + fill, kProgressY + kProgressHeight - 1,
+                   game.colors.white, kFilled);
+}
+
 void DrawHud() {
     const GameTexts& texts = Texts();
     if (game.run.shieldFrame < kShieldHidden)
@@ -39,4 +61,5 @@ void DrawHud() {
     GfxDrawImage(kBatteryX, kBatteryY, game.assets.imgBattery[BatteryIcon()], kTransparent);
     GfxDrawText(kClockX, kClockY, game.colors.white, texts.clock, game.run.clockMinutes, game.run.clockSeconds);
     GfxDrawText(kHitPointsX, kHitPointsY, game.colors.white, texts.hitPoints, game.run.hitPoints);
+    if (game.program.settings.progress) DrawProgress();
 }

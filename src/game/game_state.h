@@ -65,6 +65,8 @@ struct Settings {
     Flag calmerFlashes;                  // the hit flash darkens by half instead of blacking out
     Flag wholePixels;                    // scaled by whole multiples only, black all round
     std::int32_t language;               // a Language chosen on the settings screen, or kSavedLanguageAuto
+    // Progress.
+    Flag progress;  // a bar beside the status panel shows how far the exit is
     // Game speed and going faster.
     std::int32_t gameSpeed;  // percent of full speed, kFullSpeed down to kSlowestSpeed in kSpeedStep
     Flag fasterToggle;       // a press of the faster action holds it until the next press or stop
@@ -178,12 +180,8 @@ struct CaveState {
     RowSlot rowWindow[kWindowRows];   // rows in view, 0 = nearest
 };
 
-enum {
-    kSettingsItems = 18,                                    // lines of the settings screen in GameTexts::settingsItems
-    kSettingsSpeedItems = 2,                                // and after them: game speed, going faster
-    kSettingsLines = kSettingsItems + kSettingsSpeedItems,  // every line of the settings screen
-    kSettingsShownLines = 18,                               // lines shown at once; the list scrolls to the others
-};
+enum { kSettingsItems = 18 };      // lines of the settings screen
+enum { kSettingsSpeedItems = 2 };  // lines after the first page's: game speed, going faster (GameTexts::speedItems)
 
 // The how-to-play screen: its topics (a name and two lines each), shown a few to a page, then
 // a page of the keys as they are bound.
@@ -197,8 +195,7 @@ enum {
 
 // Where the settings screen stands.
 struct SettingsScreen {
-    std::int32_t item;          // the chosen line, 0..kSettingsLines - 1
-    std::int32_t firstLine;     // the first line shown, when the list scrolls
+    std::int32_t item;          // the chosen line, 0..kSettingsItems - 1
     Flag choosing;              // waiting for the key or button of the chosen action
     Flag waitingForRelease;     // every key up first, so that the key that chose is not taken
     Flag leaving;               // back to the title once Esc is up

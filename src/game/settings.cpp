@@ -148,6 +148,8 @@ const Setting kSettings[] = {
     {"calmer_flashes", Kind::Choice, 0, nullptr, &Settings::calmerFlashes, {"off", "on"}, 0, 0},
     {"scaling", Kind::Choice, 0, nullptr, &Settings::wholePixels, {"sharp", "whole"}, 0, 0},
     {"language", Kind::Language, 0, &Settings::language, nullptr, {}, kSavedLanguageAuto, 0},
+    // Progress.
+    {"progress", Kind::Choice, 0, nullptr, &Settings::progress, {"off", "on"}, 0, 0},
     // Game speed and going faster.
     {"game_speed", Kind::Speed, 0, &Settings::gameSpeed, nullptr, {}, kFullSpeed, 0},
     {"faster", Kind::Choice, 0, nullptr, &Settings::fasterToggle, {"hold", "toggle"}, 0, 0},

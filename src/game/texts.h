@@ -62,6 +62,9 @@ struct GameTexts {
     const char* howToPadColumn;                             // and of its pad buttons' column
     const char* howToActions[kHowToKeys];                   // what each key does, top to bottom
     const char* howToHelp;  // its keys, along the bottom ("%s" the attack's, then the shield's)
+    // Progress and the calmer flashes' hint.
+    const char* settingsProgress;   // the settings screen's line of the progress bar
+    const char* hintCalmerFlashes;  // the first start's key list: calmer flashes are on F1
     // Game speed and going faster.
     const char* speedItems[kSettingsSpeedItems];  // the settings lines: game speed, going faster
     const char* speedPercent;                     // a game speed, "%d%%": the settings value and the records' mark

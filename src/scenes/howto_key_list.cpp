@@ -17,7 +17,8 @@ enum {
 const int kLineX[kLineCount] = {96, 96, 96, 96, 240};
 const int kLineY[kLineCount] = {160, 190, 220, 250, 444};
 // The first start's lines under the four keys: give up, how to play, the two screens, any key.
-const int kFirstStartY[kKeyListLines] = {280, 320, 350, 400};
+const int kFirstStartY[kKeyListLines] = {280, 320, 350, 412};
+const int kCalmerFlashesHintY = 381;  // between the two screens' keys and "any key"
 
 // True when any key is down now that was up the frame before.
 bool AnyKeyNewlyPressed() {
@@ -35,6 +36,9 @@ void DrawKeyList() {
     if (!game.program.firstStart) return;
     for (int i = 0; i < kKeyListLines; ++i)
         GfxDrawText(kFirstStartX, kFirstStartY[i], game.colors.white, "%s", t.keyList[i]);
+    // Calmer flashes offered before the first hit, unless they are on already.
+    if (!game.program.settings.calmerFlashes)
+        GfxDrawText(kFirstStartX, kCalmerFlashesHintY, game.colors.white, "%s", t.hintCalmerFlashes);
 }
 
 void OpenKeyList() {

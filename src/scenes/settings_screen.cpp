@@ -22,8 +22,12 @@ enum {
     kItemLanguage = 15,
     kItemDefaults = 16,
     kItemBack = 17,
-    kItemSpeed = 18,   // game speed, below the list's first screen
-    kItemFaster = 19,  // going faster: held or toggled
+    // Progress: after the screen's first page, which stays as it was; the list scrolls to it.
+    kItemProgress = 18,
+    kItemSpeed = 19,                                    // game speed
+    kItemFaster = 20,                                   // going faster: held or toggled
+    kLines = kSettingsItems + 1 + kSettingsSpeedItems,  // the lines of the list
+    kShownLines = kSettingsItems,                       // the lines on the screen at once
 
     kNoticeFrames = 120,  // two seconds
     kHeadingX = 64,
@@ -154,6 +158,9 @@ void ChangeItem(int step) {
             static_cast<Language>(Wrapped(static_cast<int>(game.program.language), step < 0 ? -1 : 1, kLanguageCount));
         s.language = static_cast<std::int32_t>(game.program.language);
         break;
+    case kItemProgress:
+        s.progress = s.progress ? 0 : 1;
+        break;
     case kItemSpeed:
         // Z goes down a step and round from the slowest; Left slower, Right faster.
         if (step == 0) {
@@ -190,11 +197,8 @@ void UpdateMenu() {
         screen.leaving = 1;
         return;
     }
-    if (KeyNewlyPressed(kKeyUp)) screen.item = Wrapped(screen.item, -1, kSettingsLines);
-    if (KeyNewlyPressed(kKeyDown)) screen.item = Wrapped(screen.item, 1, kSettingsLines);
-    // The list scrolls to keep the chosen line in view.
-    if (screen.item < screen.firstLine) screen.firstLine = screen.item;
-    if (screen.item >= screen.firstLine + kSettingsShownLines) screen.firstLine = screen.item - kSettingsShownLines + 1;
+    if (KeyNewlyPressed(kKeyUp)) screen.item = Wrapped(screen.item, -1, kLines);
+    if (KeyNewlyPressed(kKeyDown)) screen.item = Wrapped(screen.item, 1, kLines);
     if (KeyNewlyPressed(kKeyZ)) {
         ChangeItem(0);
     } else if (KeyNewlyPressed(kKeyLeft)) {
@@ -225,8 +229,8 @@ void FormatValue(int item, char* out, int size) {
             n += std::snprintf(out + n, static_cast<size_t>(size - n), "%s",
                                i < volume ? t.settingsBarFull : t.settingsBarEmpty);
         if (n < size) std::snprintf(out + n, static_cast<size_t>(size - n), " %d", volume);
-    } else if (item == kItemMute || item == kItemCalmer) {
-        const Flag on = item == kItemMute ? s.muted : s.calmerFlashes;
+    } else if (item == kItemMute || item == kItemCalmer || item == kItemProgress) {
+        const Flag on = item == kItemMute ? s.muted : item == kItemCalmer ? s.calmerFlashes : s.progress;
         std::snprintf(out, static_cast<size_t>(size), "%s", on ? t.settingsOn : t.settingsOff);
     } else if (item == kItemScaling) {
         std::snprintf(out, static_cast<size_t>(size), "%s", s.wholePixels ? t.settingsWhole : t.settingsSharp);
@@ -266,15 +270,18 @@ const char* NoticeText() {
 void DrawSettings() {
     const GameTexts& t = Texts();
     DrawScreenBackdrop(t.settingsTitle);
-    const int first = Screen().firstLine;
-    const int chosenY = kFirstItemY + (Screen().item - first) * kItemStep;
+    // The first page shows as it always has; a line beyond it scrolls the list up.
+    const int top = Screen().item < kShownLines ? 0 : Screen().item - kShownLines + 1;
+    const int chosenY = kFirstItemY + (Screen().item - top) * kItemStep;
     GfxSetBlendMode(kBlendAlpha, kHighlight);
     GfxDrawBox(kHeadingX, chosenY - 2, kScreenWidth - kHeadingX, chosenY + 16, game.colors.white, kFilled);
     GfxSetBlendMode(kBlendOpaque, 255);
-    for (int item = first; item < kSettingsLines && item < first + kSettingsShownLines; ++item) {
-        const int y = kFirstItemY + (item - first) * kItemStep;
+    for (int item = top; item < top + kShownLines; ++item) {
+        const int y = kFirstItemY + (item - top) * kItemStep;
         if (item == Screen().item) GfxDrawText(kMarkerX, y, game.colors.white, ">");
-        const char* name = item < kSettingsItems ? t.settingsItems[item] : t.speedItems[item - kSettingsItems];
+        const char* name = item == kItemProgress ? t.settingsProgress
+                           : item >= kItemSpeed  ? t.speedItems[item - kItemSpeed]
+                                                 : t.settingsItems[item];
         GfxDrawText(kItemX, y, game.colors.white, "%s", name);
         char value[96];
         FormatValue(item, value, sizeof value);

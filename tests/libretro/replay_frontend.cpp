@@ -13,6 +13,13 @@
 //   replay_frontend CORE pad               no content: each RetroPad button and the left stick
 //                                          plays as the game's key it stands for on the
 //                                          desktop's pad, from a state saved on the title
+//   replay_frontend CORE runs GAME         no content: a short run played (with a state loaded
+//                                          back, and a stretch of run-ahead's loads), the game
+//                                          unloaded; started again, its records screen lists
+//                                          the run kept and shows it as its journal holds it,
+//                                          which the desktop game GAME --checks; a state of
+//                                          another session loaded leaves that one unkept, and
+//                                          one whose core options changed is kept up to there
 //   replay_frontend - picture JOURNAL PNG N
 //                                          the picture (a frontend's screenshot of the core's
 //                                          frame) equals the journal's frame N, pixel for pixel,
@@ -45,7 +52,15 @@
 
 namespace {
 
-enum { kWidth = 640, kHeight = 480, kKeyM = 0x32 };
+enum {
+    kWidth = 640,
+    kHeight = 480,
+    kKeyM = 0x32,
+    kKeyZ = 0x2C,
+    kKeyTab = 0x0F,
+    kKeyUp = 0xC8,
+    kKeyF2 = 0x3C,
+};
 
 // The core's entry points.
 struct Core {
@@ -81,6 +96,8 @@ unsigned char pressed[256];      // keys down, by scan code
 unsigned padPressed = 0;         // the RetroPad button held (1 + RETRO_DEVICE_ID_JOYPAD_*), 0 none
 int stickY = 0;                  // the left stick's up-down axis
 std::string saveFolder;
+std::string calmerOption;     // the calmer flashes core option ("": the frontend has none)
+bool optionsChanged = false;  // the core options changed since the core last asked
 
 void Log(retro_log_level, const char* format, ...) {
     char line[1024];
@@ -101,6 +118,16 @@ bool Environment(unsigned command, void* data) {
         return true;
     case RETRO_ENVIRONMENT_GET_SAVE_DIRECTORY:
         *static_cast<const char**>(data) = saveFolder.c_str();
+        return true;
+    case RETRO_ENVIRONMENT_GET_VARIABLE: {
+        retro_variable* variable = static_cast<retro_variable*>(data);
+        if (calmerOption.empty() || std::strcmp(variable->key, "haroka_calmer_flashes") != 0) return false;
+        variable->value = calmerOption.c_str();
+        return true;
+    }
+    case RETRO_ENVIRONMENT_GET_VARIABLE_UPDATE:
+        *static_cast<bool*>(data) = optionsChanged;
+        optionsChanged = false;
         return true;
     case RETRO_ENVIRONMENT_SHUTDOWN:
         shutDown = true;
@@ -371,6 +398,174 @@ int States(const Core& core, const char* journal) {
     return 0;
 }
 
+// The game's journals in the runs folder of the frontend's save directory.
+std::vector<std::string> KeptJournals() {
+    std::vector<std::string> found;
+    const std::string folder = saveFolder + "/haroka/runs";
+    std::FILE* list = popen(("ls '" + folder + "' 2>/dev/null").c_str(), "r");
+    char name[512];
+    while (list != nullptr && std::fgets(name, sizeof name, list) != nullptr) {
+        std::string file(name);
+        file.erase(file.find_last_not_of('\n') + 1);
+        if (file.size() > 3 && file.compare(file.size() - 3, 3, ".hj") == 0) found.push_back(folder + "/" + file);
+    }
+    if (list != nullptr) pclose(list);
+    return found;
+}
+
+// One frame with `key` held (0: none), its picture's hash (0: none shown).
+std::uint64_t Step(const Core& core, unsigned key) {
+    std::memset(pressed, 0, sizeof pressed);
+    if (key != 0) pressed[key] = 1;
+    shown = false;
+    core.run();
+    return shown ? shownHash : 0;
+}
+
+// The key held in frame i of the scripted run: a wait on the title, Z, Up held down the cave,
+// Tab (give up), and the screens after it.
+unsigned ScriptedKey(int i) {
+    if (i >= 150 && i < 156) return kKeyZ;
+    if (i >= 400 && i < 700) return kKeyUp;
+    if (i >= 700 && i < 706) return kKeyTab;
+    return 0;
+}
+
+// True when the desktop game GAME --checks the journal at `run`: `frames` frames, the run's end as
+// `ended` says.
+bool CheckedByGame(const char* game, const std::string& run, int frames, const char* ended) {
+    std::string gameFolder = game;
+    gameFolder = gameFolder.substr(0, gameFolder.rfind('/'));
+    const std::string command = "cd '" + gameFolder + "' && '" + game + "' --check '" + run + "' 2>&1";
+    std::FILE* check = popen(command.c_str(), "r");
+    std::string said;
+    char line[512];
+    while (check != nullptr && std::fgets(line, sizeof line, check) != nullptr) said += line;
+    const int status = check != nullptr ? pclose(check) : -1;
+    const std::string want = "ok: " + std::to_string(frames) + " frames";
+    if (status == 0 && said.find(want) != std::string::npos && said.find(ended) != std::string::npos) return true;
+    Fail("the desktop's check of %s said, where %s was wanted:\n%s", run.c_str(), want.c_str(), said.c_str());
+    return false;
+}
+
+int Runs(const char* coreFile, const char* game) {
+    enum { kScriptFrames = 900, kSaveAt = 420, kLoadAt = 520, kAheadFrom = 600, kAheadTo = 660 };
+    // The first session: the records screen of an empty folder, then the run.
+    Core core = OpenCore(coreFile);
+    if (!core.loadGame(nullptr)) return Fail("the core would not start without content");
+    for (int i = 0; i < 60; ++i) Step(core, 0);
+    for (int i = 0; i < 6; ++i) Step(core, kKeyF2);
+    std::uint64_t emptyRecords = 0;
+    for (int i = 0; i < 60; ++i) emptyRecords = Step(core, 0);
+    for (int i = 0; i < 6; ++i) Step(core, 0x2D);  // X: back to the title
+    int timeline = 1 + 60 + 6 + 60 + 6;            // frames the run as kept holds, the start-up screen first
+    const std::size_t size = core.serializeSize();
+    std::vector<unsigned char> saved(size), ahead(size);
+    std::vector<std::uint64_t> pictures(kScriptFrames);
+    for (int i = 0; i < kScriptFrames; ++i) {
+        if (i == kSaveAt && !core.serialize(saved.data(), size)) return Fail("no state at frame %d", i);
+        // A state loaded back: the frames after it played again, the same.
+        if (i == kLoadAt) {
+            if (!core.unserialize(saved.data(), size)) return Fail("the state was refused");
+            for (int j = kSaveAt; j < kLoadAt; ++j) {
+                if (Step(core, ScriptedKey(j)) != pictures[j]) return Fail("frame %d differs after the load", j);
+            }
+        }
+        // Run-ahead: each frame played, then two more, then the state after the first loaded.
+        if (i >= kAheadFrom && i < kAheadTo) {
+            pictures[i] = Step(core, ScriptedKey(i));
+            if (!core.serialize(ahead.data(), size)) return Fail("no state at frame %d", i);
+            Step(core, ScriptedKey(i + 1));
+            Step(core, ScriptedKey(i + 2));
+            if (!core.unserialize(ahead.data(), size)) return Fail("the state ahead was refused");
+        } else {
+            pictures[i] = Step(core, ScriptedKey(i));
+        }
+    }
+    timeline += kScriptFrames;
+    core.unloadGame();
+    core.deinit();
+    dlclose(core.library);
+    std::vector<std::string> journals = KeptJournals();
+    if (journals.size() != 1 || journals[0].find("_give-up_") == std::string::npos) {
+        return Fail("the runs folder holds %zu journals, not the one given up", journals.size());
+    }
+    const std::string run = journals[0];
+    // The desktop game checks the kept journal: every frame the run showed, in order.
+    if (!CheckedByGame(game, run, timeline, "run: give-up")) return 1;
+    // Started again: the records screen lists the run, and Z shows it as its journal holds it.
+    const std::vector<JournalFrame> frames = ReadFrames(run.c_str());
+    shutDown = false;
+    core = OpenCore(coreFile);
+    if (!core.loadGame(nullptr)) return Fail("the core would not start again");
+    for (int i = 0; i < 60; ++i) Step(core, 0);
+    for (int i = 0; i < 6; ++i) Step(core, kKeyF2);
+    std::uint64_t listed = 0;
+    for (int i = 0; i < 60; ++i) listed = Step(core, 0);
+    if (listed == 0 || listed == emptyRecords) return Fail("the records screen lists no run");
+    std::vector<std::uint64_t> watched;
+    for (int i = 0; i < 6; ++i) watched.push_back(Step(core, kKeyZ));
+    for (std::size_t i = 0; i < frames.size() + 200 && !shutDown; ++i) watched.push_back(Step(core, 0));
+    const auto first = std::find(watched.begin(), watched.end(), frames[0].picture);
+    if (first == watched.end()) return Fail("the run chosen was not shown");
+    std::size_t at = static_cast<std::size_t>(first - watched.begin());
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (!frames[i].shows) continue;
+        if (at >= watched.size() || watched[at] != frames[i].picture)
+            return Fail("frame %zu of the run shown differs", i + 2);
+        ++at;
+    }
+    if (logged.find("differs") != std::string::npos) return Fail("the run shown differed from its journal");
+    // ... and after it the records screen again, as it was.
+    if (shutDown || watched.back() != listed) return Fail("the records screen did not come back after the run");
+    core.unloadGame();
+    core.deinit();
+    dlclose(core.library);
+    journals = KeptJournals();
+    if (journals.size() != 1) return Fail("watching kept %zu journals", journals.size());
+    // A session is not kept when a state is loaded that its journal cannot go back to: one taken
+    // before the journal was cut below it (a state loaded further back, and another road taken
+    // from there), or one of another session.
+    core = OpenCore(coreFile);
+    if (!core.loadGame(nullptr)) return Fail("the core would not start a third time");
+    std::vector<unsigned char> back(size), later(size);
+    for (int i = 0; i < 150; ++i) Step(core, 0);
+    if (!core.serialize(back.data(), size)) return Fail("no state on the title");
+    for (int i = 0; i < 60; ++i) Step(core, 0);
+    if (!core.serialize(later.data(), size)) return Fail("no later state on the title");
+    if (!core.unserialize(back.data(), size)) return Fail("the earlier state was refused");
+    for (int i = 0; i < 100; ++i) Step(core, i < 6 ? kKeyZ : 0);  // a run begun instead
+    if (!core.unserialize(later.data(), size)) return Fail("the later state was refused");
+    for (int i = 0; i < 100; ++i) Step(core, i < 6 ? kKeyZ : 0);
+    core.unloadGame();
+    journals = KeptJournals();
+    if (journals.size() != 1) return Fail("a session with a state cut away was kept (%zu journals)", journals.size());
+    core.loadGame(nullptr);
+    for (int i = 0; i < 60; ++i) Step(core, 0);
+    if (!core.unserialize(saved.data(), size)) return Fail("the first session's state was refused");
+    for (int i = kSaveAt; i < kSaveAt + 100; ++i) {
+        if (Step(core, ScriptedKey(i)) != pictures[i])
+            return Fail("frame %d differs after the first session's state", i);
+    }
+    core.unloadGame();
+    journals = KeptJournals();
+    if (journals.size() != 1) return Fail("the session with another's state was kept (%zu journals)", journals.size());
+    // The core options changed in the middle of a run: the session is kept up to there.
+    core.loadGame(nullptr);
+    for (int i = 0; i < 356; ++i) Step(core, ScriptedKey(i));
+    calmerOption = "enabled";
+    optionsChanged = true;
+    for (int i = 356; i < 456; ++i) Step(core, ScriptedKey(i));
+    core.unloadGame();
+    calmerOption.clear();
+    journals = KeptJournals();
+    if (journals.size() != 2) return Fail("the session whose options changed left %zu journals", journals.size());
+    const std::string changed = journals[0] == run ? journals[1] : journals[0];
+    if (!CheckedByGame(game, changed, 357, "run: quit")) return 1;
+    std::printf("ok: a run of %d frames kept, listed, shown and checked by the desktop game\n", timeline);
+    return 0;
+}
+
 // The frames that follow `state` while `hold` is pressed for a while, then let go.
 std::vector<std::uint64_t> FramesHolding(const Core& core, const std::vector<unsigned char>& state,
                                          void (*hold)(bool down, unsigned which), unsigned which) {
@@ -473,12 +668,20 @@ int Picture(const char* journal, const char* png, int n) {
 
 int main(int argc, char** argv) {
     if (argc == 6 && std::string(argv[2]) == "picture") return Picture(argv[3], argv[4], std::atoi(argv[5]));
+    const bool runs = argc == 4 && std::string(argv[2]) == "runs";
     if (argc != 4 && !(argc == 3 && std::string(argv[2]) == "pad")) {
-        return Fail("usage: replay_frontend CORE check|states JOURNAL, CORE pad, or - picture JOURNAL PNG N");
+        return Fail(
+            "usage: replay_frontend CORE check|states JOURNAL, CORE runs GAME, CORE pad, or - picture JOURNAL PNG N");
     }
     char folder[] = "/tmp/haroka-frontend-XXXXXX";
     if (mkdtemp(folder) == nullptr) return Fail("no scratch folder");
     saveFolder = folder;
+    if (runs) {
+        const int status = Runs(argv[1], argv[3]);
+        std::string clean = "rm -rf '" + saveFolder + "'";
+        if (std::system(clean.c_str()) != 0) return Fail("the scratch folder stays");
+        return status;
+    }
     const Core core = OpenCore(argv[1]);
     const std::string mode = argv[2];
     const int status = mode == "check"    ? Check(core, argv[3])

@@ -57,8 +57,13 @@ TEST_F(HowToTest, StartUpScreenHasTheFirstStartsLinesOnlyOnAFirstStart) {
     fake.Clear();
     game.program.firstStart = 1;
     DrawInstructions();
-    EXPECT_EQ(fake.CallsOf("GfxDrawText").size(), 5u + kKeyListLines);
+    EXPECT_EQ(fake.CallsOf("GfxDrawText").size(), 5u + kKeyListLines + 1u);
     EXPECT_EQ(TextsShown(Texts().keyList[1]), 1) << "the key list names how to play's key";
+    EXPECT_EQ(TextsShown(Texts().hintCalmerFlashes), 1) << "and offers calmer flashes";
+    fake.Clear();
+    game.program.settings.calmerFlashes = 1;
+    DrawInstructions();
+    EXPECT_EQ(TextsShown(Texts().hintCalmerFlashes), 0) << "not once they are on";
 }
 
 TEST_F(HowToTest, FirstStartsKeyListLeavesOnANewKeyOrAfterSixSecondsAndKeepsTheSettings) {

@@ -72,4 +72,36 @@ TEST(Hud, PanelByState) {
     }
 }
 
+// The bar of how far the exit is: the rows run of 4000, full only at the exit.
+TEST(Hud, ProgressFillByRow) {
+    const struct {
+        int row, fill;
+    } cases[] = {{-5, 0}, {0, 0}, {42, 0}, {43, 1}, {1999, 46}, {2000, 47}, {3999, 93}, {4000, 94}, {4100, 94}};
+    for (const auto& c : cases) EXPECT_EQ(ProgressFill(c.row, 94), c.fill) << "row " << c.row;
+}
+
+// Off (the default), the panel is as it always was; on, the bar follows the hit points.
+TEST(Hud, ProgressBarOnlyWithTheSetting) {
+    for (Flag on : {0, 1}) {
+        for (int row : {0, 2000}) {
+            SCOPED_TRACE(testing::Message() << "progress " << int(on) << ", row " << row);
+            FakeReset();
+            game.colors.white = kWhite;
+            game.run.playerRow = row;
+            game.program.settings.progress = on;
+            DrawHud();
+            std::vector<std::string> boxes;
+            for (const FakeCall& call : fake.calls) {
+                if (call.op == "GfxDrawBox") boxes.push_back(Describe(call));
+            }
+            std::vector<std::string> want;
+            if (on) want.push_back("GfxDrawBox 532 128 628 134 " + std::to_string(kWhite) + " 0");
+            if (on && row > 0) want.push_back("GfxDrawBox 533 129 580 133 " + std::to_string(kWhite) + " 1");
+            EXPECT_EQ(boxes, want);
+            EXPECT_EQ(fake.calls.back().op, on ? "GfxDrawBox" : "GfxDrawText");
+        }
+    }
+    game.program.settings.progress = 0;
+}
+
 }  // namespace

@@ -50,7 +50,7 @@ TEST(SettingsFile, GoodLinesKeptAndEveryProblemReportedWithTheDefaultInItsPlace)
         {"empty file", "", {}, [](const Settings& s) { EXPECT_EQ(s.musicVolume, 10); }},
         {"every kind of good line",
          "# comment\r\n\n  key_attack = space \r\nbutton_shield=RB\nMUSIC_VOLUME = 3\nmute = on\n"
-         "calmer_flashes = On\nscaling = whole\nlanguage = en\n; also a comment\n",
+         "calmer_flashes = On\nscaling = whole\nlanguage = en\nprogress = on\n; also a comment\n",
          {},
          [](const Settings& s) {
              EXPECT_EQ(s.keys[kActionAttack], kSpace);
@@ -60,6 +60,7 @@ TEST(SettingsFile, GoodLinesKeptAndEveryProblemReportedWithTheDefaultInItsPlace)
              EXPECT_EQ(s.calmerFlashes, 1);
              EXPECT_EQ(s.wholePixels, 1);
              EXPECT_EQ(s.language, 1);
+             EXPECT_EQ(s.progress, 1);
          }},
         {"bad line, unknown name, out of range",
          "key_up = W\nthis is no setting\nvolume = 3\nmusic_volume = 11\neffects_volume = -1\nmute = maybe\n",
@@ -171,6 +172,7 @@ TEST(SettingsFile, WrittenFileReadsBackTheSameAndOverlongFilesAreCut) {
     s.calmerFlashes = 1;
     s.wholePixels = 1;
     s.language = 1;
+    s.progress = 1;
     s.gameSpeed = 50;
     s.fasterToggle = 1;
     char text[kMaxSettingsBytes];
@@ -306,6 +308,16 @@ TEST_F(SettingsScreenTest, VolumesMuteFlashesScalingAndDefaults) {
     EXPECT_EQ(LastArgs("GfxSetScaling"), std::vector<int>{1});
     Frame({});
 
+    // The progress bar's line, after "back" (the game speed's two below it): Up from the first
+    // line reaches it, Down comes round.
+    for (int i = 0; i < 15 + kSettingsSpeedItems; ++i) Press(kKeyUp);
+    EXPECT_TRUE(Shows(Texts().settingsProgress));
+    Press(kKeyZ);
+    EXPECT_EQ(game.program.settings.progress, 1);
+    for (int i = 0; i < 1 + kSettingsSpeedItems; ++i) Press(kKeyDown);
+    EXPECT_FALSE(Shows(Texts().settingsProgress)) << "back on the first page";
+    for (int i = 0; i < 14; ++i) Press(kKeyDown);
+
     Press(kKeyDown);
     Press(kKeyDown);  // defaults
     Press(kKeyZ);
@@ -315,15 +327,16 @@ TEST_F(SettingsScreenTest, VolumesMuteFlashesScalingAndDefaults) {
     EXPECT_TRUE(Shows(Texts().settingsRestored));
 }
 
-// Below "back", out of the first screen of the list: the game speed and going faster. The list
+// Below "back" and the progress bar's line, out of the first screen of the list: the game speed
+// and going faster. The list
 // scrolls to them and back; Z steps the speed down and round, Left and Right stop at the ends.
 TEST_F(SettingsScreenTest, GameSpeedAndGoingFasterBelowTheFirstScreen) {
     Press(kKeyF1);
     EXPECT_TRUE(Shows(Texts().settingsItems[kSettingsItems - 1]));
     EXPECT_FALSE(Shows(Texts().speedItems[0])) << "the first screen of the list is as it was";
-    for (int i = 0; i < kSettingsItems; ++i) Press(kKeyDown);
+    for (int i = 0; i < kSettingsItems + 1; ++i) Press(kKeyDown);  // past the progress bar's line
     EXPECT_TRUE(Shows(Texts().speedItems[0]));
-    EXPECT_FALSE(Shows(Texts().settingsItems[0])) << "scrolled a line";
+    EXPECT_FALSE(Shows(Texts().settingsItems[1])) << "scrolled two lines";
     EXPECT_TRUE(Shows("100%"));
     struct Step {
         int key;

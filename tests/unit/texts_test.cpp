@@ -169,6 +169,16 @@ TEST(TextsTest, EveryTextFitsItsPlaceInEveryLanguage) {
         const FakeCall& hitPoints = lines[7];
         EXPECT_EQ(clock.args[0] + Width(clock.text), hitPoints.args[0] + Width(hitPoints.text));
 
+        // The first start's key list with its line offering calmer flashes: every line fits.
+        fake.Clear();
+        game.program.firstStart = 1;
+        DrawKeyList();
+        game.program.firstStart = 0;
+        const std::vector<FakeCall> keyList = fake.CallsOf("GfxDrawText");
+        ASSERT_EQ(keyList.size(), 5u + kKeyListLines + 1u);
+        EXPECT_EQ(keyList.back().text, std::string(kGameTexts[language].hintCalmerFlashes));
+        for (const FakeCall& line : keyList) EXPECT_LE(line.args[0] + Width(line.text), kScreenWidth) << line.text;
+
         const GameTexts& t = kGameTexts[language];
         for (const char* const* narration : {t.prologue, t.escape, t.endings[0], t.endings[1], t.endings[2]}) {
             const std::string joined = std::string(narration[0]) + narration[1] + narration[2];
@@ -240,13 +250,16 @@ TEST(TextsTest, TheSettingsAndRecordsScreensFitInEveryLanguage) {
         for (int other = 0; other < kLanguageCount; ++other) {
             EXPECT_LE(values + Width(kGameTexts[other].languageName), kScreenWidth) << kGameTexts[other].languageName;
         }
-        // Up from the first line: the list scrolled to its last, the game speed and going faster.
+        // Up from the first line: the list scrolled to its last line, going faster, with the
+        // progress bar's and the game speed's above it.
         frame(kKeyUp);
+        frame(0);
         const std::vector<FakeCall> scrolled = fake.CallsOf("GfxDrawText");
         ExpectRowsFit(scrolled);
-        bool speedShown = false;
-        for (const FakeCall& c : scrolled) speedShown |= c.text == t.speedItems[1];
-        EXPECT_TRUE(speedShown);
+        EXPECT_TRUE(std::any_of(scrolled.begin(), scrolled.end(),
+                                [&](const FakeCall& c) { return c.text == t.settingsProgress; }));
+        EXPECT_TRUE(std::any_of(scrolled.begin(), scrolled.end(),
+                                [&](const FakeCall& c) { return c.text == t.speedItems[1]; }));
         for (const char* value : {t.speedHold, t.speedToggle}) EXPECT_LE(values + Width(value), kScreenWidth) << value;
 
         for (int end = 0; end < kRecordEnds; ++end) {

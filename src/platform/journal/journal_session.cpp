@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/journal/fnv1a.h"
 #include "platform/journal/frame_hash.h"
 #include "platform/journal/game_random.h"
 #include "platform/journal/journal_reader.h"
@@ -60,6 +61,12 @@ static int clockMs = 0;                           // the clock while checking
 static int status = 0;                            // the verdict: 0, 1 or 2
 static std::int64_t recordLimit = 0;              // bytes a recorded journal may grow to (0: no bound)
 static char message[kMessageBytes];               // the verdict's line
+static JournalFrameSink frameSink = nullptr;      // measuring: where each frame goes instead of compared
+static void* frameSinkContext = nullptr;
+static std::uint64_t recordingId = 0;             // this recording's, for the places taken of it
+static std::uint64_t recordings = 0;              // recordings begun by this copy of the game
+static std::uint64_t placeSerial = 0;             // places taken and returned to
+static std::uint64_t lastCut = 0;                 // the serial of the last return that cut the file
 
 static bool Replaying() {
     return active == kJournalReplay || active == kJournalCheck;
@@ -147,6 +154,7 @@ void JournalBegin(std::uint64_t liveSeed) {
                           runSettingsLength);
         if (writer.failure == 0) writer.failure = cut;
         writer.limit = recordLimit;
+        recordingId = (liveSeed ^ ++recordings * 0x9e3779b97f4a7c15ull) | 1;
     }
     GameRandomSeed(Replaying() ? reader.seed : liveSeed);
 }
@@ -233,7 +241,8 @@ int JournalFrame(const std::uint32_t* pixels) {
     }
     const int frame = ++framesDone;
     const JournalEvent* e = Expect(kJournalFrame, "shows the frame");
-    if (e != nullptr && e->picture != picture) {
+    if (frameSink != nullptr) frameSink(pixels, frameSinkContext);
+    if (e != nullptr && frameSink == nullptr && e->picture != picture) {
         Problem(1, "frame %d differs: its picture hashes to %016llx where the journal holds %016llx", frame,
                 static_cast<unsigned long long>(picture), static_cast<unsigned long long>(e->picture));
     } else if (e != nullptr && (e->hasSounds != sounds || (sounds && e->soundDigest != digest))) {
@@ -241,6 +250,11 @@ int JournalFrame(const std::uint32_t* pixels) {
                 sounds ? "some" : "none", e->hasSounds ? "some" : "none");
     }
     return active == kJournalCheck ? 1 : 0;
+}
+
+void JournalMeasureFrames(JournalFrameSink sink, void* context) {
+    frameSink = sink;
+    frameSinkContext = context;
 }
 
 int JournalClockMs() {
@@ -264,6 +278,13 @@ void JournalEnd() {
         Problem(2, "frames 1 to %d match, but the journal stops there, before the game's end (a recording cut short)",
                 framesDone);
     }
+}
+
+void JournalStop() {
+    if (active != kJournalRecord) return;
+    JournalClosed(-1);
+    JournalEnd();
+    active = kJournalOff;
 }
 
 // Opens the journal to read it: a regular file only, so that a pipe or a device under its name
@@ -331,6 +352,70 @@ static void RemoveCreated() {
         unlink(path);
     }
     created = 0;
+}
+
+void JournalSavePlace(JournalPlace* out) {
+    std::memset(out, 0, sizeof *out);
+    if (active != kJournalRecord) return;
+    JournalWritePending(&writer);
+    out->recording = recordingId;
+    out->serial = ++placeSerial;
+    out->written = writer.written;
+    out->digest = writer.digest;
+    out->soundDigest = soundDigest;
+    out->frames = writer.frames;
+    out->randomRun = writer.randomRun;
+    out->failure = writer.failure;
+    out->hasSounds = hasSounds;
+    out->closedWritten = closedWritten;
+    std::memcpy(out->keysDown, writer.keysDown, sizeof out->keysDown);
+}
+
+// True when the first `bytes` of the journal's file hash to `digest`.
+static bool FileBegins(std::int64_t bytes, std::uint64_t digest) {
+    if (std::fflush(file) != 0) return false;
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    unsigned char block[4096];
+    std::uint64_t h = kFnv64Start;
+    std::int64_t left = bytes;
+    while (left > 0) {
+        const ssize_t got = read(fd, block, left < static_cast<std::int64_t>(sizeof block) ? left : sizeof block);
+        if (got <= 0) break;
+        h = Fnv1a64(h, block, static_cast<std::size_t>(got));
+        left -= got;
+    }
+    close(fd);
+    return left == 0 && h == digest;
+}
+
+int JournalReturnToPlace(const JournalPlace& place) {
+    if (active != kJournalRecord) return 0;
+    if (place.recording != recordingId || place.written > writer.written || place.written <= 0) return -1;
+    JournalWritePending(&writer);
+    const bool here = place.written == writer.written && place.digest == writer.digest;
+    // A place taken since the last cut has the file's bytes before it; an older one is checked.
+    if (!here && place.serial <= lastCut && !FileBegins(place.written, place.digest)) return -1;
+    if (!here) {
+        if (JournalWriteCut(&writer, place.written, place.digest) != 0) return -1;
+        lastCut = ++placeSerial;
+    }
+    writer.frames = place.frames;
+    writer.randomRun = place.randomRun;
+    writer.failure = place.failure;
+    std::memcpy(writer.keysDown, place.keysDown, sizeof writer.keysDown);
+    soundDigest = place.soundDigest;
+    hasSounds = place.hasSounds;
+    closedWritten = place.closedWritten;
+    return 0;
+}
+
+void JournalAbandon() {
+    if (active != kJournalRecord) return;
+    std::fclose(file);
+    file = writer.file = nullptr;
+    RemoveCreated();
+    active = kJournalOff;
 }
 
 int SysJournalRecordNew(const char* journalPath, const char* version, const char* language, char* error,

@@ -1,13 +1,20 @@
 // journal_writer.cpp -- the journal's encoder: gathers a frame's events and writes them whole
 #include "platform/journal/journal_writer.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
+
+#include "platform/journal/fnv1a.h"
 
 // Writes what the buffer holds; `flush` also hands it to the system.
 static void Drain(JournalWriter* w, bool flush) {
     if (w->failure == 0 && w->limit > 0 && w->written + w->length > w->limit) w->failure = EFBIG;
-    if (w->failure == 0) w->written += w->length;
+    if (w->failure == 0) {
+        w->written += w->length;
+        w->digest = Fnv1a64(w->digest, w->buffer, static_cast<std::size_t>(w->length));
+    }
     if (w->failure == 0 && w->length > 0 &&
         std::fwrite(w->buffer, 1, static_cast<std::size_t>(w->length), w->file) !=
             static_cast<std::size_t>(w->length)) {
@@ -43,6 +50,7 @@ void JournalWriteStart(JournalWriter* w, std::FILE* file, const char* gameVersio
                        const char* language, const char* settings, int settingsLength) {
     std::memset(w, 0, sizeof *w);
     w->file = file;
+    w->digest = kFnv64Start;
     for (int i = 0; i < kJournalTagBytes; ++i) PutByte(w, kJournalTag[i]);
     PutByte(w, kJournalVersion);
     const bool withSettings = settings != nullptr && settingsLength >= 0;
@@ -105,6 +113,21 @@ void JournalWriteClosed(JournalWriter* w) {
     PutRandomRun(w);
     Reserve(w, 1);
     PutByte(w, kEventClosed);
+}
+
+void JournalWritePending(JournalWriter* w) {
+    Drain(w, true);
+}
+
+int JournalWriteCut(JournalWriter* w, std::int64_t written, std::uint64_t digest) {
+    if (std::fflush(w->file) != 0 || ftruncate(fileno(w->file), written) != 0 ||
+        std::fseek(w->file, written, SEEK_SET) != 0) {
+        return -1;
+    }
+    w->length = 0;
+    w->written = written;
+    w->digest = digest;
+    return 0;
 }
 
 int JournalWriteEnd(JournalWriter* w) {

@@ -22,6 +22,7 @@ struct JournalWriter {
     int failure;                                // errno of the first failed write, 0 while all went well
     std::int64_t written;                       // bytes handed to the file so far
     std::int64_t limit;                         // bytes the file may grow to (0: no bound); EFBIG beyond
+    std::uint64_t digest;                       // FNV-1a of the bytes handed to the file so far
 };
 
 // Starts a journal into `file` (opened for writing): the header with the game's version (cut to
@@ -41,5 +42,12 @@ void JournalWriteSound(JournalWriter* writer, int answer);
 void JournalWriteFrame(JournalWriter* writer, std::uint64_t picture, int hasSounds, std::uint32_t soundDigest);
 // The window was closed.
 void JournalWriteClosed(JournalWriter* writer);
+// Hands the events gathered so far to the file (between frames: the start-up's events), so that
+// `written` and `digest` cover everything but the random numbers of the run being drawn.
+void JournalWritePending(JournalWriter* writer);
+// Takes the journal back to an earlier place of its own: the file cut to `written` bytes, whose
+// FNV-1a is `digest`, and the writing going on from there (the caller puts back the key state,
+// frame count, random run and failure of then). 0, or -1 (errno) when the file cannot be cut.
+int JournalWriteCut(JournalWriter* writer, std::int64_t written, std::uint64_t digest);
 // The game ended: the end event, then the file is closed. 0, or the errno of the first failure.
 int JournalWriteEnd(JournalWriter* writer);

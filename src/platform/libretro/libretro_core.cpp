@@ -1,14 +1,22 @@
 // libretro_core.cpp -- the game as a libretro core: the frontend's entry points, one frame of the
 // game per retro_run, its sound, core options and save states
 //
-// No content is needed: the core starts at the title as the window mode does. Given a journal
-// (.hj) as content, it checks it as --check does, every frame against the journal's, and says
-// its verdict in the log; the keys the frontend presses are compared with the journal's too.
+// No content is needed: the core starts at the title as the window mode does, and every session
+// is journaled into the runs folder inside the frontend's save directory and kept as the
+// desktop keeps its runs; a run chosen on the records screen is shown as --replay shows it, then
+// the records screen comes back. Given a journal (.hj) as content, the core checks it as --check
+// does, every frame against the journal's, and says its verdict in the log; the keys the
+// frontend presses are compared with the journal's too.
 //
 // A save state is the game's record as it stands between two frames, with the core's own part:
 // the clock, the random numbers' place, the drawing state that outlasts a frame and the
 // mixer's voices. It opens with a tag, a version, the sizes of both parts (another build's
-// record is refused) and a checksum of the rest (a damaged file is refused).
+// record is refused) and a checksum of the rest (a damaged file is refused). It keeps the
+// session journal's place too: a state loaded takes the journal back to it, so that the kept
+// journal holds the run as it was played on from the state (rewind, run-ahead); a state the
+// journal cannot go back to (another session's, or one cut away since) ends the recording, and
+// the session is not kept. A change of the core options ends the recording there, as a closed
+// window would, and the session is kept as it stood.
 #include <dlfcn.h>
 #include <sys/stat.h>
 
@@ -29,6 +37,8 @@
 #include "platform/platform.h"
 #include "platform/platform_journal.h"
 #include "platform/platform_launch.h"
+#include "platform/posix/posix_files.h"
+#include "runs/kept_runs.h"
 #include "scenes/settings_effect.h"
 
 retro_environment_t coreEnvironment = nullptr;
@@ -40,19 +50,24 @@ static retro_audio_sample_t coreAudioSample = nullptr;
 static retro_log_printf_t coreLog = nullptr;
 
 enum {
-    kStateVersion = 1,
+    kStateVersion = 2,
     kMessageBytes = 768,
     kMaxFrameSamples = 2048,  // one frame's stereo frames, 750 at 44.1 kHz (1500 at half speed)
 };
 
 static bool running = false;     // the game is loaded and has not ended
 static bool checking = false;    // the content is a journal being checked
+static bool watching = false;    // a kept run is shown, chosen on the records screen
+static bool kept = false;        // this session is journaled into the runs folder
+static bool unloading = false;   // the frontend unloads the game: nothing starts again
 static std::int64_t frames = 0;  // frames run since the game started
 static int keyDifferences = 0;   // checked frames whose keys the frontend pressed otherwise
 static int periodMs = kFrameMs;  // the frame period the frontend was told: 17 ms, longer below full speed
 static std::int16_t audio[2 * kMaxFrameSamples];
 static char message[kMessageBytes];
 static char settingsText[kMaxSettingsBytes];  // the player's settings file as read at start
+static char settingsKept[kMaxSettingsBytes];  // the settings the session's journal keeps
+static char watchPath[kCorePathBytes];        // the journal of the run chosen on the records screen
 
 void CoreLog(retro_log_level level, const char* format, ...) {
     char line[kMessageBytes];
@@ -107,9 +122,13 @@ static const char* Option(const char* key) {
     return variable.value;
 }
 
-// The options' volumes and flashes put into the game's settings (a checked journal keeps its own).
+bool CoreReplayed() {
+    return checking || watching;
+}
+
+// The options' volumes and flashes put into the game's settings (a replayed journal keeps its own).
 static void ApplyOptions() {
-    if (checking) return;
+    if (CoreReplayed()) return;
     const char* music = Option("haroka_music_volume");
     const char* effects = Option("haroka_effects_volume");
     const char* calmer = Option("haroka_calmer_flashes");
@@ -169,10 +188,15 @@ static void FindFolders() {
     if (!hasPictures(data)) std::snprintf(data, sizeof data, "%s", HAROKA_INSTALLED_DATA);
     if (!hasPictures(data)) CoreMessage("haroka: no pictures found (put img/ and snd/ in the system folder's haroka/)");
     const char* saves = nullptr;
-    if (coreEnvironment(RETRO_ENVIRONMENT_GET_SAVE_DIRECTORY, &saves) && saves != nullptr) {
-        std::snprintf(save, sizeof save, "%s/haroka", saves);
+    if (coreEnvironment(RETRO_ENVIRONMENT_GET_SAVE_DIRECTORY, &saves) && saves != nullptr &&
+        std::snprintf(save, sizeof save, "%s/haroka", saves) >= kCorePathBytes) {
+        save[0] = '\0';
     }
     CoreSetFolders(data, save);
+    // The kept runs in the game's folder there; without one, none are kept.
+    char runs[kCorePathBytes] = "";
+    if (save[0] != '\0' && std::snprintf(runs, sizeof runs, "%s/runs", save) >= kCorePathBytes) runs[0] = '\0';
+    PlaceRunFolder(runs);
 }
 
 // --- The frontend's entry points ---
@@ -235,7 +259,16 @@ RETRO_API void retro_get_system_av_info(retro_system_av_info* info) {
     info->timing.sample_rate = kOutputRate;
 }
 
-// The game ended (F12, Esc, the journal's end): its verdict said, the frontend told.
+static bool BeginGame(const char* journal, int mode, bool atRecords);
+
+// The session's end: its journal closed and kept by the keeping rule.
+static void EndSession() {
+    if (kept) EndKeptRun();
+    kept = false;
+}
+
+// The game ended (F12, Esc, the journal's end): a checked journal's verdict said; after a kept
+// run was shown, the records screen again; a run chosen there shown; otherwise the frontend told.
 static void EndGame() {
     if (!running) return;
     running = false;
@@ -250,24 +283,39 @@ static void EndGame() {
         CoreLog(RETRO_LOG_INFO, "haroka: sound answers the mixer gave otherwise: %d", CoreSoundAnswersOtherwise());
         CoreLog(keyDifferences == 0 ? RETRO_LOG_INFO : RETRO_LOG_ERROR,
                 "haroka: keys the frontend pressed otherwise: %d", keyDifferences);
+    } else if (watching) {
+        SysJournalClose(message, sizeof message);
+        if (message[0] != '\0') CoreLog(RETRO_LOG_INFO, "haroka: %s", message);
+        if (!unloading && BeginGame(nullptr, kJournalOff, true)) return;
+    } else {
+        // A run chosen on the records screen: its journal is named before the folder changes.
+        const bool watch = game.screens.records.watchRun != kNoRun &&
+                           KeptRunPath(game.screens.records.watchRun, watchPath, sizeof watchPath) == 0;
+        EndSession();
+        if (watch && !unloading && BeginGame(watchPath, kJournalReplay, false)) return;
     }
     coreEnvironment(RETRO_ENVIRONMENT_SHUTDOWN, nullptr);
 }
 
 // The game started as from nothing: the record, the folders, the settings and language (a
-// journal's when `journal` names one to check), then the start-up screen and the assets.
-static bool BeginGame(const char* journal) {
+// journal's when `journal` names one to check or show, as `mode` says), then the start-up screen
+// and the assets. A session of play is journaled into the runs folder and lists the runs kept
+// on its records screen, where it starts when `atRecords`.
+static bool BeginGame(const char* journal, int mode, bool atRecords) {
     ResetGameState();
     InpSetFasterToggle(0);  // as the record says: no run, no toggle
     FindFolders();
     frames = 0;
     keyDifferences = 0;
     CoreClockSet(0);
-    checking = journal != nullptr;
+    checking = journal != nullptr && mode == kJournalCheck;
+    watching = journal != nullptr && mode == kJournalReplay;
+    kept = false;
     const char* code = kLanguageCodes[static_cast<int>(ChosenLanguage())];
-    if (checking) {
-        if (SysJournalOpen(kJournalCheck, journal, HAROKA_VERSION, code, message, sizeof message) != 0) {
+    if (journal != nullptr) {
+        if (SysJournalOpen(mode, journal, HAROKA_VERSION, code, message, sizeof message) != 0) {
             CoreMessage("haroka: %s", message);
+            checking = watching = false;
             return false;
         }
         const int recorded = FindLanguage(SysJournalLanguage());
@@ -281,8 +329,21 @@ static bool BeginGame(const char* journal) {
                      nullptr);
         game.program.language = ChosenLanguage();
         ApplyOptions();
+        // The session's journal keeps the settings it is played with, the options' included.
+        SysJournalSetSettings(settingsKept, FormatSettings(game.program.settings, settingsKept, sizeof settingsKept));
+        kept =
+            BeginKeptRun(HAROKA_VERSION, kLanguageCodes[static_cast<int>(game.program.language)]) == kKeptRunRecording;
+        if (!kept) {
+            SysJournalOpen(kJournalOff, nullptr, HAROKA_VERSION, code, message, sizeof message);
+            ReadKeptRuns();
+        }
+        FillRecords(&game.screens.records);
     }
-    if (StartGame(false) != 0) return false;
+    if (StartGame(atRecords) != 0) {
+        SysJournalClose(message, sizeof message);
+        kept = false;
+        return false;
+    }
     running = true;
     return true;
 }
@@ -291,16 +352,18 @@ RETRO_API bool retro_load_game(const retro_game_info* content) {
     retro_pixel_format format = RETRO_PIXEL_FORMAT_XRGB8888;
     if (!coreEnvironment(RETRO_ENVIRONMENT_SET_PIXEL_FORMAT, &format)) return false;
     CoreDescribeInput();
-    return BeginGame(content != nullptr ? content->path : nullptr);
+    unloading = false;
+    return BeginGame(content != nullptr ? content->path : nullptr, kJournalCheck, false);
 }
 
-// The frontend's restart: the game starts afresh at its title, as after loading. A checked
-// journal goes on: its run cannot start again.
+// The frontend's restart: the session ends (and is kept) and a new one starts at the title, as
+// after loading. A checked or shown journal goes on: its run cannot start again.
 RETRO_API void retro_reset() {
-    if (!running || checking) return;
+    if (!running || CoreReplayed()) return;
     running = false;
     SysEnd();
-    BeginGame(nullptr);
+    EndSession();
+    BeginGame(nullptr, kJournalOff, false);
 }
 
 RETRO_API bool retro_load_game_special(unsigned, const retro_game_info*, size_t) {
@@ -308,8 +371,10 @@ RETRO_API bool retro_load_game_special(unsigned, const retro_game_info*, size_t)
 }
 
 RETRO_API void retro_unload_game() {
+    unloading = true;
     if (running) {
         CoreClose();
+        ProcessMessage();  // the journal says the game was closed here, as a closed window
         EndGame();
     }
 }
@@ -338,7 +403,14 @@ static void FollowGameSpeed() {
 RETRO_API void retro_run() {
     if (coreInputPoll != nullptr) coreInputPoll();
     bool changed = false;
-    if (coreEnvironment(RETRO_ENVIRONMENT_GET_VARIABLE_UPDATE, &changed) && changed && running && !checking) {
+    if (coreEnvironment(RETRO_ENVIRONMENT_GET_VARIABLE_UPDATE, &changed) && changed && running && !CoreReplayed()) {
+        // The journal holds no change from outside the game: the session is kept as it stands,
+        // and plays on unrecorded with the new options.
+        if (kept) {
+            JournalStop();
+            EndSession();
+            CoreLog(RETRO_LOG_INFO, "haroka: the options changed: the session is kept up to here, and plays on unkept");
+        }
         ApplyOptions();
         ApplyVolumes();
         SaveSettings();
@@ -376,6 +448,7 @@ struct CoreState {
     std::uint64_t randomState;  // the random numbers' place
     FrameDrawState drawState;   // drawing state that outlasts a frame
     CoreMixerState mixer;       // every voice
+    JournalPlace journal;       // the session journal's place
 };
 
 struct StateHeader {
@@ -408,8 +481,8 @@ RETRO_API size_t retro_serialize_size() {
 }
 
 RETRO_API bool retro_serialize(void* data, size_t size) {
-    // A checked journal's place cannot be saved: the check goes on from where it is.
-    if (data == nullptr || size < kStateBytes || !running || checking) return false;
+    // A checked or shown journal's place cannot be saved: it goes on from where it is.
+    if (data == nullptr || size < kStateBytes || !running || CoreReplayed()) return false;
     unsigned char* out = static_cast<unsigned char*>(data);
     CoreState core = {};
     core.clockMs = CoreClockMs();
@@ -417,6 +490,7 @@ RETRO_API bool retro_serialize(void* data, size_t size) {
     core.randomState = GameRandomState();
     core.drawState = FrameSaveDrawState();
     CoreSoundSave(&core.mixer);
+    JournalSavePlace(&core.journal);
     unsigned char* body = out + sizeof(StateHeader);
     std::memcpy(body, &game, sizeof(GameState));
     std::memcpy(body + sizeof(GameState), &core, sizeof core);
@@ -431,7 +505,7 @@ RETRO_API bool retro_serialize(void* data, size_t size) {
 }
 
 RETRO_API bool retro_unserialize(const void* data, size_t size) {
-    if (data == nullptr || size < kStateBytes || !running || checking) return false;
+    if (data == nullptr || size < kStateBytes || !running || CoreReplayed()) return false;
     const unsigned char* in = static_cast<const unsigned char*>(data);
     StateHeader header;
     std::memcpy(&header, in, sizeof header);
@@ -458,6 +532,15 @@ RETRO_API bool retro_unserialize(const void* data, size_t size) {
     frames = core.frames;
     GameRandomSeed(core.randomState);
     BindActions();  // the binding follows the record's settings
+    if (JournalReturnToPlace(core.journal) != 0) {
+        // The journal cannot hold a run that jumps: the session is given up, and plays on unkept.
+        JournalAbandon();
+        if (kept)
+            CoreLog(RETRO_LOG_INFO,
+                    "haroka: a state this session's journal cannot go back to was loaded: the session is not kept");
+        SysJournalClose(message, sizeof message);
+        kept = false;
+    }
     InpSetFasterToggle(game.input.fasterLatching);
     FollowGameSpeed();
     return true;

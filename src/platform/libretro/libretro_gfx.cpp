@@ -40,10 +40,17 @@ static bool DecodePicture(const char* path, DecodedPicture* out) {
     return whole;
 }
 
+static const char* const kTextsAtlasPath = "web/img/glyphs.atlas";
+
 int CoreGfxOpen() {
     FrameReset();
     // Without the atlas file the game runs on without text, as the desktop without a font.
+    // The atlas of the texts' characters alone, where the asset generator wrote it beside the
+    // pictures (the build tree), is a fortieth of the one of every script: the texts are all
+    // the core draws.
     char atlas[kCorePathBytes];
+    CoreAssetPath(kTextsAtlasPath, atlas, sizeof atlas);
+    if (AtlasLoadPrepared(atlas)) return 0;
     CoreAssetPath(kAtlasPath, atlas, sizeof atlas);
     if (!AtlasLoadPrepared(atlas)) CoreMessage("haroka: the glyphs %s are missing: no text is shown", atlas);
     return 0;

@@ -27,6 +27,9 @@ void CoreLog(retro_log_level level, const char* format, ...) __attribute__((form
 // A short message the frontend shows over the picture, and logs.
 void CoreMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// True while a journal is checked or shown: its run writes nothing of the player's.
+bool CoreReplayed();
+
 // --- System (libretro_sys.cpp) ---
 // The folder of the game's pictures and sounds, and the player's folder inside the frontend's
 // save directory; set before SysInit.

@@ -6,6 +6,9 @@
 // retro_run mixes the frame's share of samples; a voice sounds from its play until the mixer
 // has mixed its last sample, or loops back to its start, so that "is this sound playing" is
 // answered from the mixer's own position and a state saved between two frames holds it whole.
+// The desktop's mixer mixes a block of 1024 stereo frames ahead of what is heard, so there a
+// sound counts as ended once its last block is mixed: here too, a voice with no more than a
+// block left is no longer "playing" (it is still heard to its end).
 // A volume scales a voice as the desktop's mixer does, by 0..128, with the desktop's headroom,
 // and the mix goes out through the same limiter (common/limiter.h).
 #include <mpg123.h>
@@ -24,6 +27,7 @@ enum {
     kMaxSoundFileBytes = 32 << 20,
     kMaxSamples = 60 * 10 * kOutputRate,  // ten minutes of one piece
     kFullVolume = 128,
+    kDesktopBlock = 1024,  // stereo frames the desktop's mixer mixes at a time, ahead of the sound heard
 };
 
 typedef std::int64_t i64;
@@ -195,7 +199,11 @@ int SndIsPlaying(int handle) {
     int live = -1;
     if (s != nullptr) {
         live = 0;
-        for (int v = 0; v < s->voices; ++v) live |= mixer.voices[handle - 1][v].playing;
+        const i64 length = static_cast<i64>(s->samples.size());
+        for (int v = 0; v < s->voices; ++v) {
+            const CoreVoice& voice = mixer.voices[handle - 1][v];
+            live |= voice.playing != 0 && (voice.loop != 0 || length - voice.position > kDesktopBlock) ? 1 : 0;
+        }
     }
     const int answer = JournalSoundPlaying(live);
     if (answer != live) ++answersOtherwise;

@@ -160,8 +160,8 @@ static bool SavePath(const char* name, char* out, int size) {
 
 int SysReplaceFile(const char* name, const char* bytes, int length) {
     if (name == nullptr || bytes == nullptr || length < 0) return -1;
-    // A checked journal's run writes nothing of the player's: its record is only hashed.
-    if (JournalHeadless()) {
+    // A checked or shown journal's run writes nothing of the player's: its record is only hashed.
+    if (CoreReplayed()) {
         std::uint64_t h = 14695981039346656037ull;
         for (int i = 0; i < length; ++i) h = (h ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ull;
         recordHash = h;
@@ -174,7 +174,7 @@ int SysReplaceFile(const char* name, const char* bytes, int length) {
 
 int SysSaveSettings(const char* text, int length) {
     if (text == nullptr || length < 0) return -1;
-    if (JournalHeadless()) return 0;
+    if (CoreReplayed()) return 0;
     char path[kCorePathBytes];
     return SavePath("settings.ini", path, sizeof path) ? ReplaceFileSafely(path, text, length) : -1;
 }

@@ -20,7 +20,7 @@ static int folderBefore = -1;              // the working directory it was enter
 
 // Creates the folder at path and every missing folder above it, private to the player as the
 // player's data folders are; 0 when it exists afterwards.
-static int MakeFolders(char* path) {
+int MakeFolders(char* path) {
     for (char* slash = std::strchr(path + 1, '/'); slash != nullptr; slash = std::strchr(slash + 1, '/')) {
         *slash = '\0';
         const int made = mkdir(path, 0700);

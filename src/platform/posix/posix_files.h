@@ -21,6 +21,15 @@ bool IsStagingName(const char* name, const char* of);
 // absolute folder, ENAMETOOLONG, or the errno of making it.
 int PlayerFolder(const char* variable, const char* fallback, const char* below, bool make, char* path, int size);
 
+// Creates the folder at path and every missing folder above it, private to the player; 0 when it
+// exists afterwards.
+int MakeFolders(char* path);
+
+// The runs folder at `path` instead of the player's (SysRunFolder in platform_runs_folder.h): the
+// libretro core's, inside the frontend's save directory; an empty path is no folder at all, and
+// nullptr the player's again. Made with its parents, private to the player, when asked to.
+void PlaceRunFolder(const char* path);
+
 // True while a replayed run runs in its scratch folder (EnterScratchFolder in platform_launch.h):
 // what it writes is no file of the player's.
 bool InScratchFolder();

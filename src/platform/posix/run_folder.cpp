@@ -14,10 +14,30 @@
 #include "platform/platform_runs_folder.h"
 #include "platform/posix/posix_files.h"
 
-static JournalReader headerReader;  // reads one journal's header at a time (4 KB read-ahead)
+static JournalReader headerReader;   // reads one journal's header at a time (4 KB read-ahead)
+static bool placed = false;          // the runs folder is `placedFolder`, not the player's
+static char placedFolder[PATH_MAX];  // empty: none
+
+void PlaceRunFolder(const char* path) {
+    placed = path != nullptr;
+    // A name that does not fit is none.
+    if (!placed || std::snprintf(placedFolder, sizeof placedFolder, "%s", path) >= PATH_MAX) placedFolder[0] = '\0';
+}
+
+// The placed folder into `path`, made when asked to; 0, or -1 with errno as PlayerFolder's.
+static int PlacedRunFolder(bool make, char* path, int pathSize) {
+    if (placedFolder[0] == '\0' || std::snprintf(path, static_cast<size_t>(pathSize), "%s", placedFolder) >= pathSize) {
+        path[0] = '\0';
+        errno = ENOENT;
+        return -1;
+    }
+    return make ? MakeFolders(path) : 0;
+}
 
 int SysRunFolder(int make, char* path, int pathSize) {
-    if (PlayerFolder("XDG_DATA_HOME", ".local/share", "runs", make != 0, path, pathSize) != 0) return -1;
+    const int found = placed ? PlacedRunFolder(make != 0, path, pathSize)
+                             : PlayerFolder("XDG_DATA_HOME", ".local/share", "runs", make != 0, path, pathSize);
+    if (found != 0) return -1;
     struct stat info = {};
     if (stat(path, &info) != 0) return -1;
     if (!S_ISDIR(info.st_mode)) {
