@@ -5,7 +5,8 @@ set -euo pipefail
 
 packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libmpg123-dev libsdl2-ttf-dev
           libmp3lame-dev libfontconfig-dev fonts-ipafont-gothic fonts-wqy-zenhei fonts-unifont
-          retroarch-dev libstb-dev)  # the libretro core: the frontends' header, the picture decoder
+          retroarch-dev libstb-dev  # the libretro core: the frontends' header, the picture decoder
+          libspeechd-dev)  # texts spoken: speech-dispatcher's client header (its library is loaded at run time)
 if [ "${1:-}" = "web" ] || [ "${1:-}" = "test" ]; then
   packages+=(emscripten libstb-dev brotli mpg123 opus-tools)
 fi

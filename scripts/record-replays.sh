@@ -2,8 +2,8 @@
 # record-replays.sh -- records the test journals in tests/replays again, from the real game played
 # with real keys in a virtual X server. Only after a deliberate change of what the game does or
 # draws (README, "Replays"). Give run names to record only those (best-ending bad-ending
-# hit-points give-up light-out edges english-best-ending settings-calmer-flashes how-to-play); all by
-# default. Takes about ten minutes.
+# hit-points give-up light-out edges english-best-ending settings-calmer-flashes how-to-play
+# narration-pace); all by default. Takes about ten minutes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh test

@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include "game/game_state.h"
+#include "platform/common/utf8.h"
 #include "platform/platform.h"
 #include "platform/platform_journal.h"
 #include "platform/platform_launch.h"
@@ -139,6 +140,16 @@ int InpBindKeys(const unsigned char* gameKeys, const unsigned char* keys, const 
     for (int a = 0; a < count; ++a) args.insert(args.end(), {gameKeys[a], keys[a], buttons[a]});
     Record("InpBindKeys", args);
     return 0;
+}
+
+// Said texts are recorded with the language in `text` after a tab: "ja\tテキスト".
+void SysSay(const char* text, const char* language, int when) {
+    Record("SysSay", {when}, std::string(language != nullptr ? language : "") + "\t" + (text != nullptr ? text : ""));
+    fake.said.push_back(text != nullptr ? text : "");
+}
+
+int GfxTextWidth(const char* text) {
+    return text != nullptr ? Utf8Width(text) : 0;  // measured as the game's font measures it
 }
 
 int InpSetFasterToggle(int toggle) {

@@ -67,7 +67,8 @@ struct FakePlatform {
     // (-1: the file cannot be written) says otherwise.
     std::map<std::string, std::string> files;
     int replaceFileResult = 0;
-    std::string settingsFile;  // the text of the last SysSaveSettings
+    std::string settingsFile;       // the text of the last SysSaveSettings
+    std::vector<std::string> said;  // the texts of SysSay, in order
 
     // The runs folder (platform_runs_folder.h): plain files by name in one folder at runFolder.
     // An empty runFolder is no folder of the player's; runFolderMade false a folder not there

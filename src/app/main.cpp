@@ -73,6 +73,9 @@ static int PlayKeptSession(const CommandLine& options, const char* program, cons
     if (begun == kKeptRunAnotherCopy) return -1;
     const bool kept = begun == kKeptRunRecording;
     if (!kept) ReadKeptRuns();
+    // Where the game may be stopped without its end (a browser tab closed), the platform can
+    // name the journal as the end would have.
+    if (kept) SysOnPutAside(KeptRunEndNow);
     FillRecords(&game.screens.records);
     OfferKeptRuns();
     SettleFolders(HAROKA_DATA_FROM_PROGRAM);
@@ -81,6 +84,7 @@ static int PlayKeptSession(const CommandLine& options, const char* program, cons
     // A run chosen on the records screen: its journal is named before the folder changes.
     const bool watch = game.screens.records.watchRun != kNoRun &&
                        KeptRunPath(game.screens.records.watchRun, watchPath, sizeof watchPath) == 0;
+    SysOnPutAside(nullptr);
     if (kept) EndKeptRun();
     if (watch) RunAgain(program, watchPath);
     return result;
@@ -117,6 +121,7 @@ static int PlayJournal(CommandLine options, const char* program, const char* lan
         return kExitJournal;
     }
     game.program.language = static_cast<Language>(recorded);
+    game.program.hintsAsOfOld = static_cast<Flag>(SysJournalHintsAsOfOld());
     // ... and with the settings it was recorded with (the defaults for older journals).
     int settingsLength = 0;
     const char* settings = SysJournalSettings(&settingsLength);

@@ -2,12 +2,14 @@
 // one place where scenes change
 #include "app/run_game.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "game/assets.h"
 #include "game/game_state.h"
 #include "game/texts.h"
 #include "platform/platform.h"
+#include "scenes/narration.h"
 #include "scenes/scenes.h"
 #include "scenes/settings_effect.h"
 
@@ -63,12 +65,22 @@ SceneStep RunScene() {
 }  // namespace
 
 int UpdateScene() {
+    const SceneId before = game.scene.id;
     SceneStep step = RunScene();
     if (step == SceneStep::RunNow) step = RunScene();  // a scene handed the frame on: one more, no further
+    const bool runEnded = game.scene.id == SceneId::GameOver || game.scene.id == SceneId::Escape;
+    if (before == SceneId::Playing && runEnded) SayRunEnd();
     return step == SceneStep::End ? -1 : 0;
 }
 
 int StepFrame() {
+    // Where the last press came from is read as keys of its own: kept aside, never a key down.
+    game.input.lastInput = kInputKeyboard;
+    for (int k = 1; k < kInputKinds; ++k) {
+        std::uint8_t& mark = game.input.keys[kLastInputKeys + k - 1];
+        if (mark != 0) game.input.lastInput = k;
+        mark = 0;
+    }
     const Scene* scene = SceneOf(game.scene.id);
     const bool escGoesBack = scene != nullptr && scene->esc == EscKey::GoesBack;
     if (game.input.keys[kKeyF12] != 0 || (game.input.keys[kKeyEsc] != 0 && !escGoesBack)) return -1;
@@ -107,6 +119,11 @@ int StartGame(bool atRecords) {
     const GameTexts& texts = Texts();
     SysSetTitle(texts.windowTitle);
     SysSetLogOutput(kLogOff);
+    Say(texts.questionCaption, kSayNow);
+    Say(texts.question, kSayAfter);
+    char answers[kTextBufferSize];
+    std::snprintf(answers, sizeof answers, "%s / %s", texts.questionYes, texts.questionNo);
+    Say(answers, kSayAfter);
     const int fullScreen =
         SysQuestionBox(texts.questionCaption, texts.question, texts.questionYes, texts.questionNo) == 1;
     if (ChangeWindowMode(fullScreen ? kFullScreen : kWindowed) != 0) return -1;

@@ -13,6 +13,7 @@ enum {
     kWallSheetRows = 3,
     kWallWidth = 320,
     kWallHeight = 240,
+    kPadButtonSize = 16,  // a pad button's picture, one cell of a help line
 };
 
 #define SOUND(path, field)                                                                                             \
@@ -51,6 +52,8 @@ const AssetEntry kAssetCatalogue[] = {
     SPRITES("./img/dentis.bmp", game.assets.imgBattery),
     SPRITES("./img/stars.bmp", game.assets.imgShield),
     SPRITES("./img/bombs.bmp", game.assets.imgBlast),
+    {"./img/padbuttons.bmp", AssetType::Sheet, kPadPictures, kPadFaceButtons, kPadPictures / kPadFaceButtons,
+     kPadButtonSize, kPadButtonSize, game.assets.imgPad},
 };
 const int kAssetCatalogueSize = sizeof kAssetCatalogue / sizeof kAssetCatalogue[0];
 

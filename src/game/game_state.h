@@ -22,6 +22,14 @@ enum {
     kNoRow = 9999,        // row of a cave slot that holds no object of the run
     kTickerStartX = 690,  // tickers start just beyond the right edge
     kTickerEndX = -3000,  // and come to rest here
+    kPacedLines = 16,     // lines of a narration shown whole, at most
+};
+
+// The pads' face buttons (south, east, west, north), which each kind of pad letters its own way:
+// their pictures for the three kinds (Xbox-style, PlayStation, Nintendo).
+enum {
+    kPadFaceButtons = 4,
+    kPadPictures = 3 * kPadFaceButtons,
 };
 
 // Limits of the run shared by the stage, the encounters and the status panel.
@@ -67,6 +75,9 @@ struct Settings {
     std::int32_t language;               // a Language chosen on the settings screen, or kSavedLanguageAuto
     // Progress.
     Flag progress;  // a bar beside the status panel shows how far the exit is
+    // Narration at the player's own pace and texts spoken.
+    Flag narrationPace;  // each narration shown whole, a sentence to a line or more, held until Z
+    Flag speech;         // texts spoken: the question, the narrations, the chosen line, a run's end
     // Game speed and going faster.
     std::int32_t gameSpeed;  // percent of full speed, kFullSpeed down to kSlowestSpeed in kSpeedStep
     Flag fasterToggle;       // a press of the faster action holds it until the next press or stop
@@ -202,6 +213,7 @@ struct SettingsScreen {
     std::int32_t notice;        // the short message shown (kNotice*), 0 none
     std::int32_t noticeFrames;  // frames it stays
     Flag mutedShown;            // program.settings.muted as the screen last saw it: a change is told
+    std::int32_t saidItem;      // the line last said aloud, -1 none yet
 };
 
 // The kept runs as the records screen lists them: the best run of each ending, then the latest
@@ -237,6 +249,7 @@ struct RecordsScreen {
     Flag titleEntered;                 // the title was running when the screen opened
     Flag visited;                      // the screen was opened in this session
     std::int32_t watchRun;             // the run asked to be watched, kNoRun for none
+    std::int32_t saidItem;             // the line last said aloud (texts spoken), -1 none yet
 };
 
 // Where the first start's key list and the how-to-play screen stand.
@@ -252,6 +265,8 @@ struct ProgramState {
     Language language;         // the language of every text; Japanese by default
     Settings settings;         // keys, buttons, volumes, mute, flashes, scaling
     std::int32_t runsStarted;  // runs begun since the program started
+    Flag hintsAsOfOld;         // a journal made before the help lines named the keys in use is
+                               // replayed: they read as they did then
     Flag firstStart;           // no settings file yet: the key list stays up until a key or a few seconds
 };
 
@@ -268,6 +283,7 @@ struct AssetHandles {
     std::int32_t imgBattery[4];           // battery icons by light level
     std::int32_t imgShield[4];            // shield icon frames
     std::int32_t imgBlast[4];             // blast frames
+    std::int32_t imgPad[kPadPictures];    // pad face buttons by kind of pad, then place
     std::int32_t sndShot;                 // attack that hits
     std::int32_t sndDamage;               // contact, lost run, start of an ending
     std::int32_t sndItem;                 // item picked up
@@ -295,6 +311,7 @@ struct SceneState {
 struct InputState {
     std::uint8_t keys[kKeyCount];      // this frame's key state by scan code, 1 = down
     std::uint8_t prevKeys[kKeyCount];  // the previous frame's key state
+    std::int32_t lastInput;            // where the last press came from: kInput* of platform.h
     Flag fasterLatching;               // the platform told to hold the faster action as a toggle
 };
 
@@ -306,6 +323,12 @@ struct Narration {
     std::int32_t prologueX = kTickerStartX;  // prologue ticker x, 690 down to -3000
     std::int32_t escapeX = kTickerStartX;    // escape ticker x, 690 down to -3000
     std::int32_t endingX = kTickerStartX;    // ending ticker x, 690 down to -3000
+    // Narration at the player's own pace and texts spoken.
+    char pacedLines[2 * kTextBufferSize] = {};  // the narration shown whole: its lines, each ended by '\0'
+    std::int32_t pacedLineCount = 0;            // lines in pacedLines, 0..kPacedLines
+    std::int32_t sentenceX[3] = {};             // where each sentence starts in its ticker, px from its start
+    std::int32_t sentencesSaid = 0;             // sentences of the running narration said aloud, 0..3
+    std::int32_t sentencesTold = 3;             // sentences it shows whole and says, 2..3
 };
 
 // The screens beside the game's own scenes, opened from the title.

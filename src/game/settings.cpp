@@ -150,6 +150,9 @@ const Setting kSettings[] = {
     {"language", Kind::Language, 0, &Settings::language, nullptr, {}, kSavedLanguageAuto, 0},
     // Progress.
     {"progress", Kind::Choice, 0, nullptr, &Settings::progress, {"off", "on"}, 0, 0},
+    // Narration at the player's own pace and texts spoken.
+    {"narration_pace", Kind::Choice, 0, nullptr, &Settings::narrationPace, {"off", "on"}, 0, 0},
+    {"speech", Kind::Choice, 0, nullptr, &Settings::speech, {"off", "on"}, 0, 0},
     // Game speed and going faster.
     {"game_speed", Kind::Speed, 0, &Settings::gameSpeed, nullptr, {}, kFullSpeed, 0},
     {"faster", Kind::Choice, 0, nullptr, &Settings::fasterToggle, {"hold", "toggle"}, 0, 0},

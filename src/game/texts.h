@@ -65,6 +65,20 @@ struct GameTexts {
     // Progress and the calmer flashes' hint.
     const char* settingsProgress;   // the settings screen's line of the progress bar
     const char* hintCalmerFlashes;  // the first start's key list: calmer flashes are on F1
+    // Narration at the player's own pace and texts spoken.
+    const char* settingsNarrationPace;  // the settings line: narration shown whole, held until Z
+    const char* settingsSpeech;         // the settings line: texts spoken
+    const char* spokenRunEnd;           // "%s. TIME %.2d:%.2d, HP %d, shields %d": a run's end said aloud
+    // Help lines that name the keys and buttons in use, and the settings screen on a phone.
+    const char* settingsHelpKeys;                  // "%s/%s ... %s ... %s": faster, stop, attack and shield keys
+    const char* settingsHelpPad;                   // "%s ... %s ... %s": the pad's cross, attack's and shield's buttons
+    const char* recordsHelpKeys;                   // as settingsHelpKeys, on the records screen
+    const char* recordsHelpPad;                    // as settingsHelpPad, on the records screen
+    const char* padDirections;                     // the pad's cross, in the help lines
+    const char* titleStart;                        // "%s": what starts, under the title's PRESS Z KEY
+    const char* settingsTouchHelp;                 // the settings screen's keys on the touch pad
+    const char* settingsTouchGiveUp;               // the give-up line's value on the touch pad
+    const char* settingsTouchItems[kActionCount];  // the first five lines on the touch pad
     // Game speed and going faster.
     const char* speedItems[kSettingsSpeedItems];  // the settings lines: game speed, going faster
     const char* speedPercent;                     // a game speed, "%d%%": the settings value and the records' mark

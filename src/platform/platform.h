@@ -61,6 +61,16 @@ int SysReplaceFile(const char* name, const char* bytes, int length);  // writes 
 int SysSaveSettings(const char* text, int length);                    // replaces the player's settings file (not while
                                                                       // a journal is replayed); 0 or -1
 
+// --- Speech ---
+enum {
+    kSayAfter = 0,  // SysSay: spoken after what is being said
+    kSayNow = 1,    // SysSay: what is being said is cut short
+};
+// Speaks UTF-8 `text` in `language` ("ja", "en", ...) through the machine's speech (the
+// desktop's speech service, the browser's screen reader); silently nothing where there is none.
+// Never waits for the speech, never changes anything the game is told.
+void SysSay(const char* text, const char* language, int when);
+
 // --- Input ---
 // The scan codes (DirectInput numbering) of the keys that the game and the platform name.
 enum {
@@ -77,6 +87,17 @@ enum {
     kKeyLeft = 0xCB,
     kKeyRight = 0xCD,
     kKeyDown = 0xD0,
+};
+// Where the last input came from, for hints that name its keys or buttons: InpReadKeys reads
+// kind k (1..4) as key kLastInputKeys + k - 1 down, the keyboard as none of them down.
+enum {
+    kInputKeyboard = 0,
+    kInputTouch = 1,           // the browser's touch pad
+    kInputPadXbox = 2,         // a pad lettered A B X Y south, east, west, north (any pad not below)
+    kInputPadPlayStation = 3,  // cross, circle, square, triangle
+    kInputPadNintendo = 4,     // B A Y X: the letters by place
+    kInputKinds = 5,
+    kLastInputKeys = 0x59,  // 0x59..0x5C, keys that no keyboard has
 };
 int InpReadKeys(unsigned char keys[256]);  // key state by DirectInput scan code; 0 on success
 // Binds the game's keys: gameKeys[a] reads down while keys[a] or pad button buttons[a]
@@ -109,6 +130,7 @@ int GfxDrawBox(int x1, int y1, int x2, int y2, int color, int filled);          
 int GfxSetBlendMode(int mode, int amount);  // kBlendOpaque, or kBlendAlpha by amount 0..255
 int GfxSetBrightness(int r, int g, int b);  // multiplies later drawing by value / 255
 int GfxSetScaling(int wholePixels);         // 1: enlarged by whole multiples only
+int GfxTextWidth(const char* text);         // pixels UTF-8 `text` takes drawn on one line
 int GfxDrawText(int x, int y, int color, const char* format, ...)
     __attribute__((format(printf, 4, 5)));  // printf-style, at most 1023 bytes, one line
 

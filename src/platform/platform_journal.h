@@ -30,6 +30,10 @@ int SysJournalRecordNew(const char* path, const char* gameVersion, const char* l
 // SysJournalOpen.
 const char* SysJournalLanguage();
 
+// 1 when the journal replayed or checked was made before the help lines named the keys in use
+// (format version 1): they are drawn as they were then; else 0.
+int SysJournalHintsAsOfOld();
+
 // The settings the run is played with, as the settings file's text: a recorded journal keeps
 // them (set before SysInit). Settings of no length (text "") are the player's first start, with
 // no settings file yet, which the journal keeps too.

@@ -57,3 +57,13 @@ int SysRunAgain(const char* const* args);
 // platform's own beside the game: the page lists them, to watch or save one; the desktop has
 // none (haroka --runs prints the same).
 void SysOfferRuns(const char* table, int length);
+
+// How a kept session's journal is to be named were the session to end now: its name in the
+// runs folder into `journal`, the name it takes into `ended` ("" when it is to be removed: no
+// run began in it); 0, or -1 when no journal is kept (KeptRunEndNow in runs/kept_runs.h).
+typedef int (*SessionEndNamer)(char* journal, int journalSize, char* ended, int endedSize);
+// Where the game may be stopped without an end of its own (the browser: a tab closed, or hidden
+// and never brought back), the platform asks `namer` each time the game is put aside, and keeps
+// the answer so that the next start can name the journal as the end would have; nullptr stops
+// it. The desktop and the core end every session themselves: they keep nothing.
+void SysOnPutAside(SessionEndNamer namer);

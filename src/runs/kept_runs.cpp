@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include "game/game_state.h"
+#include "game/texts.h"
 #include "platform/platform_journal.h"
 #include "platform/platform_launch.h"
 #include "platform/platform_runs_folder.h"
@@ -40,6 +41,7 @@ static bool indexDamaged = false;       // the index was torn or damaged: rebuil
 static bool indexDiffers = false;       // the index does not list exactly the folder's journals
 static char indexText[kRunIndexBytes];  // the index as read or written
 static RunEntry session;                // this session's run while it is recorded
+static bool recording = false;          // between a BeginKeptRun that records and EndKeptRun
 static char journalPath[kPathBytes];    // this session's journal
 static bool said = false;               // a line said on standard error in this session
 
@@ -231,6 +233,7 @@ int BeginKeptRun(const char* gameVersion, const char* language) {
         return kKeptRunUnrecorded;
     }
     SysJournalLimit(kRunJournalBytes);
+    recording = true;
     const bool damaged = indexDamaged;
     if (ApplyKeepingRule() > 0 || indexDiffers || damaged) WriteIndex();
     if (damaged) Say("%s/%s was damaged: rebuilt from the journals", folder, kRunIndexName);
@@ -240,13 +243,25 @@ int BeginKeptRun(const char* gameVersion, const char* language) {
     return kKeptRunRecording;
 }
 
+int KeptRunEndNow(char* journal, int journalSize, char* ended, int endedSize) {
+    if (!recording || journalSize <= 0 || endedSize <= 0) return -1;
+    std::snprintf(journal, static_cast<size_t>(journalSize), "%s", session.file);
+    ended[0] = '\0';
+    if (!SessionHoldsRun(game)) return 0;
+    RunEntry now = session;
+    DescribeRun(game, &now);
+    return FormatRunFile(now, true, ended, endedSize) == 0 ? 0 : -1;
+}
+
 void EndKeptRun() {
+    recording = false;
     char message[kMessageBytes];
     const int verdict = SysJournalClose(message, sizeof message);
     SysJournalLimit(0);
     if (verdict != 0) Say("%s", message);
-    // A session spent on the records screen, watching kept runs, began no run of its own.
-    if (game.program.runsStarted == 0 && game.screens.records.visited) {
+    // A session in which no run began (quit at the title, or spent watching kept runs) holds
+    // no run to keep.
+    if (!SessionHoldsRun(game)) {
         SysRemoveRunFile(journalPath);
         return;
     }
@@ -336,18 +351,59 @@ int PrintKeptRuns() {
     return 0;
 }
 
+// Appends a printf'd piece to out at *length; *length becomes -1 once it does not fit.
+__attribute__((format(printf, 4, 5))) static void Append(char* out, int size, int* length, const char* format, ...) {
+    if (*length < 0) return;
+    va_list args;
+    va_start(args, format);
+    const int written = std::vsnprintf(out + *length, static_cast<size_t>(size - *length), format, args);
+    va_end(args);
+    *length = written < 0 || written >= size - *length ? -1 : *length + written;
+}
+
+// A run's fields as the records screen shows them, each after a tab: its journal, how it ended
+// by name, TIME, hit points, shields, the day and hour, the names that pick it.
+static void AppendRecordFields(int i, char* out, int size, int* length) {
+    const GameTexts& t = Texts();
+    const RunEntry& run = runs[i];
+    const int end = static_cast<int>(run.end) >= 0 && static_cast<int>(run.end) < kRecordEnds
+                        ? static_cast<int>(run.end)
+                        : kRecordEnds - 1;
+    char names[96], date[32];
+    NamesOfRun(runs, runCount, i, names, sizeof names);
+    LocalDate(run.when, date, sizeof date);
+    date[16] = '\0';  // the day and the minute
+    Append(out, size, length, "\t%s\t%s\t", run.file, t.recordEnds[end]);
+    if (run.seconds >= 0)
+        Append(out, size, length, t.clock, run.seconds / kSecondsPerMinute, run.seconds % kSecondsPerMinute);
+    Append(out, size, length, "\t");
+    if (run.hitPoints >= 0) Append(out, size, length, t.creditsHitPoints, run.hitPoints);
+    Append(out, size, length, "\t");
+    if (run.shields >= 0) Append(out, size, length, t.shields, run.shields);
+    Append(out, size, length, "\t%s\t%s\n", date, names);
+}
+
 int FormatKeptRunsTable(char* out, int size) {
     if (size <= 0) return -1;
-    char line[kRunLineBytes + kPathBytes];
-    FormatRunsHeading(line, sizeof line);
-    int length = std::snprintf(out, static_cast<size_t>(size), "\t%s\n", line);
-    for (int i = runCount - 1; i >= 0 && length >= 0 && length < size; --i) {
-        RunsTableLine(i, false, line, sizeof line);
-        const int written =
-            std::snprintf(out + length, static_cast<size_t>(size - length), "%s\t%s\n", runs[i].file, line);
-        length = written < 0 ? -1 : length + written;
+    const GameTexts& t = Texts();
+    int length = 0;
+    Append(out, size, &length, "title\t%s\nbest\t%s\nlatest\t%s\nnone\t%s\n", t.recordsTitle, t.recordsBest,
+           t.recordsLatest, t.recordsNone);
+    // Each ending's best, in the order the records screen lists them.
+    for (int e = 0; e < kRecordEndings; ++e) {
+        const int best = BestOfEnding(runs, runCount, static_cast<RunEnd>(e));
+        if (best >= 0) {
+            Append(out, size, &length, "ending");
+            AppendRecordFields(best, out, size, &length);
+        } else {
+            Append(out, size, &length, "ending\t\t%s\t%s\n", t.recordEnds[e], t.recordsNotYet);
+        }
     }
-    if (length >= 0 && length < size) return length;
+    for (int i = runCount - 1; i >= 0; --i) {
+        Append(out, size, &length, "run");
+        AppendRecordFields(i, out, size, &length);
+    }
+    if (length >= 0) return length;
     out[0] = '\0';
     return -1;
 }

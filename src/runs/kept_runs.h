@@ -24,9 +24,13 @@ int BeginKeptRun(const char* gameVersion, const char* language);
 
 // After the game of a session that BeginKeptRun recorded: closes the journal, names it after
 // how the session's last run ended (read from the game's record), and keeps the folder and its
-// index by the keeping rule. A session that began no run and
-// went to the records screen (to watch kept runs) is not kept.
+// index by the keeping rule. A session that began no run (SessionHoldsRun) is not kept.
 void EndKeptRun();
+
+// The session's journal were it to end now (a SessionEndNamer, platform_launch.h): its name in
+// the runs folder into `journal`, the name EndKeptRun would give it into `ended` ("" when it
+// would remove it: no run began). 0, or -1 when no session is recorded.
+int KeptRunEndNow(char* journal, int journalSize, char* ended, int endedSize);
 
 // --runs: the table of kept runs on standard output, newest first. The exit status: 0, or 2
 // when the runs folder cannot be read.
@@ -44,10 +48,14 @@ int KeptRunCount();
 const RunEntry* KeptRunAt(int i);  // nullptr outside 0..KeptRunCount()-1
 // The records screen's lists from the kept runs: each ending's best, the latest newest first.
 void FillRecords(RecordsScreen* screen);
-// The same runs as a table for a list beside the game (the page's): the --runs heading after a
-// tab, then a line a run, newest first: its journal's name in the folder, a tab, its --runs line
-// (the journal named by its name), each line ending in a newline. The length, or -1 (and an
-// empty text) when it does not fit.
+// The same runs for a list beside the game (the page's), as the records screen shows them, in
+// the game's language: a line a field or a run, its fields after tabs, each line ending in a
+// newline. First "title", "best", "latest" and "none", each with the screen's text; then an
+// "ending" line for each ending in the screen's order (its best run's fields, or an empty journal, the
+// ending's name and "not reached yet"), then a "run" line a run, newest first. A run's fields:
+// its journal's name in the folder, how it ended by name, TIME, HP and shields as the screen
+// writes them (empty when unknown), the day and minute it began, the names that pick it
+// ("last,best"). The length, or -1 (and an empty text) when it does not fit.
 int FormatKeptRunsTable(char* out, int size);
 // Run i's journal into `path`: 0, or -1 when there is no such run or the path does not fit.
 int KeptRunPath(int i, char* path, int pathSize);

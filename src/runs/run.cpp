@@ -23,6 +23,10 @@ int FindRunEnd(const char* word, int length) {
     return -1;
 }
 
+bool SessionHoldsRun(const GameState& state) {
+    return state.program.runsStarted > 0;
+}
+
 bool IsRunEnding(RunEnd end) {
     return static_cast<int>(end) < kEndingCount;
 }

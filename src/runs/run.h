@@ -70,6 +70,9 @@ int FindRunEnd(const char* word, int length);
 // as the session leaves it. A run lost stays in the record until the next run starts, so a
 // session left on the title after a game over counts as that game over.
 void DescribeRun(const GameState& state, RunEntry* run);
+// True when a run began in the session: only such a session is kept (one quit at the title, or
+// spent watching kept runs, is not).
+bool SessionHoldsRun(const GameState& state);
 // True for the four endings (RunEnd::Bad..Best).
 bool IsRunEnding(RunEnd end);
 

@@ -2,6 +2,7 @@
 #include "game/game_state.h"
 #include "game/texts.h"
 #include "platform/platform.h"
+#include "scenes/narration.h"
 #include "scenes/scene_common.h"
 #include "scenes/scenes.h"
 
@@ -33,10 +34,15 @@ static SceneStep PassGate() {
     return SceneStep::Stay;
 }
 
+// The ending that the shields left choose: 0 bad, 1 normal, 2 good.
+static int EndingOfRun() {
+    return game.run.shields >= 0 && game.run.shields < 3 ? game.run.shields : 0;
+}
+
 // Ending entry work: the narration that the shields left choose, then the damage sound.
 static void EnterEnding() {
-    const int ending = game.run.shields >= 0 && game.run.shields < 3 ? game.run.shields : 0;
-    BuildNarration(game.narration.endingText, Texts().endings[ending]);
+    BuildNarration(game.narration.endingText, Texts().endings[EndingOfRun()]);
+    EnterNarration(Texts().endings[EndingOfRun()], kAllSentences);
     StopAllMusic();
     SysWaitMs(kEntryWaitMs);
     SndPlay(game.assets.sndDamage, PlayOnce, kFromStart);
@@ -53,7 +59,8 @@ SceneStep UpdateEnding() {
         const int y = SysRandom(kScreenHeight);
         GfxDrawLine(0, y, kScreenWidth, y, game.colors.white, kThinLine);
     }
-    GfxDrawText(game.narration.endingX, kTickerY, game.colors.white, "%s", game.narration.endingText);
+    DrawNarration(game.narration.endingX, kTickerY, game.colors.white, game.narration.endingText,
+                  Texts().endings[EndingOfRun()], kOnThePicture);
 
     if (game.narration.endingX > kTickerEndX) --game.narration.endingX;
     return SceneStep::Stay;

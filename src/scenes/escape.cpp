@@ -2,6 +2,7 @@
 #include "game/game_state.h"
 #include "game/texts.h"
 #include "platform/platform.h"
+#include "scenes/narration.h"
 #include "scenes/scene_common.h"
 #include "scenes/scenes.h"
 
@@ -19,6 +20,9 @@ static const int kAutoEndX[3] = {-100, -300, -500};
 // Entry work: narration, clear record, escape music; the picture then fades in.
 static void EnterEscape() {
     BuildNarration(game.narration.escapeText, Texts().escape);
+    // A run with shields spent leaves the escape before its ticker reaches the last sentence,
+    // the best ending's: shown whole or said, the narration leaves it out too.
+    EnterNarration(Texts().escape, game.run.shields >= kMaxShields ? kAllSentences : kAllSentences - 1);
     WriteClearRecord();  // a record that cannot be written changes nothing on screen
     StopIfPlaying(game.assets.bgmCave);
     StopIfPlaying(game.assets.bgmShield);
@@ -48,10 +52,11 @@ SceneStep UpdateEscape() {
     GfxSetBlendMode(kBlendAlpha, kBlendStep * n + kBlendBase);
     GfxDrawImageStretched(0, 0, kScreenWidth, kScreenHeight, game.assets.imgGameEnd, kTransparent);
     const int x = game.narration.escapeX;
-    GfxDrawText(x, kTickerY, game.colors.black, "%s", game.narration.escapeText);
+    DrawNarration(x, kTickerY, game.colors.black, game.narration.escapeText, Texts().escape, kOnThePicture);
 
     const int s = game.run.shields;
-    if (s >= 0 && s < 3 && x < kAutoEndX[s]) game.scene.id = SceneId::Ending;
+    // At the player's own pace the narration is held until Z.
+    if (s >= 0 && s < 3 && x < kAutoEndX[s] && !NarrationPaced()) game.scene.id = SceneId::Ending;
     if (game.scene.id == SceneId::Ending) {
         game.scene.entered = 0;
         game.scene.inputEnabled = 0;

@@ -3,6 +3,8 @@
 #include "game/settings.h"
 #include "game/texts.h"
 #include "platform/platform.h"
+#include "scenes/narration.h"
+#include "scenes/key_hints.h"
 #include "scenes/scene_common.h"
 #include "scenes/scenes.h"
 
@@ -12,10 +14,23 @@ enum {
     kTickerY = 440,    // baseline row of the ticker along the bottom
 };
 
+constexpr int kStartLineY = 296;  // the line under the picture's PRESS Z KEY
+
+// Under the picture's PRESS Z KEY, while Z does not start: the key or pad button that does.
+static void DrawStartLine() {
+    if (HintsForTouch() || game.program.hintsAsOfOld) return;  // the touch pad's Z starts
+    if (!HintsForPad() && game.program.settings.keys[kActionAttack] == kKeyZ) return;
+    const KeyHint start = ActionHint(kActionAttack);
+    const char* format = Texts().titleStart;
+    const int x = (kScreenWidth - HintLineWidth(format, &start, 1)) / 2;
+    DrawHintLine(x, kStartLineY, format, &start, 1);
+}
+
 // Entry work: ticker back to the right edge, narration rebuilt, prologue music from the start.
 static void EnterPrologue() {
     game.narration.prologueX = kTickerStartX;
     BuildNarration(game.narration.prologueText, Texts().prologue);
+    EnterNarration(Texts().prologue, kAllSentences);
     StopIfPlaying(game.assets.bgmCave);
     StopIfPlaying(game.assets.bgmShield);
     SndPlay(game.assets.bgmPrologue, PlayLoop, kFromStart);
@@ -56,8 +71,9 @@ SceneStep UpdatePrologue() {
     const int brightness = 255 - kFadeStep * game.scene.frame;
     GfxSetBrightness(brightness, brightness, brightness);
     GfxDrawImageStretched(0, 0, kScreenWidth, kScreenHeight, game.assets.imgTitle, kTransparent);
-    GfxDrawText(game.narration.prologueX, kTickerY, game.colors.white, "%s",
-                game.narration.prologueText);  // the text is data, never a format
+    DrawStartLine();
+    DrawNarration(game.narration.prologueX, kTickerY, game.colors.white, game.narration.prologueText, Texts().prologue,
+                  kVeiled);
 
     if (game.narration.prologueX > kTickerEndX) --game.narration.prologueX;
     return SceneStep::Stay;

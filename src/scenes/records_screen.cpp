@@ -1,8 +1,12 @@
 // records_screen.cpp -- the records screen, opened from the title with F2: the best run of each
 // ending and the latest runs; Z asks for the chosen run to be watched
+#include <cstdio>
+
 #include "game/game_state.h"
 #include "game/texts.h"
 #include "platform/platform.h"
+#include "scenes/narration.h"
+#include "scenes/key_hints.h"
 #include "scenes/scene_common.h"
 #include "scenes/scenes.h"
 
@@ -120,7 +124,29 @@ void DrawRecords() {
             DrawLine(line, y);
         }
     }
-    GfxDrawText(kHeadingX, kHelpY, game.colors.white, "%s", t.recordsHelp);
+    DrawHelpLine(kHeadingX, kHelpY, t.recordsHelp, t.recordsHelpKeys, t.recordsHelpPad);
+}
+
+// Texts spoken: the chosen run, once it is chosen; "no runs yet" when none is kept.
+void SayChosenRun() {
+    RecordsScreen& screen = Screen();
+    if (screen.item == screen.saidItem) return;
+    screen.saidItem = screen.item;
+    const GameTexts& t = Texts();
+    if (screen.item == kNoItem) {
+        Say(t.recordsNone, kSayNow);
+        return;
+    }
+    const RecordLine& line = LineOf(screen.item);
+    const int end = line.end >= 0 && line.end < kRecordEnds ? line.end : kRecordEnds - 1;
+    if (line.run == kNoRun) {
+        char text[kTextBufferSize / 2];
+        std::snprintf(text, sizeof text, "%s: %s", t.recordEnds[screen.item < kRecordEndings ? screen.item : end],
+                      t.recordsNotYet);
+        Say(text, kSayNow);
+        return;
+    }
+    SayRecordLine(line, t.recordEnds[end]);
 }
 
 }  // namespace
@@ -141,6 +167,7 @@ SceneStep UpdateRecords() {
         screen.waitingForRelease = 1;
         screen.quietFrames = 0;
         screen.watchRun = kNoRun;
+        screen.saidItem = kNoItem - 1;  // nothing said yet: not even "no runs"
         game.scene.entered = 1;
     }
     if (screen.leaving) {
@@ -161,6 +188,7 @@ SceneStep UpdateRecords() {
             return SceneStep::End;
         }
     }
+    if (!screen.leaving) SayChosenRun();
     DrawRecords();
     return SceneStep::Stay;
 }

@@ -5,6 +5,8 @@
 #include "game/settings.h"
 #include "game/texts.h"
 #include "platform/platform.h"
+#include "scenes/narration.h"
+#include "scenes/key_hints.h"
 #include "scenes/scene_common.h"
 #include "scenes/scenes.h"
 #include "scenes/settings_effect.h"
@@ -22,11 +24,16 @@ enum {
     kItemLanguage = 15,
     kItemDefaults = 16,
     kItemBack = 17,
-    // Progress: after the screen's first page, which stays as it was; the list scrolls to it.
-    kItemProgress = 18,
-    kItemSpeed = 19,                                    // game speed
-    kItemFaster = 20,                                   // going faster: held or toggled
-    kLines = kSettingsItems + 1 + kSettingsSpeedItems,  // the lines of the list
+    // Narration at the player's own pace and texts spoken: after the screen's first page, which
+    // stays as it was; the list scrolls to them.
+    kItemPace = 18,
+    kItemSpeech = 19,
+    // Progress: the list's last line.
+    kItemProgress = 20,
+    // Game speed and going faster, below them.
+    kItemSpeed = 21,
+    kItemFaster = 22,
+    kLines = kSettingsItems + 3 + kSettingsSpeedItems,  // the lines of the list
     kShownLines = kSettingsItems,                       // the lines on the screen at once
 
     kNoticeFrames = 120,  // two seconds
@@ -73,8 +80,9 @@ void StopChoosing() {
     BindActions();
 }
 
-// The new key of `action`: refused when Esc, F12 or another of the game's own, a key without
-// a name, or a key that another action has.
+// The new key of `action`: refused when F12 or another of the game's own, a key without a
+// name, or a key that another action has. A refused key is told and the screen waits on for the
+// next key (it used to stop waiting, and the next key was lost).
 void TakeKey(int action, int code) {
     if (KeyReserved(code) || KeyName(code) == nullptr) {
         ShowNotice(kNoticeReserved);
@@ -83,8 +91,8 @@ void TakeKey(int action, int code) {
     } else {
         game.program.settings.keys[action] = static_cast<std::uint8_t>(code);
         SaveSettings();
+        StopChoosing();
     }
-    StopChoosing();
 }
 
 void TakeButton(int action, int button) {
@@ -95,8 +103,8 @@ void TakeButton(int action, int button) {
     } else {
         game.program.settings.buttons[action] = static_cast<std::uint8_t>(button);
         SaveSettings();
+        StopChoosing();
     }
-    StopChoosing();
 }
 
 // Waits for the key (or button) of the chosen action; Esc gives up choosing.
@@ -125,9 +133,11 @@ void ChangeItem(int step) {
     Settings& s = game.program.settings;
     const int item = Screen().item;
     if (item < kItemMusic) {
-        if (step != 0) return;
+        // The touch pad has no key to bind and no Esc to give up with.
+        if (step != 0 || HintsForTouch()) return;
         Screen().choosing = 1;
         Screen().waitingForRelease = 1;
+        Screen().noticeFrames = 0;  // the question, not an older notice
         InpBindKeys(nullptr, nullptr, nullptr, 0);
         return;
     }
@@ -161,6 +171,12 @@ void ChangeItem(int step) {
     case kItemProgress:
         s.progress = s.progress ? 0 : 1;
         break;
+    case kItemPace:
+        s.narrationPace = s.narrationPace ? 0 : 1;
+        break;
+    case kItemSpeech:
+        s.speech = s.speech ? 0 : 1;
+        break;
     case kItemSpeed:
         // Z goes down a step and round from the slowest; Left slower, Right faster.
         if (step == 0) {
@@ -176,8 +192,10 @@ void ChangeItem(int step) {
         break;
     case kItemDefaults: {
         const std::int32_t language = s.language;
+        const Flag speech = s.speech;  // a player who hears the screen keeps hearing it
         s = DefaultSettings();
         s.language = language;
+        s.speech = speech;
         ApplySettings();
         ShowNotice(kNoticeDefaults);
         break;
@@ -199,6 +217,7 @@ void UpdateMenu() {
     }
     if (KeyNewlyPressed(kKeyUp)) screen.item = Wrapped(screen.item, -1, kLines);
     if (KeyNewlyPressed(kKeyDown)) screen.item = Wrapped(screen.item, 1, kLines);
+    const bool changed = KeyNewlyPressed(kKeyZ) || KeyNewlyPressed(kKeyLeft) || KeyNewlyPressed(kKeyRight);
     if (KeyNewlyPressed(kKeyZ)) {
         ChangeItem(0);
     } else if (KeyNewlyPressed(kKeyLeft)) {
@@ -206,6 +225,17 @@ void UpdateMenu() {
     } else if (KeyNewlyPressed(kKeyRight)) {
         ChangeItem(1);
     }
+    if (changed) screen.saidItem = -1;  // said again, with its value
+}
+
+// A line's name.
+const char* ItemName(int item) {
+    const GameTexts& t = Texts();
+    if (item == kItemProgress) return t.settingsProgress;
+    if (item == kItemPace) return t.settingsNarrationPace;
+    if (item == kItemSpeech) return t.settingsSpeech;
+    if (item >= kItemSpeed) return t.speedItems[item - kItemSpeed];
+    return t.settingsItems[item];
 }
 
 // The value column of a line into `out`.
@@ -215,6 +245,10 @@ void FormatValue(int item, char* out, int size) {
     const SettingsScreen& screen = Screen();
     if (screen.choosing && screen.item == item) {
         std::snprintf(out, static_cast<size_t>(size), "...");
+    } else if (item < kItemButtons && HintsForTouch()) {
+        // The touch pad's buttons press the actions whatever keys are bound.
+        const char* const touchButtons[kActionCount] = {"↑", "↓", "Z", "X", t.settingsTouchGiveUp};
+        std::snprintf(out, static_cast<size_t>(size), "%s", touchButtons[item - kItemKeys]);
     } else if (item < kItemButtons) {
         const char* name = KeyName(s.keys[item - kItemKeys]);
         std::snprintf(out, static_cast<size_t>(size), "%s", name != nullptr ? name : "?");
@@ -229,8 +263,13 @@ void FormatValue(int item, char* out, int size) {
             n += std::snprintf(out + n, static_cast<size_t>(size - n), "%s",
                                i < volume ? t.settingsBarFull : t.settingsBarEmpty);
         if (n < size) std::snprintf(out + n, static_cast<size_t>(size - n), " %d", volume);
-    } else if (item == kItemMute || item == kItemCalmer || item == kItemProgress) {
-        const Flag on = item == kItemMute ? s.muted : item == kItemCalmer ? s.calmerFlashes : s.progress;
+    } else if (item == kItemMute || item == kItemCalmer || item == kItemProgress || item == kItemPace ||
+               item == kItemSpeech) {
+        const Flag on = item == kItemMute       ? s.muted
+                        : item == kItemCalmer   ? s.calmerFlashes
+                        : item == kItemProgress ? s.progress
+                        : item == kItemPace     ? s.narrationPace
+                                                : s.speech;
         std::snprintf(out, static_cast<size_t>(size), "%s", on ? t.settingsOn : t.settingsOff);
     } else if (item == kItemScaling) {
         std::snprintf(out, static_cast<size_t>(size), "%s", s.wholePixels ? t.settingsWhole : t.settingsSharp);
@@ -248,8 +287,10 @@ void FormatValue(int item, char* out, int size) {
 const char* NoticeText() {
     const GameTexts& t = Texts();
     const SettingsScreen& screen = Screen();
-    if (screen.choosing) return screen.item < kItemButtons ? t.settingsPressKey : t.settingsPressButton;
-    if (screen.noticeFrames == 0) return nullptr;
+    if (screen.noticeFrames == 0) {
+        if (screen.choosing) return screen.item < kItemButtons ? t.settingsPressKey : t.settingsPressButton;
+        return nullptr;
+    }
     switch (screen.notice) {
     case kNoticeTaken:
         return t.settingsTaken;
@@ -279,17 +320,36 @@ void DrawSettings() {
     for (int item = top; item < top + kShownLines; ++item) {
         const int y = kFirstItemY + (item - top) * kItemStep;
         if (item == Screen().item) GfxDrawText(kMarkerX, y, game.colors.white, ">");
-        const char* name = item == kItemProgress ? t.settingsProgress
-                           : item >= kItemSpeed  ? t.speedItems[item - kItemSpeed]
-                                                 : t.settingsItems[item];
-        GfxDrawText(kItemX, y, game.colors.white, "%s", name);
+        const bool touchLine = item < kItemButtons && HintsForTouch();
+        GfxDrawText(kItemX, y, game.colors.white, "%s", touchLine ? t.settingsTouchItems[item] : ItemName(item));
         char value[96];
         FormatValue(item, value, sizeof value);
         GfxDrawText(kValueX, y, game.colors.white, "%s", value);
     }
-    GfxDrawText(kHeadingX, kHelpY, game.colors.white, "%s", t.settingsHelp);
+    if (HintsForTouch()) {
+        GfxDrawText(kHeadingX, kHelpY, game.colors.white, "%s", t.settingsTouchHelp);
+    } else {
+        DrawHelpLine(kHeadingX, kHelpY, t.settingsHelp, t.settingsHelpKeys, t.settingsHelpPad);
+    }
     const char* notice = NoticeText();
     if (notice != nullptr) GfxDrawText(kHeadingX, kNoticeY, game.colors.white, "%s", notice);
+}
+
+// Texts spoken: the chosen line, its name and value, once it is chosen or changed.
+void SayChosenLine() {
+    SettingsScreen& screen = Screen();
+    if (screen.choosing || screen.item == screen.saidItem) return;
+    screen.saidItem = screen.item;
+    const Settings& s = game.program.settings;
+    char value[96];
+    if (screen.item == kItemMusic || screen.item == kItemEffects) {
+        std::snprintf(value, sizeof value, "%d", screen.item == kItemMusic ? s.musicVolume : s.effectsVolume);
+    } else {
+        FormatValue(screen.item, value, sizeof value);
+    }
+    char line[kTextBufferSize];
+    std::snprintf(line, sizeof line, value[0] != '\0' ? "%s: %s" : "%s", ItemName(screen.item), value);
+    Say(line, kSayNow);
 }
 
 }  // namespace
@@ -300,6 +360,7 @@ SceneStep UpdateSettings() {
         screen = SettingsScreen{};
         screen.waitingForRelease = 1;  // F1 (or the pad's north button) is still down
         screen.mutedShown = game.program.settings.muted;
+        screen.saidItem = -1;
         game.scene.entered = 1;
     }
     // M pressed since the last frame (the frame step mutes anywhere) is told here.
@@ -309,6 +370,7 @@ SceneStep UpdateSettings() {
     if (screen.leaving) {
         if (BackToTitleOnceEscIsUp(screen.leaving, kTitleGoesOn)) {
             BuildNarration(game.narration.prologueText, Texts().prologue);  // in the language chosen here
+            EnterNarration(Texts().prologue, kAllSentences);                // and as paced here
             return SceneStep::RunNow;
         }
     } else if (screen.waitingForRelease) {
@@ -319,6 +381,7 @@ SceneStep UpdateSettings() {
         UpdateMenu();
     }
     screen.mutedShown = game.program.settings.muted;
+    if (!screen.leaving) SayChosenLine();
     DrawSettings();
     return SceneStep::Stay;
 }

@@ -81,11 +81,8 @@ TEST(Pictures, EveryFileLoadsWithItsSizeAndFormat) {
         const char* file;
         int w, h;
     };
-    std::vector<Case> cases = {{"map.bmp", 640, 720},
-                               {"hikari.bmp", 320, 240},
-                               {"haroka.png", 640, 480},
-                               {"gameend.png", 640, 480},
-                               {"bestend.png", 640, 480}};
+    std::vector<Case> cases = {{"map.bmp", 640, 720},     {"hikari.bmp", 320, 240},  {"haroka.png", 640, 480},
+                               {"gameend.png", 640, 480}, {"bestend.png", 640, 480}, {"padbuttons.bmp", 64, 48}};
     for (const char* s : kSheets) cases.push_back({s, 128, 32});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -144,6 +141,30 @@ TEST(Pictures, CreaturesHaveFourDifferentFrames) {
                     }
                 EXPECT_GT(differ, 50) << file << " cells " << a << " and " << b << " look the same";
             }
+    }
+}
+
+// The help lines' pad buttons: twelve round buttons, see-through in their corners, each with
+// its own letter or symbol (no two alike, so that no kind of pad names two places the same).
+TEST(Pictures, PadButtonsAreRoundAndEachIsItsOwn) {
+    Picture p = Load("padbuttons.bmp");
+    ASSERT_EQ(p.w, 64);
+    ASSERT_EQ(p.h, 48);
+    for (int a = 0; a < 12; ++a) {
+        const int ax = 16 * (a % 4), ay = 16 * (a / 4);
+        SCOPED_TRACE("cell " + std::to_string(a));
+        EXPECT_EQ(ClearIn(p, ax, ay, 2, 2) + ClearIn(p, ax + 14, ay + 14, 2, 2), 8) << "the corners show through";
+        EXPECT_EQ(ClearIn(p, ax + 4, ay + 4, 8, 8), 0) << "the button is whole";
+        for (int b = a + 1; b < 12; ++b) {
+            const int bx = 16 * (b % 4), by = 16 * (b / 4);
+            int differ = 0;
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x) {
+                    const Pixel u = p.at(ax + x, ay + y), v = p.at(bx + x, by + y);
+                    differ += u.r != v.r || u.g != v.g || u.b != v.b;
+                }
+            EXPECT_GT(differ, 3) << "cells " << a << " and " << b << " look the same";
+        }
     }
 }
 
@@ -335,7 +356,7 @@ TEST(Generator, TwoRunsGiveTheSameBytes) {
     for (const char* dir : {"img", "snd"})
         for (const auto& e : fs::directory_iterator(runs[0] / dir))
             files.push_back(std::string(dir) + "/" + e.path().filename().string());
-    EXPECT_EQ(files.size(), 27u);  // 19 pictures, the glyph atlas, 7 sounds
+    EXPECT_EQ(files.size(), 28u);  // 20 pictures, the glyph atlas, 7 sounds
     for (const std::string& f : files) {
         std::vector<char> a = Bytes(runs[0] / f), b = Bytes(runs[1] / f);
         EXPECT_FALSE(a.empty()) << f;

@@ -6,6 +6,7 @@
 #include "game_platform.h"
 
 #include <cstdarg>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 
@@ -132,6 +133,15 @@ int InpSetFasterToggle(int) {
 }
 int GfxSetScaling(int) {
     return 0;
+}
+void SysSay(const char* text, const char* language, int when) {
+    if (text == nullptr || language == nullptr || (when != kSayAfter && when != kSayNow)) std::abort();
+}
+int GfxTextWidth(const char* text) {
+    if (text == nullptr) std::abort();
+    int width = 0;  // half a cell per byte: near enough for a machine that draws nothing
+    for (const char* p = text; *p != '\0'; ++p) width += 8;
+    return width;
 }
 int SndSetVolume(int handle, int percent) {
     if (percent < 0 || percent > 100) std::abort();

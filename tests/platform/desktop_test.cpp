@@ -37,13 +37,19 @@ void EnsureInit() {
     ASSERT_EQ(SysInit(), 0) << SDL_GetError();
 }
 
-// The keys of the key table that are down.
+// Where the last input came from, as the last read of the key table told it (kInput*).
+int lastInput = kInputKeyboard;
+
+// The keys of the key table that are down, but for the marks of the last input (kept aside).
 std::vector<int> KeysDown() {
     unsigned char keys[256];
     EXPECT_EQ(InpReadKeys(keys), 0);
     std::vector<int> down;
+    lastInput = kInputKeyboard;
     for (int i = 0; i < 256; ++i) {
-        if (keys[i] != 0) down.push_back(i);
+        const bool mark = i >= kLastInputKeys && i < kLastInputKeys + kInputKinds - 1;
+        if (mark && keys[i] != 0) lastInput = i - kLastInputKeys + 1;
+        if (!mark && keys[i] != 0) down.push_back(i);
     }
     return down;
 }
@@ -54,8 +60,10 @@ struct VirtualPad {
     int device = -1;
     SDL_Joystick* joystick = nullptr;
 
-    VirtualPad() {
+    explicit VirtualPad(Uint16 vendor = 0, Uint16 product = 0) {
         SDL_VirtualJoystickDesc desc = {};
+        desc.vendor_id = vendor;  // SDL knows a pad's type by its maker's and product's numbers
+        desc.product_id = product;
         desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
         desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
         desc.naxes = SDL_CONTROLLER_AXIS_MAX;
@@ -176,6 +184,32 @@ TEST(Desktop, GamepadsPluggedInAndOutDuringPlayAddTheirKeys) {
     VirtualPad again;  // a pad plugged in again works as before
     again.Button(SDL_CONTROLLER_BUTTON_BACK, true);
     EXPECT_EQ(KeysDown(), std::vector<int>{kDikTab});
+}
+
+TEST(Desktop, ThePadLastPressedIsToldByTheLetteringOfItsType) {
+    EnsureInit();
+    const struct {
+        Uint16 vendor, product;
+        int kind;
+    } cases[] = {
+        {0x045e, 0x028e, kInputPadXbox},         // an Xbox 360 pad
+        {0x054c, 0x05c4, kInputPadPlayStation},  // a DualShock 4
+        {0x057e, 0x2009, kInputPadNintendo},     // a Switch Pro pad
+        {0, 0, kInputPadXbox},                   // a pad of no known type: lettered A B X Y
+    };
+    for (const auto& c : cases) {
+        VirtualPad pad(c.vendor, c.product);
+        pad.Button(SDL_CONTROLLER_BUTTON_A, true);
+        EXPECT_EQ(KeysDown(), std::vector<int>{kDikZ});
+        EXPECT_EQ(lastInput, c.kind) << std::hex << c.vendor << ":" << c.product;
+        pad.Button(SDL_CONTROLLER_BUTTON_A, false);
+        EXPECT_EQ(KeysDown(), std::vector<int>{});
+        EXPECT_EQ(lastInput, c.kind) << "let go: still the pad's";
+        pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, 20000);
+        KeysDown();
+        EXPECT_EQ(lastInput, c.kind) << "the stick";
+        pad.Axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+    }
 }
 
 // --- The sharp scaling, read back from the window's surface ---

@@ -315,6 +315,34 @@ TEST(KeyBinding, BoundKeysAndButtonsPressTheGameKeysAndNothingElse) {
     ASSERT_EQ(BindKeys(gameKeys, gameKeys, std::array<unsigned char, 5>{0xFF, 0xFF, 0, 1, 4}.data(), 5), 0);
 }
 
+TEST(KeyBinding, TheLastInputIsThePadOnceItsButtonGoesDownAndTheKeyboardOnceAKeyDoes) {
+    enum { Z = 0x2C, Space = 0x39 };
+    const int south = kPadButtonKeys + kPadSouth, dpadUp = kActionPressKeys + 0;
+    const struct {
+        std::initializer_list<int> raw;  // this read's raw table
+        int padKind;                     // the kind of pad the layer reads
+        int kind;                        // where the last input came from after it
+    } reads[] = {
+        {{}, kInputPadXbox, kInputKeyboard},  // at first: the keyboard
+        {{south}, kInputPadPlayStation, kInputPadPlayStation},
+        {{}, kInputPadXbox, kInputPadPlayStation},  // let go: still the pad
+        {{Z}, kInputPadXbox, kInputKeyboard},
+        {{Z, dpadUp}, kInputPadNintendo, kInputPadNintendo},  // the D-pad, with the key still held
+        {{Z, dpadUp}, kInputPadNintendo, kInputPadNintendo},  // both held: nothing new went down
+        {{Z, dpadUp, Space}, kInputPadXbox, kInputKeyboard},
+        {{south}, kInputPadXbox, kInputPadXbox},
+    };
+    int step = 0;
+    for (const auto& r : reads) {
+        unsigned char raw[256] = {};
+        for (const int code : r.raw) raw[code] = 1;
+        MarkLastInput(raw, r.padKind);
+        for (int k = 1; k < kInputKinds; ++k)
+            EXPECT_EQ(raw[kLastInputKeys + k - 1], r.kind == k ? 1 : 0) << "read " << step << ", kind " << k;
+        ++step;
+    }
+}
+
 // Going faster as a toggle: each read's raw keys (U the faster key held, D stop held, W the
 // faster action's pad button) and whether the game sees Up down after it.
 TEST(KeyBinding, FasterAsAToggleHoldsUpFromOnePressToTheNextOrToStop) {

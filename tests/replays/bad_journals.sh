@@ -19,7 +19,7 @@ patch() {
 printf 'Gd\x91\x00\xfe\x17\x88BB\x09\xc3\x7f\x01\x02\x03 not a journal at all' > random.hj
 head -c $((header + 6)) "$good" > truncated.hj            # inside the start-up frame's hash
 head -c $((header + 9)) "$good" > cut-short.hj            # right after the start-up frame
-patch other-version.hj 8 002
+patch other-version.hj 8 003
 patch other-picture.hj $((header + 1)) 377               # a byte of the start-up frame's hash
 # The journal said to be played in a language the game lacks: the holdings byte with the
 # language's bit, and the code after the seed.
@@ -43,7 +43,7 @@ expect folder.hj 2 "cannot read the journal (not a regular file)"
 expect empty.hj 2 "the file is empty"
 expect random.hj 2 "not a journal of this game"
 expect truncated.hj 2 "truncated in frame 1"
-expect other-version.hj 2 "journal format version 2; this game reads version 1"
+expect other-version.hj 2 "journal format version 3; this game reads versions 1 to 2"
 expect cut-short.hj 2 "frames 1 to 1 match, but the journal stops there"
 expect other-picture.hj 1 "frame 1 differs: its picture hashes to"
 expect other-language.hj 2 "played in the language 'xx', which this game lacks"

@@ -157,7 +157,7 @@ TEST(Journal, BadJournalsGiveOneLineNamingTheProblem) {
         {"random bytes", random, "not a journal of this game"},
         {"cut in the tag", Cut(Journal({}), 19), "truncated in the header"},
         {"cut in the seed", Cut(Journal({}), 3), "truncated in the header"},
-        {"other format version", otherVersion, "journal format version 2; this game reads version 1"},
+        {"other format version", otherVersion, "journal format version 3; this game reads versions 1 to 2"},
         {"other holdings", otherHoldings, "holds other answers"},
         {"version too long", longVersion, "game version of 33 bytes"},
         {"version not text", binaryVersion, "unreadable game version"},

@@ -295,6 +295,20 @@ def faster_toggle(run):
     run.finish()
 
 
+def hints_space(run):
+    """Started with attack on Space (SETTINGS_FILES): the title names Space under its PRESS Z KEY,
+    the settings screen (F1) and the records screen (F2) name it in their help lines, each left
+    with Esc; then a run started with Space, a few attacks on Space, and Esc during play."""
+    time.sleep(1.0)
+    for key in ["F1", "Down", "Down", "Escape", "F2", "Down", "Escape"]:
+        run.game.key(key, after=0.6)
+    run.game.key("space")
+    time.sleep(1.2)
+    for _ in range(3):
+        run.game.key("space", after=0.3)
+    run.finish()
+
+
 def how_to_play(run):
     """The player's first start: the key list held up a second, left with Space; F3 on the title
     opens how to play, Right turns its pages to the keys and round to the first, Left back to the
@@ -310,6 +324,26 @@ def how_to_play(run):
     run.finish()
 
 
+def narration_pace(run):
+    """Started with narration at the player's own pace (SETTINGS_FILES): the title's narration
+    shown whole for a while, a run to the exit spending every shield, the escape held well past
+    the place where its ticker would have ended it by itself, Z, the bad ending held, Z ends the
+    game. Screenshots of the three narrations go to artifacts/."""
+    os.makedirs("artifacts", exist_ok=True)
+    time.sleep(2.0)
+    run.shot("narration-pace-title")
+    harness.play_to_exit(run.game, True)
+    time.sleep(16.0)  # a ticker without shields ends the escape after 790 frames (13 s)
+    run.shot("narration-pace-escape")
+    run.game.key("z")
+    time.sleep(4.0)
+    run.shot("narration-pace-ending")
+    for name in ("title", "escape", "ending"):
+        shutil.copyfile(os.path.join(run.workdir, "narration-pace-%s.png" % name),
+                        os.path.join("artifacts", "narration-pace-%s.png" % name))
+    run.finish("z")
+
+
 RUNS = {
     "best-ending": ending(spend_shields=False, seconds=1.0),
     "english-best-ending": ending(spend_shields=False, seconds=1.0),
@@ -323,7 +357,9 @@ RUNS = {
     "settings-from-file": settings_from_file,
     "speed-70": speed_70,
     "faster-toggle": faster_toggle,
+    "hints-space": hints_space,
     "how-to-play": how_to_play,
+    "narration-pace": narration_pace,
 }
 
 # Runs recorded as the player's first start, with no settings file.
@@ -335,6 +371,8 @@ SETTINGS_FILES = {
     "settings-from-file": "key_attack = Space\nmusic_volume = 4\neffects_volume = 7\nmute = on\ncalmer_flashes = on\n",
     "speed-70": "game_speed = 70\n",
     "faster-toggle": "faster = toggle\n",
+    "narration-pace": "narration_pace = on\n",
+    "hints-space": "key_attack = Space\n",
 }
 
 

@@ -4,11 +4,15 @@ folder that cannot be used (unwritable, full, missing) costing one line and neve
 
 Usage: kept_runs_test.py BINARY   (the game beside its generated img/ and snd/)
 
-Each session runs on SDL's dummy drivers for a moment and is ended as a window closed by the
-system would end it (SIGTERM), so nothing but the game's own start and end is exercised; the end
-a run reaches with real keys is the desktop end-to-end test's.
+Only a session in which a run began is kept: each session that is to be kept runs in a private
+Xvfb, where Z on the title begins a run, and is ended a moment later as a window closed by the
+system would end it (SIGTERM), in the run's first second (a quit); a session left on the title
+runs on SDL's dummy drivers and keeps nothing. The end a run reaches with real keys is the
+desktop end-to-end test's.
 """
+import atexit
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -18,27 +22,92 @@ import time
 import unittest
 
 BINARY = None
+CONFIG_HOME = None  # the settings folder of later_start_config
 BOUND = 10_000_000          # the runs folder stays under this
 JOURNAL_ROOM = 4_000_000    # what it keeps free for the journal being recorded
 INDEX_ROOM = 64 * 1024      # and for the index
 PLAY_SECONDS = 1.5
 
 
+
+def later_start_config():
+    """A settings folder of the test's own whose settings file sets nothing: the defaults, read as a
+    later start's (a first start would hold the key list up, and write its settings file)."""
+    global CONFIG_HOME
+    if CONFIG_HOME is None:
+        CONFIG_HOME = tempfile.mkdtemp(prefix="haroka-test-config-")
+        atexit.register(shutil.rmtree, CONFIG_HOME, True)
+        os.makedirs(os.path.join(CONFIG_HOME, "haroka"))
+        with open(os.path.join(CONFIG_HOME, "haroka", "settings.ini"), "w") as f:
+            f.write("# the defaults\n")
+        for folder in (CONFIG_HOME, os.path.join(CONFIG_HOME, "haroka")):
+            os.chmod(folder, 0o755)
+        os.chmod(os.path.join(CONFIG_HOME, "haroka", "settings.ini"), 0o644)
+    return CONFIG_HOME
+
 def headless_env(data_home, **more):
     # No settings file, wherever the test runs and as whichever user: the defaults, silently.
     env = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", XDG_DATA_HOME=data_home,
-               XDG_CONFIG_HOME="/nonexistent/haroka-test-config")
+               XDG_CONFIG_HOME=later_start_config())
     env.pop("HAROKA_BINARY", None)
     env.update(more)
     return {k: v for k, v in env.items() if v is not None}
 
 
-def session(env, prefix=(), cwd=None, binary=None):
-    """One session of the game in a window on the dummy driver, ended after PLAY_SECONDS. Returns
-    (status, seconds it lasted, lines on standard error)."""
+class Display:
+    """A private Xvfb, in which a session's window takes Z (the display number its own)."""
+
+    def __init__(self):
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "800x600x24",
+                                      "-nolisten", "tcp", "-noreset"], pass_fds=(write_end,),
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end, "rb") as pipe:
+            number = pipe.readline().decode().strip()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        self.name = ":" + number
+
+    def close(self):
+        self.xvfb.kill()
+        self.xvfb.wait()
+
+
+DISPLAY = None  # started by the first session that begins a run
+
+
+def begin_run(proc, env):
+    """Z on the title of the session's window, once it shows: the run begins after the title's fade."""
+    deadline = time.monotonic() + 15
+    while time.monotonic() < deadline and proc.poll() is None:
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(proc.pid)], env=env,
+                               capture_output=True, text=True).stdout.split()
+        if found:
+            time.sleep(0.4)  # the window that stays, and the title taking keys
+            # Z three times: a loaded machine's title may miss one; the others strike in the run.
+            subprocess.run(["timeout", "8", "xdotool", "windowfocus", "--sync", found[-1]]
+                           + ["keydown", "z", "sleep", "0.15", "keyup", "z", "sleep", "0.3"] * 3,
+                           env=env, capture_output=True)
+            return True
+        time.sleep(0.05)
+    return False
+
+
+def session(env, prefix=(), cwd=None, binary=None, run=True):
+    """One session of the game in a window, ended PLAY_SECONDS after it began its run (with `run`,
+    in a private Xvfb), or after PLAY_SECONDS on the title (without it, on the dummy driver).
+    Returns (status, seconds it lasted, lines on standard error)."""
+    global DISPLAY
+    if run:
+        if DISPLAY is None:
+            DISPLAY = Display()
+        env = dict(env, SDL_VIDEODRIVER="x11", DISPLAY=DISPLAY.name)
     start = time.monotonic()
     proc = subprocess.Popen(list(prefix) + [binary or BINARY, "--window"], env=env, cwd=cwd or os.path.dirname(BINARY),
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    if run:
+        begin_run(proc, env)
     time.sleep(PLAY_SECONDS)
     proc.send_signal(signal.SIGTERM)
     out, err = proc.communicate(timeout=30)
@@ -70,8 +139,8 @@ class KeptRuns(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.data_home, ignore_errors=True)
 
-    def play(self, **env):
-        status, lasted, errors = session(headless_env(self.data_home, **env))
+    def play(self, run=True, **env):
+        status, lasted, errors = session(headless_env(self.data_home, **env), run=run)
         self.assertEqual(status, 0, errors)
         self.assertGreaterEqual(lasted, PLAY_SECONDS, "the game ended before it was closed")
         return errors
@@ -82,7 +151,7 @@ class KeptRuns(unittest.TestCase):
         names = journals(self.folder)
         self.assertEqual(len(names), 2)
         for name in names:
-            self.assertRegex(name, r"^\d{8}-\d{6}_quit_t0000_hp100_s3_r0\.hj$")
+            self.assertRegex(name, r"^\d{8}-\d{6}_quit_t000\d_hp100_s3_r\d+\.hj$")
         with open(os.path.join(self.folder, "index.txt")) as f:
             index = f.read().splitlines()
         self.assertEqual(index[0], "haroka runs 1")
@@ -97,11 +166,30 @@ class KeptRuns(unittest.TestCase):
         check = subprocess.run([BINARY, "--check", "last"], env=headless_env(self.data_home), capture_output=True,
                                text=True, timeout=60, cwd=os.path.dirname(BINARY))
         self.assertEqual(check.returncode, 0, check.stderr)
-        self.assertRegex(check.stdout, r"^ok: \d+ frames\nrun: quit  TIME 00:00  HP 100  shields 3  row 0\n")
+        self.assertRegex(check.stdout, r"^ok: \d+ frames\nrun: quit  TIME 00:0\d  HP 100  shields 3  row \d+\n")
         missing = subprocess.run([BINARY, "--replay", "best-good"], env=headless_env(self.data_home),
                                  capture_output=True, text=True, timeout=30)
         self.assertEqual((missing.returncode, missing.stderr),
                          (2, "haroka: no run is kept as 'best-good' (haroka --runs lists the kept runs)\n"))
+
+    def test_session_quit_at_the_title_is_not_kept(self):
+        """A session opened and quit at the title, with no run begun, leaves no journal and no
+        line in --runs, beside a kept run and after it."""
+        self.assertEqual(self.play(), [])
+        kept = journals(self.folder)
+        with open(os.path.join(self.folder, "index.txt"), "rb") as f:
+            index = f.read()
+        for _ in range(2):
+            self.assertEqual(self.play(run=False), [])
+        self.assertEqual(journals(self.folder), kept)
+        with open(os.path.join(self.folder, "index.txt"), "rb") as f:
+            self.assertEqual(f.read(), index)
+        runs, _ = runs_of(self.data_home)
+        self.assertEqual([os.path.basename(r["journal"]) for r in runs], kept)
+        # A first session quit at the title: nothing to list.
+        shutil.rmtree(self.folder)
+        self.assertEqual(self.play(run=False), [])
+        self.assertEqual((journals(self.folder), runs_of(self.data_home)[0]), ([], []))
 
     def test_run_kept_with_settings_of_its_own_checks_whatever_settings_the_player_has_now(self):
         """A kept run played with settings other than the defaults (the replay journal recorded
@@ -114,7 +202,7 @@ class KeptRuns(unittest.TestCase):
         os.makedirs(os.path.join(config, "haroka"))
         with open(os.path.join(config, "haroka", "settings.ini"), "w") as f:
             f.write("music_volume = 9\neffects_volume = 2\ncalmer_flashes = off\n")
-        for player_config in (config, "/nonexistent/haroka-test-config"):
+        for player_config in (config, later_start_config()):
             check = subprocess.run([BINARY, "--check", "last"], env=headless_env(self.data_home, XDG_CONFIG_HOME=player_config),
                                    capture_output=True, text=True, timeout=60, cwd=os.path.dirname(BINARY))
             self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
@@ -155,10 +243,13 @@ class KeptRuns(unittest.TestCase):
     def test_second_copy_keeps_nothing_and_takes_nothing(self):
         """A copy started beside a running game stops at once: its journal goes, the running
         game's stays whole."""
-        env = headless_env(self.data_home)
+        global DISPLAY
+        if DISPLAY is None:
+            DISPLAY = Display()
+        env = headless_env(self.data_home, SDL_VIDEODRIVER="x11", DISPLAY=DISPLAY.name)
         first = subprocess.Popen([BINARY, "--window"], env=env, cwd=os.path.dirname(BINARY),
                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-        time.sleep(0.5)
+        self.assertTrue(begin_run(first, env))
         second = subprocess.run([BINARY, "--window"], env=env, cwd=os.path.dirname(BINARY), capture_output=True,
                                 text=True, timeout=30)
         self.assertEqual(second.returncode, 255)
@@ -181,7 +272,7 @@ class KeptRuns(unittest.TestCase):
             whole = f.read()
         damages = [
             ("torn in half", whole[:len(whole) // 2]),
-            ("a figure changed", whole.replace(b"\t00:00\t", b"\t00:01\t", 1)),
+            ("a figure changed", re.sub(rb"\t00:0(\d)\t", lambda m: b"\t01:0%s\t" % m.group(1), whole, count=1)),
             ("not an index", b"\x00\xff" * 300),
             ("empty", b""),
         ]
@@ -269,7 +360,7 @@ class UnusableFolders(unittest.TestCase):
         ]
         for name, env, said in cases:
             with self.subTest(name):
-                self.check_one_line_and_played(session(env), said)
+                self.check_one_line_and_played(session(env, run=False), said)
 
     @unittest.skipUnless(os.geteuid() == 0 and os.path.exists("/usr/bin/setpriv"),
                          "dropping to an unprivileged player needs root and setpriv")
@@ -294,7 +385,7 @@ class UnusableFolders(unittest.TestCase):
                     os.chmod(os.path.join(data, "haroka", "runs"), mode)
                 os.chmod(os.path.join(data, "haroka"), 0o555)
                 os.chmod(data, 0o755)
-                result = session(headless_env(data), prefix=nobody, cwd=work, binary=binary)
+                result = session(headless_env(data), prefix=nobody, cwd=work, binary=binary, run=False)
                 self.check_one_line_and_played(result, said)
                 if mode is not None:
                     self.assertEqual(os.listdir(os.path.join(data, "haroka", "runs")), [])
@@ -338,4 +429,8 @@ if __name__ == "__main__":
     if len(sys.argv) < 2:
         raise SystemExit(__doc__)
     BINARY = os.path.abspath(sys.argv.pop(1))
-    unittest.main()
+    try:
+        unittest.main()
+    finally:
+        if DISPLAY is not None:
+            DISPLAY.close()

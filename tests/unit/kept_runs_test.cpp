@@ -101,12 +101,37 @@ TEST_F(KeptRunsTest, ASessionIsJournaledNamedAfterItsEndAndIndexed) {
     EXPECT_EQ(Picked("last"), ended);
 }
 
-TEST_F(KeptRunsTest, ASessionSpentWatchingKeptRunsKeepsNothing) {
-    const std::string best = Keep(EndedRun(kDecember14, RunEnd::Best, 133, 80));
-    ASSERT_EQ(BeginKeptRun("1.1.0", "ja"), 0);
-    game.screens.records.visited = 1;
-    EndKeptRun();
-    EXPECT_EQ(Journals(), std::set<std::string>{best});
+// Only a session in which a run began is kept: one quit at the title, or spent watching kept
+// runs, leaves the folder and its index as they were.
+TEST_F(KeptRunsTest, OnlyASessionInWhichARunBeganIsKept) {
+    struct Case {
+        const char* what;
+        int runsStarted;
+        Flag recordsVisited;
+        std::size_t journals;  // beside the best kept before
+    };
+    const Case cases[] = {
+        {"quit at the title", 0, 0, 1},
+        {"spent watching kept runs", 0, 1, 1},
+        {"a run begun, then quit", 1, 0, 2},
+        {"a run begun after watching", 1, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeReset();
+        const std::string best = Keep(EndedRun(kDecember14, RunEnd::Best, 133, 80));
+        ASSERT_EQ(BeginKeptRun("1.1.0", "ja"), 0);
+        game.program.runsStarted = c.runsStarted;
+        game.screens.records.visited = c.recordsVisited;
+        EXPECT_EQ(SessionHoldsRun(game), c.runsStarted > 0);
+        const std::string index = fake.runFiles[kRunIndexName];
+        EndKeptRun();
+        EXPECT_EQ(Journals().size(), c.journals);
+        EXPECT_EQ(Journals().count(best), 1u);
+        if (c.runsStarted == 0) {
+            EXPECT_EQ(fake.runFiles[kRunIndexName], index);
+        }
+    }
 }
 
 // The keeping rule over the folder: the newest, each ending's best and the last 20 stay; other
@@ -151,6 +176,73 @@ TEST_F(KeptRunsTest, TheKeepingRuleKeepsTheBestsAndTheNewestWhateverElseTheFolde
             EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
         }
     }
+}
+
+// A session put aside (a browser tab hidden) is named as its end would name it: removed while
+// no run began, else after the run as it stands; nothing once the session has ended.
+TEST_F(KeptRunsTest, ASessionPutAsideIsNamedAsItsEndWouldNameIt) {
+    char journal[96], ended[96];
+    EXPECT_EQ(KeptRunEndNow(journal, sizeof journal, ended, sizeof ended), -1);
+    ASSERT_EQ(BeginKeptRun("1.1.0", "ja"), 0);
+    ASSERT_EQ(KeptRunEndNow(journal, sizeof journal, ended, sizeof ended), 0);
+    EXPECT_EQ(Journals(), std::set<std::string>{journal});
+    EXPECT_STREQ(ended, "");
+    game.program.runsStarted = 1;
+    game.scene.id = SceneId::Playing;
+    game.run.clockSeconds = 42;
+    game.run.hitPoints = 70;
+    game.run.playerRow = 300;
+    ASSERT_EQ(KeptRunEndNow(journal, sizeof journal, ended, sizeof ended), 0);
+    const std::string named = ended;
+    EXPECT_NE(named.find("_quit_t0042_hp70_s3_r300.hj"), std::string::npos) << named;
+    EndKeptRun();
+    EXPECT_EQ(Journals(), std::set<std::string>{named});
+    EXPECT_EQ(KeptRunEndNow(journal, sizeof journal, ended, sizeof ended), -1);
+}
+
+// The page's list says what the records screen says, in the game's language: each ending's
+// best (or not reached yet), then every run newest first, with its journal to watch or save.
+TEST_F(KeptRunsTest, ThePagesListIsTheRecordsScreensInTheGamesLanguage) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    const std::string best = Keep(EndedRun(kDecember14 + 18 * kHour, RunEnd::Best, 133, 80));
+    const std::string giveUp = Keep(EndedRun(kDecember14 + 19 * kHour, RunEnd::GiveUp, 17, 0, 2));
+    ASSERT_EQ(ReadKeptRuns(), 0);
+    const struct {
+        Language language;
+        std::string text;
+    } cases[] = {
+        {Language::Japanese,
+         "title\t記録\nbest\tエンディングごとのベスト\nlatest\t最近のプレイ\nnone\tまだありません\n"
+         "ending\t\tバッドエンド\tまだ見ていません\n"
+         "ending\t\tノーマルエンド\tまだ見ていません\n"
+         "ending\t\tグッドエンド\tまだ見ていません\n"
+         "ending\t" +
+             best +
+             "\tベストエンド\tTIME 02:13\t  HP 080\t× 3\t2026-12-14 18:00\tbest,best-best\n"
+             "run\t" +
+             giveUp +
+             "\tギブアップ\tTIME 00:17\t  HP 000\t× 2\t2026-12-14 19:00\tlast\n"
+             "run\t" +
+             best + "\tベストエンド\tTIME 02:13\t  HP 080\t× 3\t2026-12-14 18:00\tbest,best-best\n"},
+        {Language::English, ""},
+    };
+    for (const auto& c : cases) {
+        game.program.language = c.language;
+        char table[4096];
+        const int length = FormatKeptRunsTable(table, sizeof table);
+        ASSERT_GT(length, 0);
+        const std::string text(table, static_cast<std::size_t>(length));
+        if (!c.text.empty()) {
+            EXPECT_EQ(text, c.text);
+        } else {
+            EXPECT_NE(text.find("title\tRECORDS\n"), std::string::npos) << text;
+            EXPECT_NE(text.find("\tGiven up\tTIME 00:17\t"), std::string::npos) << text;
+        }
+        EXPECT_EQ(FormatKeptRunsTable(table, 64), -1);
+        EXPECT_EQ(table[0], '\0');
+    }
+    game.program.language = Language::Japanese;
 }
 
 // The records screen's lists, from the runs kept: every run up to the screen's rows, newest first.

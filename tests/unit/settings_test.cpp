@@ -244,19 +244,21 @@ TEST_F(SettingsScreenTest, BindsAKeyRefusesTakenAndReservedOnesAndGoesBackOnlyOn
     Frame({});
     EXPECT_TRUE(Shows(Texts().settingsPressKey));
 
+    // A refused key is told, and the screen waits on for the next one (it used to stop
+    // waiting, and the next key was lost).
     Press(kKeyX);  // the shield's: refused
     EXPECT_EQ(game.program.settings.keys[kActionAttack], kKeyZ);
     EXPECT_TRUE(Shows(Texts().settingsTaken));
     EXPECT_EQ(fake.Count("SysSaveSettings"), 0);
+    EXPECT_TRUE(SettingsTakeEveryKey()) << "still waiting after a taken key";
 
-    Press(kKeyZ);  // choose again, then a reserved key
-    Frame({});
-    Press(kKeyM);
+    Press(kKeyM);  // a reserved key
     EXPECT_TRUE(Shows(Texts().settingsReserved));
     EXPECT_EQ(game.program.settings.muted, 0) << "M while choosing is a refused key, not mute";
+    EXPECT_TRUE(SettingsTakeEveryKey()) << "still waiting after a reserved key";
+    for (int i = 0; i < 120; ++i) Frame({});
+    EXPECT_TRUE(Shows(Texts().settingsPressKey)) << "the question again once the refusal has been read";
 
-    Press(kKeyZ);
-    Frame({});
     Frame({kSpace});
     EXPECT_EQ(game.program.settings.keys[kActionAttack], kSpace);
     EXPECT_NE(fake.settingsFile.find("key_attack = Space\n"), std::string::npos);
@@ -327,16 +329,16 @@ TEST_F(SettingsScreenTest, VolumesMuteFlashesScalingAndDefaults) {
     EXPECT_TRUE(Shows(Texts().settingsRestored));
 }
 
-// Below "back" and the progress bar's line, out of the first screen of the list: the game speed
+// Below "back", the narration's, speech's and progress bar's lines, out of the first screen of the list: the game speed
 // and going faster. The list
 // scrolls to them and back; Z steps the speed down and round, Left and Right stop at the ends.
 TEST_F(SettingsScreenTest, GameSpeedAndGoingFasterBelowTheFirstScreen) {
     Press(kKeyF1);
     EXPECT_TRUE(Shows(Texts().settingsItems[kSettingsItems - 1]));
     EXPECT_FALSE(Shows(Texts().speedItems[0])) << "the first screen of the list is as it was";
-    for (int i = 0; i < kSettingsItems + 1; ++i) Press(kKeyDown);  // past the progress bar's line
+    for (int i = 0; i < kSettingsItems + 3; ++i) Press(kKeyDown);  // past narration, speech and progress
     EXPECT_TRUE(Shows(Texts().speedItems[0]));
-    EXPECT_FALSE(Shows(Texts().settingsItems[1])) << "scrolled two lines";
+    EXPECT_FALSE(Shows(Texts().settingsItems[3])) << "scrolled four lines";
     EXPECT_TRUE(Shows("100%"));
     struct Step {
         int key;

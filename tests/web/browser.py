@@ -72,13 +72,26 @@ class Browser:
             self.close()
             raise RuntimeError("Chromium did not start")
         threading.Thread(target=self.process.stderr.read, daemon=True).start()
+        self.port = port
         with urllib.request.urlopen("http://127.0.0.1:%d/json" % port) as reply:
             pages = [t for t in json.load(reply) if t["type"] == "page"]
-        self.socket = websocket.create_connection(pages[0]["webSocketDebuggerUrl"], timeout=60)
+        self.attach(pages[0])
+
+    def attach(self, page):
+        self.socket = websocket.create_connection(page["webSocketDebuggerUrl"], timeout=60)
         self.next_id = 0
         self.console = []
         self.call("Runtime.enable")
         self.call("Page.enable")
+
+    def close_tab_and_open(self, url):
+        """Closes the page's tab as a player closes it (its pagehide runs), then opens `url` in a
+        new tab of the same browser, which the calls speak to from then on."""
+        self.call("Page.close")
+        self.socket.close()
+        request = urllib.request.Request("http://127.0.0.1:%d/json/new?%s" % (self.port, url), method="PUT")
+        with urllib.request.urlopen(request) as reply:
+            self.attach(json.load(reply))
 
     def close(self):
         if getattr(self, "socket", None) is not None:
@@ -144,7 +157,7 @@ class Browser:
     def canvas(self):
         """The frames shown so far and the canvas as 640 x 480 bytes, RGB row by row, read together."""
         shot = self.evaluate(
-            "(() => { const c = document.getElementById('screen');"
+            "(() => { const c = Haroka.screen.shownFrame();"
             " const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;"
             " const rgb = new Uint8Array(c.width * c.height * 3);"
             " for (let i = 0, j = 0; i < d.length; i += 4) { rgb[j++] = d[i]; rgb[j++] = d[i + 1]; rgb[j++] = d[i + 2]; }"

@@ -9,6 +9,7 @@ import base64
 import glob
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -79,7 +80,7 @@ def white_pixels(rgb, box):
 
 def save_canvas(b, path):
     """The canvas as a PNG: the frame exactly, without the page around it."""
-    data = b.evaluate("document.getElementById('screen').toDataURL('image/png').split(',')[1]")
+    data = b.evaluate("Haroka.screen.shownFrame().toDataURL('image/png').split(',')[1]")
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
         f.write(base64.b64decode(data))
@@ -195,7 +196,28 @@ class WebTest(unittest.TestCase):
                     " navigator.getGamepads = () => [null, {buttons, axes: [0, %s]}];"
                     " dispatchEvent(new Event('gamepadconnected'));"
                     " const keys = new Uint8Array(256); Haroka.keys.read(keys);"
-                    " return Array.from(keys.keys()).filter((k) => keys[k]); })()" % (pressed, stick)))
+                    " return Array.from(keys.keys()).filter((k) => keys[k] && (k < 0x59 || k > 0x5c)); })()"
+                    % (pressed, stick)))
+        # Where the last input came from, read as a key of its own (0x59 + kind - 1): the pad by
+        # its maker's number in its id (Sony's the PlayStation's symbols, Nintendo's its letters,
+        # any other A B X Y), the keyboard again at the next key, the touch pad while it is shown.
+        marks = [("Xbox 360 Controller (STANDARD GAMEPAD Vendor: 045e Product: 028e)", [0x5A]),
+                 ("Wireless Controller (STANDARD GAMEPAD Vendor: 054c Product: 09cc)", [0x5B]),
+                 ("Pro Controller (STANDARD GAMEPAD Vendor: 057e Product: 2009)", [0x5C])]
+        for pad_id, mark in marks:
+            with self.subTest(pad=pad_id):
+                self.assertEqual(mark, b.evaluate(
+                    "(() => { const buttons = Array.from({length: 17}, (_, i) => ({pressed: i === 0}));"
+                    " navigator.getGamepads = () => [{id: %s, buttons, axes: [0, 0]}];"
+                    " const keys = new Uint8Array(256); Haroka.keys.read(keys);"
+                    " return Array.from(keys.keys()).filter((k) => keys[k] && k >= 0x59 && k <= 0x5c); })()"
+                    % json.dumps(pad_id)))
+        self.assertEqual([], b.evaluate(
+            "(() => { navigator.getGamepads = () => [];"
+            " dispatchEvent(new KeyboardEvent('keydown', {code: 'KeyZ'}));"
+            " dispatchEvent(new KeyboardEvent('keyup', {code: 'KeyZ'}));"
+            " const keys = new Uint8Array(256); Haroka.keys.read(keys);"
+            " return Array.from(keys.keys()).filter((k) => keys[k] && k >= 0x59 && k <= 0x5c); })()"))
 
     def test_settings_screen_opens_with_f1_and_its_settings_survive_a_reload(self):
         """F1 on the title opens the settings screen, a change is kept in the browser's storage,
@@ -298,32 +320,21 @@ class WebTest(unittest.TestCase):
         b.wait_for("Haroka.screen.stats.count > 20")
         runs = b.evaluate("Haroka.runs.runs")
         self.assertEqual(1, len(runs), runs)
-        self.assertRegex(runs[0]["line"], r" give-up +\d\d:\d\d +\d+ +3 .* last,best +" + runs[0]["file"])
+        # Listed as the records screen lists it: the ending by name, TIME, HP, shields, the date.
+        self.assertEqual(["ギブアップ", "HP 000", "× 3"], [runs[0]["end"]] + runs[0]["figures"][1:])
+        self.assertRegex(runs[0]["figures"][0], r"^TIME 00:0[1-9]$")
+        self.assertRegex(runs[0]["date"], r"^\d{4}-\d\d-\d\d \d\d:\d\d$")
         b.evaluate("document.getElementById('runs-button').click()")
         b.wait_for("document.getElementById('runs').open")
+        self.assertEqual(["記録", "記録"], b.evaluate("['runs-button', 'runs-title'].map((id) => document.getElementById(id).textContent)"))
+        rows = b.evaluate("Array.from(document.querySelectorAll('#runs-list tr'), (r) => r.innerText.replace(/\\s+/g, ' ').trim())")
+        self.assertEqual(["エンディングごとのベスト", "バッドエンド まだ見ていません"], rows[:2])
+        self.assertEqual("最近のプレイ", rows[5])
+        self.assertRegex(rows[6], r"^ギブアップ TIME 00:0\d HP 000 × 3 \d{4}-\d\d-\d\d \d\d:\d\d 見る 保存$")
         b.screenshot(os.path.join(ARTIFACTS, "runs-list.png"))
-        name, data = b.evaluate(
-            "new Promise((resolve) => { HTMLAnchorElement.prototype.click = function () {"
-            " fetch(this.href).then((r) => r.arrayBuffer()).then((bytes) => { let s = '';"
-            " for (const c of new Uint8Array(bytes)) s += String.fromCharCode(c); resolve([this.download, btoa(s)]); }); };"
-            " document.querySelector('#runs-list tr:first-child td:nth-child(2) button').click(); })")
-        self.assertEqual(runs[0]["file"], name)
-        saved = os.path.join(self.folder, "saved-" + name)
-        with open(saved, "wb") as f:
-            f.write(base64.b64decode(data))
+        saved = self.save_listed_run(b, runs[0]["file"])
         # The page's journal plays on the desktop: its check passes there, ending as it did here.
-        desktop = os.environ.get("HAROKA_DESKTOP_GAME")
-        if desktop:
-            scratch = tempfile.mkdtemp(prefix="haroka-check-")
-            for folder in ("img", "snd"):  # the game's generated files, beside the built game
-                os.symlink(os.path.join(os.path.dirname(desktop), folder), os.path.join(scratch, folder))
-            try:
-                check = subprocess.run([desktop, "--check", saved], cwd=scratch, capture_output=True, text=True,
-                                       env=dict(os.environ, HOME=scratch), timeout=300)
-            finally:
-                shutil.rmtree(scratch, ignore_errors=True)
-            self.assertEqual(0, check.returncode, check.stderr)
-            self.assertIn("run: give-up", check.stdout)
+        self.assertIn("run: give-up", self.desktop_check(saved) or "run: give-up")
         b.evaluate("document.getElementById('runs-close').click()")
 
         # The records screen watches it, frame for frame, and comes back.
@@ -340,6 +351,69 @@ class WebTest(unittest.TestCase):
                        % base64.b64encode(f.read()).decode())
         self.watched_frames_match(b, self.frames["give-up.hj"], "give-up.hj opened")
         self.assertEqual([], [m for m in b.console if "exception" in m or "haroka:" in m])
+
+    def save_listed_run(self, b, file):
+        """Saves a run of the page's list by its Save button: the path of the file saved."""
+        name, data = b.evaluate(
+            "new Promise((resolve) => { HTMLAnchorElement.prototype.click = function () {"
+            " fetch(this.href).then((r) => r.arrayBuffer()).then((bytes) => { let s = '';"
+            " for (const c of new Uint8Array(bytes)) s += String.fromCharCode(c); resolve([this.download, btoa(s)]); }); };"
+            " document.querySelector('#runs-list tr[title=\"%s\"] td:nth-child(7) button').click(); })" % file)
+        self.assertEqual(file, name)
+        saved = os.path.join(self.folder, "saved-" + name)
+        with open(saved, "wb") as f:
+            f.write(base64.b64decode(data))
+        return saved
+
+    def desktop_check(self, saved, cut_short=False):
+        """The desktop game's check of a journal (HAROKA_DESKTOP_GAME), its standard output (its
+        standard error for a journal `cut_short`, which a game never ended stops without an end);
+        None without a desktop game."""
+        desktop = os.environ.get("HAROKA_DESKTOP_GAME")
+        if not desktop:
+            return None
+        scratch = tempfile.mkdtemp(prefix="haroka-check-")
+        for folder in ("img", "snd"):  # the game's generated files, beside the built game
+            os.symlink(os.path.join(os.path.dirname(desktop), folder), os.path.join(scratch, folder))
+        try:
+            check = subprocess.run([desktop, "--check", saved], cwd=scratch, capture_output=True, text=True,
+                                   env=dict(os.environ, HOME=scratch), timeout=300)
+        finally:
+            shutil.rmtree(scratch, ignore_errors=True)
+        if cut_short:
+            self.assertEqual(2, check.returncode, check.stdout)
+            return check.stderr
+        self.assertEqual(0, check.returncode, check.stderr)
+        return check.stdout
+
+    def test_a_tab_closed_mid_run_is_listed_with_its_end(self):
+        """A tab closed in the middle of a run (the page hidden for good, the game never ended)
+        is listed on the next visit with its end and figures, not as unfinished, and its journal
+        holds the run to there; a tab closed on the title keeps nothing."""
+        b = self.answer_no()
+        b.wait_for("Haroka.screen.stats.count > 20")
+        b.close_tab_and_open(self.site.url + "?window")
+        b.wait_for("Haroka.screen.stats.count > 20")
+        self.assertEqual([], b.evaluate("Haroka.runs.runs"))
+        b.press("KeyZ")
+        time.sleep(2.5)
+        b.press("ArrowUp", hold=0.5)
+        time.sleep(0.5)
+        shown = b.evaluate("Haroka.screen.stats.count")  # the frames shown before the tab closes
+        b.close_tab_and_open(self.site.url + "?window")
+        b.wait_for("Haroka.screen.stats.count > 20")
+        runs = b.evaluate("Haroka.runs.runs")
+        self.assertEqual(1, len(runs), runs)
+        self.assertRegex(runs[0]["file"], r"^\d{8}-\d{6}_quit_t000[1-9]_hp100_s3_r[1-9]\d*\.hj$")
+        self.assertEqual("中断", runs[0]["end"])
+        saved = self.save_listed_run(b, runs[0]["file"])
+        # Its journal holds every frame the tab showed, whole, up to where the tab was closed
+        # (the page's first frame is before the journal's); it has no end, as the game never ended.
+        said = self.desktop_check(saved, cut_short=True)
+        if said is not None:
+            frames = re.search(r": frames 1 to (\d+) match, but the journal stops there", said)
+            self.assertIsNotNone(frames, said)
+            self.assertGreaterEqual(int(frames.group(1)), shown - (FIRST_JOURNAL_FRAME - 1), said)
 
     def play_a_give_up(self, b):
         """A short session ended by giving up, kept in the browser's storage once the game ends."""
@@ -402,6 +476,45 @@ class WebTest(unittest.TestCase):
         finally:
             other.close()
 
+    def test_texts_spoken_reach_the_live_region_and_the_page_names_its_controls(self):
+        """With texts spoken (and the narration shown whole), what the game says is in the page's
+        polite live region, read back through the accessibility tree as a screen reader would:
+        the title's narration, then the settings screen's chosen line, which replaces it; the pad's
+        keys and the canvas are named in the page's language."""
+        prologue = {"ja": "幼くして両親を失い", "en": "Orphaned young"}
+        lines = {"ja": ["キー：加速: Up", "キー：停止: Down"], "en": ["Key: faster: Up", "Key: stop: Down"]}
+        pad = {"ja": ["加速", "停止", "攻撃・決定"], "en": ["faster", "stop", "attack"]}
+        for language in ("ja", "en"):
+            with self.subTest(language=language):
+                if self.browser is not None:
+                    self.browser.close()
+                self.browser = b = browser.Browser(languages=language)
+                b.open(self.site.url + "?window&lang=" + language)
+                b.wait_for("Haroka.screen.stats.count > 0")
+                b.evaluate("localStorage.setItem('haroka.settings', 'speech = on\\nnarration_pace = on\\n')")
+                b.open(self.site.url + "?window&lang=" + language)
+                b.wait_for("Haroka.screen.stats.count > 30")
+                region = "document.getElementById('speech')"
+                b.wait_for("%s.textContent.includes(%s)" % (region, json.dumps(prologue[language])))
+                self.assertEqual(["polite", language], b.evaluate(
+                    "[%s.getAttribute('aria-live'), %s.lastElementChild.lang]" % (region, region)))
+                b.press("F1")
+                time.sleep(0.3)
+                b.press("ArrowDown")
+                b.wait_for("%s.textContent === %s" % (region, json.dumps(lines[language][1])), timeout=5)
+                nodes = b.call("Accessibility.getFullAXTree")["nodes"]
+                live = [n for n in nodes if any(p.get("name") == "live" and p.get("value", {}).get("value") == "polite"
+                                                for p in n.get("properties", []))]
+                self.assertTrue(live, "no polite live region in the accessibility tree")
+                names = [n.get("name", {}).get("value", "") for n in nodes]
+                self.assertIn(lines[language][1], names)
+                self.assertNotIn(lines[language][0], names, "a chosen line replaces the one before")
+                self.assertEqual(pad[language] + ["button"] * 3, b.evaluate(
+                    "['pad-up', 'pad-down', 'pad-z'].map((id) => document.getElementById(id).getAttribute('aria-label'))"
+                    ".concat(['pad-up', 'pad-down', 'pad-z'].map((id) => document.getElementById(id).getAttribute('role')))"))
+                self.assertEqual("ハロカ" if language == "ja" else "Haroka",
+                                 b.evaluate("document.getElementById('screen').getAttribute('aria-label')"))
+
     def test_page_and_game_in_the_browsers_language(self):
         cases = [
             # The browser's languages, the query, the language the settings saved, and the
@@ -446,6 +559,96 @@ class WebTest(unittest.TestCase):
                 b.wait_for("Haroka.screen.stats.count > 300")  # the ticker has come well in
                 b.screenshot(shots + "-title.png")
                 self.assertEqual("ハロカ" if expected == "ja" else "Haroka", b.evaluate("document.title"))
+
+
+# The page's screenshot (a PNG, base64) against the frame on the canvas, in the picture's box:
+# each screen pixel that lies inside one picture pixel must show it, and one that straddles
+# picture pixels must mix just those, by about the share of it that each covers (within a
+# quarter of their difference, and 4 for the browser's rounding; nearest-pixel scaling gives
+# straddling pixels all of one). Returns the
+# pixels checked, those showing what they do not cover, those mixed off their shares, and the
+# picture's scale in screen pixels.
+SHARP_CHECK = """(async (png, rows) => {
+  const shot = await createImageBitmap(new Blob([Uint8Array.from(atob(png), (c) => c.charCodeAt(0))]));
+  const page = new OffscreenCanvas(shot.width, shot.height).getContext('2d');
+  page.drawImage(shot, 0, 0);
+  const seen = page.getImageData(0, 0, shot.width, shot.height).data;
+  const frame = Haroka.screen.shownFrame().getContext('2d').getImageData(0, 0, 640, 480).data;
+  // The picture's box: the sharp copy, else the picture 4:3 within the canvas.
+  const sharp = document.getElementById('sharp');
+  const e = document.getElementById('screen').getBoundingClientRect();
+  const fit = Math.min(e.width / 640, e.height / 480);
+  const r = sharp && !sharp.hidden ? sharp.getBoundingClientRect()
+    : {width: 640 * fit, height: 480 * fit, left: e.left + (e.width - 640 * fit) / 2, top: e.top + (e.height - 480 * fit) / 2};
+  const ratio = devicePixelRatio, left = r.left * ratio, top = r.top * ratio;
+  const s = r.width * ratio / 640, sy = r.height * ratio / 480;
+  let checked = 0, foreign = 0, offShare = 0;
+  const where = [];
+  const covered = (from, size, limit) => {
+    const a = (from - size.at) / size.s, b = (from + 1 - size.at) / size.s;
+    const first = Math.max(0, Math.floor(a + 1e-6)), last = Math.min(limit - 1, Math.ceil(b - 1e-6) - 1);
+    return [first, last, first === last ? 1 : (first + 1 - a) / (b - a)];
+  };
+  for (let y = Math.ceil(top); y < Math.floor(top + r.height * ratio) && y < shot.height; ++y) {
+    const [py, qy, wy] = covered(y, {at: top, s: sy}, 480);
+    if (qy >= rows) break;
+    for (let x = Math.ceil(left); x < Math.floor(left + r.width * ratio) && x < shot.width; ++x) {
+      const [px, qx, wx] = covered(x, {at: left, s}, 640);
+      ++checked;
+      for (let c = 0; c < 3; ++c) {
+        const at = (u, v) => frame[4 * (v * 640 + u) + c];
+        const corners = [at(px, py), at(qx, py), at(px, qy), at(qx, qy)];
+        const share = wx * wy * corners[0] + (1 - wx) * wy * corners[1] + wx * (1 - wy) * corners[2] +
+                      (1 - wx) * (1 - wy) * corners[3];
+        const value = seen[4 * (y * shot.width + x) + c];
+        const low = Math.min(...corners), high = Math.max(...corners);
+        if (value < low - 4 || value > high + 4) { ++foreign; if (where.length < 8) where.push([x, y, c, value, corners, wx, wy]); break; }
+        if (Math.abs(value - share) > (high - low) / 4 + 4) { ++offShare; if (where.length < 16) where.push(['share', x, y, c, value, corners, wx, wy]); break; }
+      }
+    }
+  }
+  return {checked, foreign, offShare, scale: s, where};
+})"""
+
+
+class SharpTest(unittest.TestCase):
+    """The picture at a size that is no whole multiple of the frame's, as sharp as the desktop's."""
+
+    def test_picture_sharp_at_1280_by_800(self):
+        folder = tempfile.mkdtemp(prefix="haroka-web-")
+        for path in glob.glob(os.path.join(os.environ.get("HAROKA_SHARP_SITE", SITE), "*")):
+            os.symlink(path, os.path.join(folder, os.path.basename(path)))
+        site = browser.Site(folder)
+        b = browser.Browser(width=1280, height=800)
+        try:
+            b.open(site.url + "?window")
+            b.wait_for("Haroka.screen.stats.count > 150")  # the title's picture settled
+            # The window of 1280 x 800 (1.29 times), and its screen at 1.25 device pixels a CSS
+            # pixel (1.61 times, as a laptop's screen zoomed to 125 %).
+            for ratio in (1, 1.25):
+                with self.subTest(ratio=ratio):
+                    if ratio != 1:
+                        size = b.evaluate("[innerWidth, innerHeight]")
+                        b.call("Emulation.setDeviceMetricsOverride", width=size[0], height=size[1],
+                               deviceScaleFactor=ratio, mobile=False)
+                        time.sleep(0.5)
+                    # The title's picture above its ticker stands still: read it, the page, it again.
+                    rows = TICKER[1] - 8
+                    before = b.canvas()[1][:rows * 640 * 3]
+                    png = b.call("Page.captureScreenshot", format="png")["data"]
+                    self.assertEqual(before, b.canvas()[1][:rows * 640 * 3], "the title's picture moved")
+                    os.makedirs(ARTIFACTS, exist_ok=True)
+                    with open(os.path.join(ARTIFACTS, "sharp-1280x800-%s.png" % ratio), "wb") as f:
+                        f.write(base64.b64decode(png))
+                    found = b.evaluate("%s(%s, %d)" % (SHARP_CHECK, json.dumps(png), rows))
+                    self.assertGreater(found["scale"], 1.1)
+                    self.assertLess(found["scale"], 2)
+                    self.assertGreater(found["checked"], 400000, found)
+                    self.assertEqual((0, 0), (found["foreign"], found["offShare"]), json.dumps(found))
+        finally:
+            b.close()
+            site.close()
+            shutil.rmtree(folder, ignore_errors=True)
 
 
 class DamagedSiteTest(unittest.TestCase):
@@ -560,6 +763,17 @@ class PhoneTest(unittest.TestCase):
                 elif box["id"] not in ("pad-giveup", "pad-settings"):
                     # Up, Down, X and Z sit beside the picture, not over it.
                     self.assertTrue(box["right"] <= picture_left or box["left"] >= width - picture_left, box)
+        if not landscape:
+            # Held upright, the keys use the height under the picture: the room above them (under
+            # Settings and Give up) and below them (over the bar) is shared alike, neither a band
+            # of more than a tenth of the screen.
+            keys = [box for box in boxes if box["id"] in ("pad-up", "pad-down", "pad-x", "pad-z")]
+            corner = max(box["bottom"] for box in boxes if box["id"] in ("pad-giveup", "pad-settings"))
+            bar = b.evaluate("document.getElementById('bar').getBoundingClientRect().top")
+            above = min(box["top"] for box in keys) - corner
+            below = bar - max(box["bottom"] for box in keys)
+            self.assertLessEqual(max(above, below), height / 10, (above, below))
+            self.assertLessEqual(abs(above - below), 24, (above, below))
         # Keys stand apart: 8 px at least between any two.
         for i, a in enumerate(boxes):
             for c in boxes[i + 1:]:
@@ -593,6 +807,15 @@ class PhoneTest(unittest.TestCase):
         b.wait_for("Haroka.screen.stats.count > 40")
         _, title = b.canvas()
         b.screenshot(os.path.join(ARTIFACTS, "phone-%s-title.png" % name))
+        # The settings screen by touch lists the touch pad's buttons and its help (looked at in
+        # phone-*-settings.png); the pad's X goes back to the title.
+        b.tap("#pad-settings", hold=0.1)
+        time.sleep(0.8)
+        _, settings = b.canvas()
+        b.screenshot(os.path.join(ARTIFACTS, "phone-%s-settings.png" % name))
+        self.assertNotEqual(title, settings)
+        b.tap("#pad-x", hold=0.1)
+        time.sleep(0.8)
         # A short tap of Z starts the run, as the Z key does.
         b.tap("#pad-z", hold=0.03)
         b.wait_for("Haroka.screen.stats.count > 80")

@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     PictureDirs dirs{src + "/art", out + "/img"};
-    bool ok = MakeSheets(dirs) && MakeCaveWalls(dirs) && MakeBanners(dirs) && MakeScreens(dirs) && MakeGlyphAtlas(out);
+    bool ok = MakeSheets(dirs) && MakeCaveWalls(dirs) && MakeBanners(dirs) && MakeScreens(dirs) && MakePadButtons(dirs) && MakeGlyphAtlas(out);
     for (const SoundJob& job : kMusic) {
         if (!ok) break;
         Rendering r = RenderScore(src + "/" + job.source);

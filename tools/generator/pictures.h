@@ -16,6 +16,7 @@ bool MakeSheets(const PictureDirs& d);     // the nine creature sheets, battery 
 bool MakeCaveWalls(const PictureDirs& d);  // map.bmp (six wall rings) and hikari.bmp (the exit)
 bool MakeBanners(const PictureDirs& d);    // ready.bmp and gameover.bmp
 bool MakeScreens(const PictureDirs& d);    // haroka.png, gameend.png, bestend.png
+bool MakePadButtons(const PictureDirs& d);  // padbuttons.bmp: the pads' face buttons
 
 // Shared by the makers above.
 constexpr int kWallW = 320, kWallH = 240;  // one wall ring cell

@@ -705,6 +705,10 @@ int GfxSetBrightness(int r, int g, int b) {
     return 0;
 }
 
+int GfxTextWidth(const char* text) {
+    return text != nullptr ? Utf8Width(text) : 0;
+}
+
 int GfxDrawText(int x, int y, int color, const char* format, ...) {
     if (format == nullptr) return -1;
     va_list args;

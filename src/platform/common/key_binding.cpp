@@ -24,6 +24,8 @@ Binding binding = {kBindableActions,
                    {kKeyUp, kKeyDown, kKeyZ, kKeyX, kKeyTab},
                    {kNone, kNone, kPadSouth, kPadEast, kPadBack}};
 
+int lastInput = kInputKeyboard;   // kInput*: where the last press came from
+unsigned char lastRaw[256] = {};  // the raw table of the previous MarkLastInput
 // Going faster as a toggle: a press of the faster action holds its game key down until the
 // next press, or while the stop action is down.
 enum { kFasterAction = 0, kStopAction = 1 };
@@ -97,4 +99,14 @@ void ApplyKeyBinding(const unsigned char raw[256], unsigned char out[256]) {
     if (!ButtonBound(kPadNorth) && raw[kPadButtonKeys + kPadNorth] != 0) out[kKeyF1] = 1;
     if (!ButtonBound(kPadWest) && raw[kPadButtonKeys + kPadWest] != 0) out[kKeyF2] = 1;
     if (!ButtonBound(kPadRightShoulder) && raw[kPadButtonKeys + kPadRightShoulder] != 0) out[kKeyF3] = 1;
+}
+
+void MarkLastInput(unsigned char raw[256], int padKind) {
+    for (int code = 1; code < 256; ++code) {
+        const bool mark = code >= kLastInputKeys && code < kLastInputKeys + kInputKinds - 1;
+        if (mark || raw[code] == 0 || lastRaw[code] != 0) continue;
+        lastInput = code >= kPadButtonKeys ? padKind : kInputKeyboard;
+    }
+    std::memcpy(lastRaw, raw, sizeof lastRaw);
+    for (int k = 1; k < kInputKinds; ++k) raw[kLastInputKeys + k - 1] = lastInput == k ? 1 : 0;
 }

@@ -20,3 +20,8 @@ void SetFasterToggle(int toggle);
 
 // The game's table from the raw one.
 void ApplyKeyBinding(const unsigned char raw[256], unsigned char out[256]);
+
+// Sets the last input's key in `raw` (kLastInputKeys in platform.h): `padKind` once a pad
+// button or fixed press has gone down since the last call, the keyboard once a key has, else as
+// it was (the keyboard at first).
+void MarkLastInput(unsigned char raw[256], int padKind);

@@ -6,7 +6,9 @@
 //
 // Header:
 //   8 bytes  tag "HAROKAJ\x1a"
-//   1 byte   format version (kJournalVersion)
+//   1 byte   format version (kJournalVersion; version 1, still read, is the same but for the
+//            help lines, which then always read as with the game's own keys, and for the keys
+//            of where the last input came from, 0x59..0x5C, which no version 1 journal holds)
 //   1 byte   what the journal holds (kHoldsAll and kHoldsLanguage; kHoldsAll alone in journals
 //            made before the language was recorded, which were all played in Japanese)
 //   1 byte   length n of the game's version text, 1..kMaxGameVersionBytes
@@ -41,7 +43,8 @@
 
 enum {
     kJournalTagBytes = 8,
-    kJournalVersion = 1,
+    kJournalVersion = 2,
+    kOldestJournalVersion = 1,  // the oldest format read
     kMaxGameVersionBytes = 32,
 
     // What a journal holds (header byte 10).

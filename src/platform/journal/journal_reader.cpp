@@ -70,8 +70,9 @@ int JournalReadHeader(JournalReader* r) {
     if (std::memcmp(fixed, kJournalTag, kJournalTagBytes) != 0) return Fail(r, "not a journal of this game");
     r->version = fixed[kJournalTagBytes];
     r->holds = fixed[kJournalTagBytes + 1];
-    if (r->version != kJournalVersion) {
-        return Fail(r, "journal format version %d; this game reads version %d", r->version, kJournalVersion);
+    if (r->version < kOldestJournalVersion || r->version > kJournalVersion) {
+        return Fail(r, "journal format version %d; this game reads versions %d to %d", r->version,
+                    kOldestJournalVersion, kJournalVersion);
     }
     if (r->holds != kHoldsAll && r->holds != (kHoldsAll | kHoldsLanguage) &&
         r->holds != (kHoldsAll | kHoldsLanguage | kHoldsSettings)) {

@@ -493,6 +493,10 @@ void SysJournalLimit(std::int64_t bytes) {
     recordLimit = bytes > 0 ? bytes : 0;
 }
 
+int SysJournalHintsAsOfOld() {
+    return (mode == kJournalReplay || mode == kJournalCheck) && reader.version < 2 ? 1 : 0;
+}
+
 const char* SysJournalLanguage() {
     return mode == kJournalReplay || mode == kJournalCheck ? reader.language : runLanguage;
 }

@@ -320,6 +320,7 @@ static bool BeginGame(const char* journal, int mode, bool atRecords) {
         }
         const int recorded = FindLanguage(SysJournalLanguage());
         game.program.language = static_cast<Language>(recorded < 0 ? 0 : recorded);
+        game.program.hintsAsOfOld = static_cast<Flag>(SysJournalHintsAsOfOld());
         int length = 0;
         const char* settings = SysJournalSettings(&length);
         ReadSettings(settings, length, &game.program.settings, nullptr, nullptr);

@@ -204,6 +204,8 @@ int SysEndedFullScreen() {
 
 void SysOfferRuns(const char*, int) {}
 
+void SysOnPutAside(SessionEndNamer) {}
+
 int SysKeysInView() {
     return 0;
 }
@@ -215,3 +217,6 @@ int SysRunAgain(const char* const*) {
 int GfxSetScaling(int) {
     return 0;  // the frontend scales the picture (its integer-scale setting)
 }
+
+// The frontend's interface of 1.14 offers a core no speech (its own reader speaks its menus only).
+void SysSay(const char*, const char*, int) {}

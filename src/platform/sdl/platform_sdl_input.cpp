@@ -130,17 +130,39 @@ void PadCloseAll() {
     }
 }
 
-// Adds the buttons of every open gamepad to the raw key table.
-static void ReadPads(unsigned char keys[256]) {
+// How the pad's face buttons are lettered, as SDL knows its type (kInput* of platform.h).
+static int PadKind(SDL_GameController* pad) {
+    switch (SDL_GameControllerGetType(pad)) {
+    case SDL_CONTROLLER_TYPE_PS3:
+    case SDL_CONTROLLER_TYPE_PS4:
+    case SDL_CONTROLLER_TYPE_PS5:
+        return kInputPadPlayStation;
+    case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_PRO:
+    case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_LEFT:
+    case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_RIGHT:
+    case SDL_CONTROLLER_TYPE_NINTENDO_SWITCH_JOYCON_PAIR:
+        return kInputPadNintendo;
+    default:
+        return kInputPadXbox;
+    }
+}
+
+// Adds the buttons of every open gamepad to the raw key table; the kind of the last pad that
+// has something down, else kInputPadXbox.
+static int ReadPads(unsigned char keys[256]) {
+    int kind = kInputPadXbox;
     for (SDL_GameController* pad : pads) {
         if (pad == nullptr) continue;
+        bool down = false;
         for (const PadMapping& m : kPadMap) {
-            if (SDL_GameControllerGetButton(pad, m.button) != 0) keys[m.key] = 1;
+            if (SDL_GameControllerGetButton(pad, m.button) != 0) keys[m.key] = 1, down = true;
         }
         const int stick = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
-        if (stick < -kStickDeadZone) keys[kActionPressKeys + 0] = 1;
-        if (stick > kStickDeadZone) keys[kActionPressKeys + 1] = 1;
+        if (stick < -kStickDeadZone) keys[kActionPressKeys + 0] = 1, down = true;
+        if (stick > kStickDeadZone) keys[kActionPressKeys + 1] = 1, down = true;
+        if (down) kind = PadKind(pad);
     }
+    return kind;
 }
 
 int DikFromScancode(int scancode) {
@@ -162,7 +184,7 @@ int InpReadKeys(unsigned char keys[256]) {
     for (const KeyMapping& k : kKeyMap) {
         if (k.scancode < count && state[k.scancode] != 0) raw[k.dik] = 1;
     }
-    ReadPads(raw);
+    MarkLastInput(raw, ReadPads(raw));
     ApplyKeyBinding(raw, keys);
     return JournalKeys(keys);
 }

@@ -45,6 +45,7 @@ void TextClose();  // releases the atlas and the converter
 // --- Sound (platform_sdl_snd.cpp) ---
 void SoundOpen();              // opens the sound output, else the silent one; never fails
 void SoundClose();             // releases every sound and the output
+void SpeechClose();            // says what waits, then ends the speech thread (SysSay starts it)
 void SoundPause(bool paused);  // pauses or resumes every voice
 
 // --- Music decoded as it plays (platform_sdl_music.cpp), on an open mixer output ---

@@ -296,6 +296,7 @@ int SysInit() {
 
 int SysEnd() {
     JournalEnd();
+    SpeechClose();
     SoundClose();
     PadCloseAll();
     GfxClose();
@@ -403,6 +404,8 @@ int SysRunAgain(const char* const* args) {
 }
 
 void SysOfferRuns(const char*, int) {}
+
+void SysOnPutAside(SessionEndNamer) {}
 
 // A replayed run plays with the recorded settings and changes none of the player's. A file that
 // cannot be kept is said once; the game plays on with the settings it has.

@@ -109,6 +109,12 @@ PAGE_CALL(int, PageLoadSettings, (char* text, int size), {
 PAGE_CALL(void, PageOfferRuns, (const char* table, int length), {
     if (typeof Haroka !== 'undefined') Haroka.runs.offer(UTF8ToString(table, length));
 })
+// The game is put aside (the page hidden): the kept session's journal (its name in the runs
+// folder) and the name it takes were the session to end now ("" to be removed), kept for the
+// next visit with the frames written so far; both "" once the game goes on.
+PAGE_CALL(void, PagePutAside, (const char* journal, const char* ended), {
+    if (typeof Haroka !== 'undefined') Haroka.runs.putAside(UTF8ToString(journal), UTF8ToString(ended));
+})
 // Opens the page again with these arguments (newline between them) once the runs are kept:
 // 1 when it will, 0 for arguments the page cannot give.
 PAGE_CALL(int, PageRunAgain, (const char* args), {
@@ -178,4 +184,13 @@ PAGE_ASYNC_CALL(double, PageWaitUntil, (double deadline, double early, double sp
     while (performance.now() < deadline) {
     }
     return timerLate;
+})
+
+// --- Narration at the player's own pace and texts spoken (speech.js) ---
+// Says a zero-ended text in a language ("ja") through the page's live region; now 1 replaces
+// what it holds.
+PAGE_CALL(void, PageSay, (const char* text, const char* language, int now), {
+    if (typeof Haroka === 'undefined') return;
+    const bytes = (p) => HEAPU8.slice(p, HEAPU8.indexOf(0, p));
+    Haroka.speech.say(bytes(text), bytes(language), now !== 0);
 })

@@ -29,13 +29,19 @@
 #include "platform/web/page_calls.h"
 #include "platform/web/platform_web_internal.h"
 
-enum { kInactiveWaitMs = 100 };
+enum {
+    kInactiveWaitMs = 100,
+    kSessionNameBytes = 96,  // a journal's name in the runs folder, its terminator included
+};
 
-static bool started = false;                   // between SysInit and SysEnd
-static bool windowed = true;                   // the chosen window mode
-static bool unpaced = false;                   // the page shows a replay without the game's waits
-static int presetAnswer = -1;                  // the question box's answer from the command line
-static char dataFolder[kAssetPathBytes] = "";  // where asset paths start; empty: the working directory
+static bool started = false;                     // between SysInit and SysEnd
+static bool windowed = true;                     // the chosen window mode
+static bool unpaced = false;                     // the page shows a replay without the game's waits
+static int presetAnswer = -1;                    // the question box's answer from the command line
+static char dataFolder[kAssetPathBytes] = "";    // where asset paths start; empty: the working directory
+static SessionEndNamer putAsideNamer = nullptr;  // names the kept session's journal as if it ended now
+
+extern "C" int HarokaPutAside();
 
 bool ReadAssetFile(const char* path, std::int64_t maxBytes, std::vector<unsigned char>* bytes) {
     if (path == nullptr) return false;
@@ -170,9 +176,11 @@ int ProcessMessage() {
     if (JournalHeadless()) return JournalClosed(0);
     PageFrame();
     if (PageInactive() != 0) {
+        const bool named = HarokaPutAside() != 0;
         SoundPause(true);
         while (PageInactive() != 0) WaitMs(kInactiveWaitMs);
         SoundPause(false);
+        if (named) PagePutAside("", "");
     }
     return JournalClosed(0);
 }
@@ -208,6 +216,23 @@ void SysOfferRuns(const char* table, int length) {
     if (table != nullptr && length >= 0 && !JournalHeadless()) PageOfferRuns(table, length);
 }
 
+void SysOnPutAside(SessionEndNamer namer) {
+    putAsideNamer = namer;
+}
+
+// Put aside, the page may be closed before it comes back (most tabs end so): the page keeps the
+// name the journal would take now, beside the frames written so far, for the next visit. The
+// page calls this itself as it is hidden (pagehide, visibilitychange), since the game's loop
+// may get no other turn before the tab goes; the game, waiting, is between two frames. 1 when
+// a name was given.
+extern "C" EMSCRIPTEN_KEEPALIVE int HarokaPutAside() {
+    char journal[kSessionNameBytes], ended[kSessionNameBytes];
+    if (!started || putAsideNamer == nullptr || putAsideNamer(journal, sizeof journal, ended, sizeof ended) != 0)
+        return 0;
+    PagePutAside(journal, ended);
+    return 1;
+}
+
 // The page opens itself again with the arguments (the program's name left out), once this game
 // has ended: the game returns at once.
 // The page's key bar names every key beside the picture.
@@ -237,6 +262,12 @@ int SysSaveSettings(const char* text, int length) {
 
 int SysLoadSettings(char* text, int size) {
     return text == nullptr || size <= 0 ? 0 : PageLoadSettings(text, size);
+}
+
+// The player's screen reader reads the page's live region; nothing is said while a journal is checked.
+void SysSay(const char* text, const char* language, int when) {
+    if (text == nullptr || language == nullptr || JournalHeadless()) return;
+    PageSay(text, language, when == kSayNow ? 1 : 0);
 }
 
 // The page enlarges the canvas itself: whole pixels asks it for whole multiples only.

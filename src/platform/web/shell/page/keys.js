@@ -36,11 +36,23 @@ const kKeptFromBrowser = new Set(['Tab', 'ArrowUp', 'ArrowDown', 'ArrowLeft', 'A
 const kPadButtons = [[0, 0xF0], [1, 0xF1], [2, 0xF2], [3, 0xF3], [8, 0xF4], [16, 0xF5], [10, 0xF7], [11, 0xF8],
                      [4, 0xF9], [5, 0xFA], [12, 0xFB], [13, 0xFC], [9, 0xFD]];
 const kStickDeadZone = 8000 / 32767;  // a left stick tilted less (a quarter) is at rest, as on the desktop
+// Where the last input came from, read by the game as one key: 0x59 the touch pad, then a pad
+// lettered A B X Y, one of cross circle square triangle, one lettered B A Y X by place.
+const kLastInputKeys = 0x59;
+const kInputTouch = 1, kInputPadXbox = 2, kInputPadPlayStation = 3, kInputPadNintendo = 4;
+
+// How a gamepad's face buttons are lettered, from the maker's USB number in its id.
+function padKind(id) {
+  if (/054c/i.test(id)) return kInputPadPlayStation;
+  if (/057e/i.test(id)) return kInputPadNintendo;
+  return kInputPadXbox;
+}
 
 Haroka.keys = {
   held: new Uint8Array(256),  // held on the keyboard, by scan code
   focused: true,              // the page has the focus
   padConnected: false,        // a gamepad has connected since the page opened
+  lastPad: 0,                 // the kind of pad last used (kInputPad*), 0 once a key is pressed
 
   release() {
     this.held.fill(0);
@@ -52,8 +64,7 @@ Haroka.keys = {
   read(out) {
     out.set(this.held);
     Haroka.pad.read(out);
-    if (!this.padConnected || !navigator.getGamepads) return;
-    for (const pad of navigator.getGamepads()) {
+    for (const pad of this.padConnected && navigator.getGamepads ? navigator.getGamepads() : []) {
       if (!pad) continue;
       let used = false;
       for (const [button, code] of kPadButtons) {
@@ -61,8 +72,10 @@ Haroka.keys = {
       }
       if (pad.axes.length > 1 && pad.axes[1] < -kStickDeadZone) out[0xFB] = 1, used = true;
       if (pad.axes.length > 1 && pad.axes[1] > kStickDeadZone) out[0xFC] = 1, used = true;
-      if (used) Haroka.pad.show(false);
+      if (used) Haroka.pad.show(false), this.lastPad = padKind(pad.id);
     }
+    const kind = Haroka.pad.shown ? kInputTouch : this.lastPad;
+    if (kind > 0) out[kLastInputKeys + kind - 1] = 1;
   },
 
   // Alt+Enter is the page's (full screen); no key reaches the game while a box or the
@@ -74,7 +87,7 @@ Haroka.keys = {
       return;
     }
     const code = kScanCodes[event.code];
-    if (down && code !== undefined) Haroka.pad.show(false);
+    if (down && code !== undefined) Haroka.pad.show(false), this.lastPad = 0;
     if (code === undefined || !Haroka.element('ended').hidden || Haroka.element('question').open ||
         Haroka.element('runs').open) return;
     this.held[code] = down ? 1 : 0;

@@ -19,12 +19,13 @@ const kWatchable = /^(runs\/)?[A-Za-z0-9_.-]+\.hj$/;
 const kRecordName = 'クリアデータ.txt';
 const kRecordStore = 'haroka.clearRecord';
 const kSettingsStore = 'haroka.settings';
+const kPutAsideStore = 'haroka.putAside';  // the journal of a session put aside, and its name were it to end
 
 Haroka.runs = {
   mounted: false,
   syncing: false,
   waiting: [],  // resolves of keep() calls waiting for the next writing out
-  runs: [],     // [{file, line}], newest first
+  runs: [],     // [{file, end, figures: [TIME, HP, shields], date, names}], newest first
   timer: 0,
 
   // Before the game starts (from preInit, as its files download): the folder as the browser kept
@@ -63,6 +64,7 @@ Haroka.runs = {
           }
           try {
             this.restoreEntries(entries);
+            this.namePutAside();
           } finally {
             finish(null);  // the game starts whatever the store held
           }
@@ -108,6 +110,66 @@ Haroka.runs = {
         this.damaged.add(path);
         console.warn('haroka: ' + path + ': damaged in the browser\'s storage (' + fault + '), skipped');
       }
+    }
+  },
+
+  // The game is put aside (the page hidden, its list open, the focus elsewhere): the page may be
+  // closed before it comes back, as most tabs end, without the game's end to name its journal.
+  // The name the end would give is kept (journal "" once the game goes on), and the frames
+  // written so far are written out: the next visit names the journal so (namePutAside).
+  putAside(journal, ended) {
+    try {
+      if (journal) {
+        localStorage.setItem(kPutAsideStore, JSON.stringify({journal, ended}));
+      } else {
+        localStorage.removeItem(kPutAsideStore);
+      }
+    } catch (e) {
+      return;  // storage refused (private browsing): the journal stays unfinished
+    }
+    if (!journal) return;
+    this.keepAtOnce(kRunsFolder + '/' + journal);
+    this.keep();
+  },
+
+  // A file of the folder written to the browser's storage in a transaction begun at once and
+  // committed at once: a tab that closes gives the writing out (keep) no time to compare the
+  // folder with the store, but a transaction the page has committed is the browser's to finish.
+  keepAtOnce(path) {
+    const db = this.mounted && IDBFS.dbs && IDBFS.dbs[kDataHome];
+    if (!db) return;
+    try {
+      const info = FS.stat(path);
+      const store = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite').objectStore(IDBFS.DB_STORE_NAME);
+      store.put({timestamp: info.mtime, mode: info.mode, contents: FS.readFile(path)}, path);
+      if (store.transaction.commit) store.transaction.commit();
+    } catch (error) {
+      console.warn('haroka: ' + path + ': cannot be kept at once (' + error.message + ')');
+    }
+  },
+
+  // Before the game starts: a journal left put aside is named as its end would have named it
+  // (removed when no run began in its session), as the desktop's end does at exit.
+  namePutAside() {
+    let note = null;
+    try {
+      note = JSON.parse(localStorage.getItem(kPutAsideStore) || 'null');
+      localStorage.removeItem(kPutAsideStore);
+    } catch (e) {
+      return;
+    }
+    const name = /^[0-9]{8}-[0-9]{6}(_[a-z0-9_-]+)?\.hj$/;
+    if (!note || !name.test(String(note.journal)) || (note.ended !== '' && !name.test(String(note.ended)))) return;
+    const from = kRunsFolder + '/' + note.journal;
+    try {
+      if (!FS.analyzePath(from).exists) return;
+      if (note.ended === '') {
+        FS.unlink(from);
+      } else if (!FS.analyzePath(kRunsFolder + '/' + note.ended).exists) {
+        FS.rename(from, kRunsFolder + '/' + note.ended);
+      }
+    } catch (error) {
+      console.warn('haroka: ' + from + ': cannot be named after its run (' + error.message + ')');
     }
   },
 
@@ -170,42 +232,84 @@ Haroka.runs = {
     });
   },
 
-  // The game's table: the heading after a tab, then "journal<TAB>line" a run.
+  // The game's list, as its records screen shows it (FormatKeptRunsTable): its texts ("title",
+  // "best", "latest", "none"), each ending's best ("ending") and every run newest first ("run"),
+  // a line each, the fields after tabs. A run's fields: journal, ending by name, TIME, HP,
+  // shields, date, the names that pick it; an ending never reached has no journal.
   offer(table) {
-    const lines = table.split('\n').filter((line) => line.includes('\t'));
-    const heading = lines.length > 0 ? lines.shift().split('\t')[1] : '';
-    this.runs = lines.map((line) => {
-      const tab = line.indexOf('\t');
-      return {file: line.slice(0, tab), line: line.slice(tab + 1)};
-    });
-    Haroka.element('runs-heading').textContent = heading;
+    const said = {};
+    const endings = [];
+    const runs = [];
+    for (const line of table.split('\n')) {
+      const [kind, ...fields] = line.split('\t');
+      if (kind === 'ending' || kind === 'run') {
+        const [file, end, time, hp, shields, date, names] = fields;
+        (kind === 'ending' ? endings : runs).push({
+          file, end, date: date || '', names: names || '',
+          figures: [time, hp, shields].map((f) => (f || '').trim()),
+        });
+      } else if (kind) {
+        said[kind] = fields.join('\t');
+      }
+    }
+    this.said = said;
+    this.endings = endings;
+    this.runs = runs;
     this.render();
     if (!this.timer) this.timer = setInterval(() => this.keep(), kKeepEveryMs);
   },
 
+  said: {},
+  endings: [],
+
+  // Two lists as on the records screen: each ending's best, then the latest runs; a run with
+  // its buttons, Watch and Save.
   render() {
     const texts = Haroka.texts.words;
     const list = Haroka.element('runs-list');
     list.replaceChildren();
-    for (const run of this.runs) {
+    const heading = (text) => {
       const row = document.createElement('tr');
+      const cell = document.createElement('th');
+      cell.colSpan = 7;
+      cell.textContent = text;
+      row.append(cell);
+      list.append(row);
+    };
+    const line = (run) => {
+      const row = document.createElement('tr');
+      if (run.file) row.title = run.file;
+      // An ending not reached yet says so across the figures, as the screen does.
+      const cells = run.file ? [[run.end, 'end', 1], ...run.figures.map((f) => [f, 'figure', 1]), [run.date, 'date', 1]]
+                             : [[run.end, 'end', 1], [run.figures[0], 'figure', 4]];
+      for (const [text, kind, span] of cells) {
+        const cell = document.createElement('td');
+        cell.className = kind;
+        cell.colSpan = span;
+        cell.textContent = text || '';
+        row.append(cell);
+      }
       for (const [label, act] of [[texts.runsWatch, () => this.watch('runs/' + run.file)],
                                   [texts.runsSave, () => this.save(run.file)]]) {
         const cell = document.createElement('td');
-        const button = document.createElement('button');
-        button.textContent = label;
-        button.onclick = act;
-        cell.append(button);
+        if (run.file) {
+          const button = document.createElement('button');
+          button.textContent = label;
+          button.onclick = act;
+          cell.append(button);
+        }
         row.append(cell);
       }
-      const line = document.createElement('td');
-      line.className = 'line';
-      line.textContent = run.line;
-      row.append(line);
       list.append(row);
-    }
+    };
+    if (this.said.title) Haroka.element('runs-title').textContent = this.said.title;
+    heading(this.said.best || '');
+    this.endings.forEach(line);
+    heading(this.said.latest || '');
+    this.runs.forEach(line);
+    Haroka.element('runs-empty').textContent = this.said.none || texts.runsEmpty;
     Haroka.element('runs-empty').hidden = this.runs.length > 0;
-    Haroka.element('runs-table').hidden = this.runs.length === 0;
+    Haroka.element('runs-table').hidden = this.endings.length === 0 && this.runs.length === 0;
   },
 
   show() {
@@ -324,8 +428,20 @@ Haroka.runs = {
     file.onchange = () => {
       if (file.files.length > 0) file.files[0].arrayBuffer().then((bytes) => this.open(new Uint8Array(bytes)));
     };
-    addEventListener('visibilitychange', () => { if (document.hidden) this.keep(); });
-    addEventListener('pagehide', () => this.keep());
+    // Hidden, the page may never come back: the game names its journal now (putAside).
+    const hide = () => {
+      try {
+        if (typeof Module !== 'undefined' && Module._HarokaPutAside) Module._HarokaPutAside();
+      } catch (e) {
+        console.warn('haroka: the session cannot be named as it is put aside (' + e.message + ')');
+      }
+      this.keep();
+    };
+    addEventListener('visibilitychange', () => {
+      if (document.hidden) hide();
+      else this.putAside('', '');
+    });
+    addEventListener('pagehide', hide);
     this.restoreRecord();
   },
 };

@@ -31,13 +31,16 @@ const kPageTexts = {
     runsSave: '保存',
     runsOpen: 'ジャーナルを開く…',
     runsClose: '閉じる',
+    // Narration at the player's own pace and texts spoken: the touch pad's names.
+    padUp: '加速',
+    padDown: '停止',
   },
   en: {
     title: 'Haroka',
     loading: 'Loading…',
     ended: 'The game has ended.',
     again: 'Play again',
-    keys: 'Z attack, start · X shield · ↑ faster · ↓ stop · Tab give up · F1 settings · F2 runs · M mute · Esc quit',
+    keys: 'Z attack, start · X shield · ↑ faster · ↓ stop · Tab give up · F1 settings · F2 records · M mute · Esc quit',
     record: 'Save the clear record (クリアデータ.txt)',
     fullscreen: 'Full screen',
     padShield: 'shield',
@@ -47,12 +50,15 @@ const kPageTexts = {
     padSettings: 'Settings',
     update: 'A new version is ready.',
     updateNow: 'Start the new version',
-    runs: 'Runs',
-    runsEmpty: 'No runs kept yet.',
+    runs: 'Records',
+    runsEmpty: 'No records yet.',
     runsWatch: 'Watch',
     runsSave: 'Save',
     runsOpen: 'Open a journal…',
     runsClose: 'Close',
+    // Narration at the player's own pace and texts spoken: the touch pad's names.
+    padUp: 'faster',
+    padDown: 'stop',
   },
   zh: {
     title: 'Haroka',
@@ -75,6 +81,9 @@ const kPageTexts = {
     runsSave: '保存',
     runsOpen: '打开日志…',
     runsClose: '关闭',
+    // Narration at the player's own pace and texts spoken: the touch pad's names.
+    padUp: '加速',
+    padDown: '停止',
   },
   ru: {
     title: 'Haroka',
@@ -97,6 +106,9 @@ const kPageTexts = {
     runsSave: 'Сохранить',
     runsOpen: 'Открыть журнал…',
     runsClose: 'Закрыть',
+    // Narration at the player's own pace and texts spoken: the touch pad's names.
+    padUp: 'быстрее',
+    padDown: 'стоп',
   },
   es: {
     title: 'Haroka',
@@ -119,6 +131,9 @@ const kPageTexts = {
     runsSave: 'Guardar',
     runsOpen: 'Abrir un diario…',
     runsClose: 'Cerrar',
+    // Narration at the player's own pace and texts spoken: the touch pad's names.
+    padUp: 'más rápido',
+    padDown: 'parar',
   },
   pt: {
     title: 'Haroka',
@@ -141,6 +156,9 @@ const kPageTexts = {
     runsSave: 'Salvar',
     runsOpen: 'Abrir um diário…',
     runsClose: 'Fechar',
+    // Narration at the player's own pace and texts spoken: the touch pad's names.
+    padUp: 'acelerar',
+    padDown: 'parar',
   },
   de: {
     title: 'Haroka',
@@ -163,6 +181,9 @@ const kPageTexts = {
     runsSave: 'Speichern',
     runsOpen: 'Aufzeichnung öffnen…',
     runsClose: 'Schließen',
+    // Narration at the player's own pace and texts spoken: the touch pad's names.
+    padUp: 'schneller',
+    padDown: 'anhalten',
   },
   fr: {
     title: 'Haroka',
@@ -185,6 +206,9 @@ const kPageTexts = {
     runsSave: 'Enregistrer',
     runsOpen: 'Ouvrir un journal…',
     runsClose: 'Fermer',
+    // Narration at the player's own pace and texts spoken: the touch pad's names.
+    padUp: 'accélérer',
+    padDown: 's\'arrêter',
   },
   pl: {
     title: 'Haroka',
@@ -207,6 +231,9 @@ const kPageTexts = {
     runsSave: 'Zapisz',
     runsOpen: 'Otwórz dziennik…',
     runsClose: 'Zamknij',
+    // Narration at the player's own pace and texts spoken: the touch pad's names.
+    padUp: 'szybciej',
+    padDown: 'stop',
   },
   ko: {
     title: 'Haroka',
@@ -229,6 +256,9 @@ const kPageTexts = {
     runsSave: '저장',
     runsOpen: '저널 열기…',
     runsClose: '닫기',
+    // Narration at the player's own pace and texts spoken: the touch pad's names.
+    padUp: '가속',
+    padDown: '정지',
   },
 };
 
@@ -292,7 +322,7 @@ Haroka.texts = {
   put('#update p', texts.update);
   put('#update-now', texts.updateNow);
   put('#runs-button', texts.runs);
-  put('#runs h1', texts.runs);
+  put('#runs-title', texts.runs);
   put('#runs-empty', texts.runsEmpty);
   put('#runs-open', texts.runsOpen);
   put('#runs-close', texts.runsClose);
