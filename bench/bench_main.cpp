@@ -370,8 +370,9 @@ static double CpuSeconds() {
 // Runs `frames` frames exactly as the game's loop does, pacing included: the title as the
 // game starts, or the heaviest corridor set up again before every frame. Returns frames per
 // second; fills the frame periods and the processor's share of one core.
-static double RealLoop(bool heavy, int frames, Samples& period, double* cpuShare) {
+static double RealLoop(bool heavy, int frames, Samples& period, double* cpuShare, int gameSpeed = kFullSpeed) {
     std::memcpy(&game, &loaded, sizeof game);
+    const int periodMs = FramePeriodMs(gameSpeed);  // the heaviest frame is set up from `loaded` each time
     Reserve(period, frames);
     const double cpu0 = CpuSeconds();
     const double start = NowMs();
@@ -384,7 +385,7 @@ static double RealLoop(bool heavy, int frames, Samples& period, double* cpuShare
         StepFrame();
         const int stamp = SysGetTimeMs();
         GfxFlip();
-        SysWaitSince(stamp, kFrameMs);
+        SysWaitSince(stamp, periodMs);
         const double now = NowMs();
         period.ms.push_back(now - last);
         last = now;
@@ -406,8 +407,15 @@ static void BenchRealLoop() {
     PrintHeader();
     PrintRow("frame period, title", title);
     PrintRow("frame period, heaviest corridor", heavy);
-    std::printf("  heaviest corridor: %.2f frames per second (ceiling %.1f for %d ms)\n", summary.loopFps,
-                1000.0 / kFrameMs, kFrameMs);
+    // At half game speed only the wait between frames grows: 34 ms.
+    Samples slow;
+    double cpuSlow = 0;
+    const double slowFps = RealLoop(true, frames / 2, slow, &cpuSlow, kSlowestSpeed);
+    PrintRow("frame period, heaviest, 50 % game speed", slow);
+    std::printf("  heaviest corridor: %.2f frames per second (ceiling %.1f for %d ms); at 50 %% game speed %.2f "
+                "(ceiling %.1f for %d ms)\n",
+                summary.loopFps, 1000.0 / kFrameMs, kFrameMs, slowFps, 1000.0 / FramePeriodMs(kSlowestSpeed),
+                FramePeriodMs(kSlowestSpeed));
     std::printf("  processor: %.1f%% of one core on the title, %.1f%% in the heaviest corridor\n",
                 100 * summary.cpuTitle, 100 * summary.cpuHeavy);
 }

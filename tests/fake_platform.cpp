@@ -152,6 +152,10 @@ int GfxTextWidth(const char* text) {
     return text != nullptr ? Utf8Width(text) : 0;  // measured as the game's font measures it
 }
 
+int InpSetFasterToggle(int toggle) {
+    return Record("InpSetFasterToggle", {toggle});
+}
+
 int GfxSetScaling(int wholePixels) {
     Record("GfxSetScaling", {wholePixels});
     return 0;

@@ -87,8 +87,19 @@ int StepFrame() {
     const bool keysTaken = scene != nullptr && scene->takesEveryKey != nullptr && scene->takesEveryKey();
     if (KeyNewlyPressed(kKeyM) && !keysTaken) ToggleMute();
     if (UpdateScene() == -1) return -1;
+    // Going faster as a toggle holds only in a run: elsewhere Up chooses lines.
+    const Flag latching = game.scene.id == SceneId::Playing && game.program.settings.fasterToggle ? 1 : 0;
+    if (latching != game.input.fasterLatching) {
+        game.input.fasterLatching = latching;
+        InpSetFasterToggle(latching);
+    }
     std::memcpy(game.input.prevKeys, game.input.keys, sizeof game.input.prevKeys);
     return 0;
+}
+
+int FramePeriodMs(int gameSpeed) {
+    if (gameSpeed < kSlowestSpeed || gameSpeed > kFullSpeed) gameSpeed = kFullSpeed;
+    return (kFrameMs * kFullSpeed + gameSpeed / 2) / gameSpeed;
 }
 
 // The stamp is taken before the flip, which composes and presents the frame inside the 17 ms it
@@ -100,7 +111,7 @@ int RunFrame() {
     if (StepFrame() != 0) return -1;
     const int stamp = SysGetTimeMs();
     GfxFlip();
-    SysWaitSince(stamp, kFrameMs);
+    SysWaitSince(stamp, FramePeriodMs(game.program.settings.gameSpeed));
     return 0;
 }
 

@@ -13,7 +13,11 @@ int RunGame(bool atRecords = false);
 int StartGame(bool atRecords);
 int RunFrame();
 
-enum { kFrameMs = 17 };  // the frame loop's pacing: a frame every 17 ms
+enum { kFrameMs = 17 };  // the frame loop's pacing at full speed: a frame every 17 ms
+
+// The wait between frames at a game speed (percent, 50..100): 17 ms at full speed, 17 ms x 100
+// / speed to the nearest millisecond (24 ms at 70 %, 34 ms at 50 %). Every frame runs as at full speed.
+int FramePeriodMs(int gameSpeed);
 
 // The dispatcher, the one place where scenes change: runs the update of the scene that scene.id
 // names, and once more when that update hands the frame to the scene it set (SceneStep::RunNow),

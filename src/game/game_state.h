@@ -52,6 +52,9 @@ enum Action {
 };
 
 enum {
+    kFullSpeed = 100,          // game speed: every frame after 17 ms
+    kSlowestSpeed = 50,        // the slowest game speed, a frame after 34 ms
+    kSpeedStep = 10,           // game speeds go 100, 90 .. 50
     kMaxVolume = 10,           // volumes are 0..10; 10 is the sound as recorded
     kNoButton = 0xFF,          // an action that no pad button presses
     kSavedLanguageAuto = -1,   // no language chosen: the command line or the environment decides
@@ -75,6 +78,9 @@ struct Settings {
     // Narration at the player's own pace and texts spoken.
     Flag narrationPace;  // each narration shown whole, a sentence to a line or more, held until Z
     Flag speech;         // texts spoken: the question, the narrations, the chosen line, a run's end
+    // Game speed and going faster.
+    std::int32_t gameSpeed;  // percent of full speed, kFullSpeed down to kSlowestSpeed in kSpeedStep
+    Flag fasterToggle;       // a press of the faster action holds it until the next press or stop
 };
 
 // The scene that the main loop runs.
@@ -172,6 +178,7 @@ struct RunState {
     Flag shieldActive = 0;                          // a shield is in effect
     std::int32_t shieldFrame = 0;                   // shield icon frame, 0..4 (4 hides it)
     std::int32_t shields = kMaxShields;             // shields left, 0..3
+    std::int32_t gameSpeed = kFullSpeed;            // the game speed the run is played at, 50..100 percent
     CaveObject caveObjects[kCaveObjectCount] = {};  // the run's foes and items, placed at its start
     BlastSlot blasts[kBlastCount] = {};             // running hit animations
 };
@@ -184,7 +191,8 @@ struct CaveState {
     RowSlot rowWindow[kWindowRows];   // rows in view, 0 = nearest
 };
 
-enum { kSettingsItems = 18 };  // lines of the settings screen
+enum { kSettingsItems = 18 };      // lines of the settings screen
+enum { kSettingsSpeedItems = 2 };  // lines after the first page's: game speed, going faster (GameTexts::speedItems)
 
 // The how-to-play screen: its topics (a name and two lines each), shown a few to a page, then
 // a page of the keys as they are bound.
@@ -226,6 +234,7 @@ struct RecordLine {
     std::int32_t year;       // the year of the day it was played (UTC); 0 unknown
     std::int32_t month;      // 1..12; 0 unknown
     std::int32_t day;        // 1..31; 0 unknown
+    std::int32_t gameSpeed;  // the game speed it was played at, 50..100 percent (0 read as 100)
 };
 
 struct RecordsScreen {
@@ -303,6 +312,7 @@ struct InputState {
     std::uint8_t keys[kKeyCount];      // this frame's key state by scan code, 1 = down
     std::uint8_t prevKeys[kKeyCount];  // the previous frame's key state
     std::int32_t lastInput;            // where the last press came from: kInput* of platform.h
+    Flag fasterLatching;               // the platform told to hold the faster action as a toggle
 };
 
 // The narration's tickers: their texts and where they stand.

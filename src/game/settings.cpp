@@ -113,6 +113,7 @@ enum class Kind {
     Volume,    // 0..kMaxVolume
     Choice,    // one of two words, 0 or 1
     Language,  // auto, or a language's code
+    Speed,     // a game speed in percent: 100, 90 .. 50
 };
 
 // One line of the file. Adding a setting is adding its field to Settings and its row here: the
@@ -121,7 +122,7 @@ struct Setting {
     const char* name;  // as the file says it
     Kind kind;
     int action;                      // Key, Button: the action whose key or button it is
-    std::int32_t Settings::*number;  // Volume, Language: the field
+    std::int32_t Settings::*number;  // Volume, Language, Speed: the field
     Flag Settings::*flag;            // Choice: the field
     const char* words[2];            // Choice: the words for 0 and 1
     int byDefault;                   // the value with no file (Key: the action's game key)
@@ -152,6 +153,9 @@ const Setting kSettings[] = {
     // Narration at the player's own pace and texts spoken.
     {"narration_pace", Kind::Choice, 0, nullptr, &Settings::narrationPace, {"off", "on"}, 0, 0},
     {"speech", Kind::Choice, 0, nullptr, &Settings::speech, {"off", "on"}, 0, 0},
+    // Game speed and going faster.
+    {"game_speed", Kind::Speed, 0, &Settings::gameSpeed, nullptr, {}, kFullSpeed, 0},
+    {"faster", Kind::Choice, 0, nullptr, &Settings::fasterToggle, {"hold", "toggle"}, 0, 0},
 };
 
 // Sets `setting` from `value`: true when the setting can take it.
@@ -195,6 +199,12 @@ bool SetOne(const Setting& setting, Settings* s, const char* value, int length) 
             }
         }
         return false;
+    case Kind::Speed: {
+        const int speed = NumberFrom(value, length, kFullSpeed);
+        if (speed < kSlowestSpeed || speed % kSpeedStep != 0) return false;
+        s->*setting.number = speed;
+        return true;
+    }
     }
     return false;
 }
@@ -210,6 +220,7 @@ void FormatOne(const Setting& setting, const Settings& s, char* out, int size) {
         word = s.buttons[setting.action] == kNoButton ? nullptr : ButtonName(s.buttons[setting.action]);
         break;
     case Kind::Volume:
+    case Kind::Speed:
         std::snprintf(out, static_cast<size_t>(size), "%d", static_cast<int>(s.*setting.number));
         return;
     case Kind::Choice:
@@ -289,6 +300,7 @@ Settings DefaultSettings() {
             break;
         case Kind::Volume:
         case Kind::Language:
+        case Kind::Speed:
             s.*setting.number = setting.byDefault;
             break;
         case Kind::Choice:
@@ -330,7 +342,8 @@ int FormatSettings(const Settings& s, char* out, int size) {
     for (const Setting& setting : kSettings) {
         if (setting.valuesNoteBefore && n < size) {
             n += std::snprintf(out + n, static_cast<size_t>(size - n),
-                               "# Volumes 0..10; on or off; scaling sharp or whole; language auto");
+                               "# Volumes 0..10; on or off; scaling sharp or whole; game speed 100, 90 .. 50;\n"
+                               "# faster hold or toggle; language auto");
             for (int l = 0; l < kLanguageCount && n < size; ++l) {
                 n += std::snprintf(out + n, static_cast<size_t>(size - n), " %s", kLanguageCodes[l]);
             }

@@ -82,6 +82,11 @@ struct GameTexts {
     // The replay notice and the mute mark, shown by the platform beside the game's frame
     const char* replayNotice;  // a journal shown: that it is a replay, and the keys that leave it
     const char* muteMark;      // the word of the mark shown while muted
+    // Game speed and going faster.
+    const char* speedItems[kSettingsSpeedItems];  // the settings lines: game speed, going faster
+    const char* speedPercent;                     // a game speed, "%d%%": the settings value and the records' mark
+    const char* speedHold;                        // going faster while the key is held
+    const char* speedToggle;                      // going faster from one press to the next (or stop)
 };
 
 // Rows of the tables, by Language: Japanese (the source), English, then any other language in

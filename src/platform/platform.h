@@ -113,6 +113,11 @@ int InpReadKeys(unsigned char keys[256]);  // key state by DirectInput scan code
 // -1 for a count above 5. Until first called, the game's keys are bound to themselves and the
 // pad's A, B and Back to Z, X and Tab.
 int InpBindKeys(const unsigned char* gameKeys, const unsigned char* keys, const unsigned char* buttons, int count);
+// 1: a press of action 0 of InpBindKeys (go faster) keeps its game key down until its next
+// press, and it is let go while action 1 (stop) is down; a key already down when this is called
+// is no press; called again with the mode in force, nothing changes. 0 (the default): down
+// while pressed. 0 on success.
+int InpSetFasterToggle(int toggle);
 
 // --- Graphics ---
 int GfxSetTarget(int screen);                     // kBackBuffer selects the back buffer

@@ -11,12 +11,22 @@ static bool BetterOfEnding(const RunEntry& a, const RunEntry& b) {
     return EarlierRun(a, b);
 }
 
-int BestOfEnding(const RunEntry* runs, int count, RunEnd ending) {
+// The best run of an ending among the runs at full speed, or among the assisted ones.
+static int BestOfPace(const RunEntry* runs, int count, RunEnd ending, bool assisted) {
     int best = -1;
     for (int i = 0; i < count; ++i) {
-        if (runs[i].end == ending && (best < 0 || BetterOfEnding(runs[i], runs[best]))) best = i;
+        if (runs[i].end != ending || IsRunAssisted(runs[i]) != assisted) continue;
+        if (best < 0 || BetterOfEnding(runs[i], runs[best])) best = i;
     }
     return best;
+}
+
+int BestOfEnding(const RunEntry* runs, int count, RunEnd ending) {
+    return BestOfPace(runs, count, ending, false);
+}
+
+int BestAssistedOfEnding(const RunEntry* runs, int count, RunEnd ending) {
+    return BestOfPace(runs, count, ending, true);
 }
 
 int BestRun(const RunEntry* runs, int count) {
@@ -27,7 +37,7 @@ int BestRun(const RunEntry* runs, int count) {
     int best = -1;
     for (int i = 0; i < count; ++i) {
         const RunEntry& r = runs[i];
-        if (r.end == RunEnd::Unfinished) continue;
+        if (r.end == RunEnd::Unfinished || IsRunAssisted(r)) continue;
         if (best < 0) {
             best = i;
             continue;
@@ -39,11 +49,15 @@ int BestRun(const RunEntry* runs, int count) {
 }
 
 void KeepRuns(const RunEntry* runs, int count, std::int64_t budget, Flag* keep) {
-    int claims[1 + kEndingCount + kKeptLastRuns];
+    int claims[1 + 2 * kEndingCount + kKeptLastRuns];
     int claimCount = 0;
     if (count > 0) claims[claimCount++] = count - 1;
     for (RunEnd ending : kEndingsBestFirst) {
         const int best = BestOfEnding(runs, count, ending);
+        if (best >= 0) claims[claimCount++] = best;
+    }
+    for (RunEnd ending : kEndingsBestFirst) {
+        const int best = BestAssistedOfEnding(runs, count, ending);
         if (best >= 0) claims[claimCount++] = best;
     }
     for (int i = count - 1; i >= 0 && i >= count - kKeptLastRuns; --i) claims[claimCount++] = i;

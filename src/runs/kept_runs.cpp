@@ -458,7 +458,8 @@ static void DayOf(std::int64_t when, RecordLine* line) {
 
 static RecordLine LineOfRun(int i) {
     const RunEntry& run = *KeptRunAt(i);
-    RecordLine line = {i, static_cast<std::int32_t>(run.end), run.seconds, run.hitPoints, run.shields, 0, 0, 0};
+    RecordLine line = {
+        i, static_cast<std::int32_t>(run.end), run.seconds, run.hitPoints, run.shields, 0, 0, 0, run.gameSpeed};
     if (run.when > 0) DayOf(run.when, &line);
     return line;
 }
@@ -467,7 +468,7 @@ void FillRecords(RecordsScreen* screen) {
     const int count = KeptRunCount();
     for (int e = 0; e < kRecordEndings; ++e) {
         const int best = BestOfEnding(KeptRunAt(0), count, static_cast<RunEnd>(e));
-        screen->best[e] = best >= 0 ? LineOfRun(best) : RecordLine{kNoRun, e, -1, -1, -1, 0, 0, 0};
+        screen->best[e] = best >= 0 ? LineOfRun(best) : RecordLine{kNoRun, e, -1, -1, -1, 0, 0, 0, kFullSpeed};
     }
     screen->latestCount = 0;
     for (int i = count - 1; i >= 0 && screen->latestCount < kRecordLatest; --i) {

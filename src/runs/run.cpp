@@ -31,8 +31,17 @@ bool IsRunEnding(RunEnd end) {
     return static_cast<int>(end) < kEndingCount;
 }
 
+bool ValidGameSpeed(int speed) {
+    return speed >= kSlowestSpeed && speed <= kFullSpeed && speed % kSpeedStep == 0;
+}
+
+bool IsRunAssisted(const RunEntry& run) {
+    return run.gameSpeed != kFullSpeed;
+}
+
 void DescribeRun(const GameState& state, RunEntry* run) {
     const RunState& r = state.run;
+    run->gameSpeed = ValidGameSpeed(r.gameSpeed) ? r.gameSpeed : kFullSpeed;
     run->seconds = r.clockMinutes * kSecondsPerMinute + r.clockSeconds;
     run->hitPoints = r.hitPoints;
     run->shields = r.shields;
@@ -70,6 +79,7 @@ void DescribeRun(const GameState& state, RunEntry* run) {
 }
 
 bool RunFiguresValid(const RunEntry& run) {
+    if (!ValidGameSpeed(run.gameSpeed)) return false;
     if (run.end == RunEnd::Unfinished) {
         return run.seconds == kUnknown && run.hitPoints == kUnknown && run.shields == kUnknown && run.row == kUnknown;
     }
@@ -80,6 +90,7 @@ bool RunFiguresValid(const RunEntry& run) {
 
 void ClearRunFigures(RunEntry* run) {
     run->seconds = run->hitPoints = run->shields = run->row = kUnknown;
+    run->gameSpeed = kFullSpeed;
 }
 
 // Orders by the session's start, then by name.
@@ -129,14 +140,17 @@ void FormatRunSummary(const RunEntry& run, char* out, int size) {
     FormatRunFigure(run.hitPoints, hp, sizeof hp);
     FormatRunFigure(run.shields, shields, sizeof shields);
     FormatRunFigure(run.row, row, sizeof row);
-    std::snprintf(out, static_cast<size_t>(size), "%s  TIME %s  HP %s  shields %s  row %s", RunEndName(run.end), time,
-                  hp, shields, row);
+    const int n = std::snprintf(out, static_cast<size_t>(size), "%s  TIME %s  HP %s  shields %s  row %s",
+                                RunEndName(run.end), time, hp, shields, row);
+    if (IsRunAssisted(run) && n > 0 && n < size) {
+        std::snprintf(out + n, static_cast<size_t>(size - n), "  speed %d %%", static_cast<int>(run.gameSpeed));
+    }
 }
 
-static const char kTableColumns[] = "%-19s  %-10s  %5s  %3s  %7s  %4s  %-8s  %-4s  %-24s  %s";
+static const char kTableColumns[] = "%-19s  %-10s  %5s  %3s  %7s  %4s  %5s  %-8s  %-4s  %-24s  %s";
 
 void FormatRunsHeading(char* out, int size) {
-    std::snprintf(out, static_cast<size_t>(size), kTableColumns, "when", "end", "TIME", "HP", "shields", "row",
+    std::snprintf(out, static_cast<size_t>(size), kTableColumns, "when", "end", "TIME", "HP", "shields", "row", "speed",
                   "version", "lang", "names", "journal");
 }
 
@@ -146,8 +160,10 @@ void FormatRunLine(const RunEntry& run, const char* date, const char* names, con
     FormatRunFigure(run.hitPoints, hp, sizeof hp);
     FormatRunFigure(run.shields, shields, sizeof shields);
     FormatRunFigure(run.row, row, sizeof row);
+    char speed[16];
+    std::snprintf(speed, sizeof speed, "%d%%", static_cast<int>(run.gameSpeed));
     std::snprintf(out, static_cast<size_t>(size), kTableColumns, date, RunEndName(run.end), time, hp, shields, row,
-                  run.version, run.language, names, path);
+                  speed, run.version, run.language, names, path);
 }
 
 void PrintCheckedRun() {

@@ -57,6 +57,8 @@ struct RunEntry {
     char file[kRunFileBytes];          // the journal's name in the folder
     std::int64_t bytes;                // the journal's size (from the folder, not the index)
     Flag needsHeader;                  // 1 while version and language are still to be read from the journal
+
+    std::int32_t gameSpeed = kFullSpeed;  // the game speed it was played at, 50..100 percent; below 100 assisted
 };
 
 // The word of each end ("bad", "normal", "good", "best", "game-over", "give-up", "light-out",
@@ -73,6 +75,11 @@ void DescribeRun(const GameState& state, RunEntry* run);
 bool SessionHoldsRun(const GameState& state);
 // True for the four endings (RunEnd::Bad..Best).
 bool IsRunEnding(RunEnd end);
+
+// True for a run played below full speed: its bests are kept apart from the full-speed ones.
+bool IsRunAssisted(const RunEntry& run);
+// True for a game speed a run may be played at: 100, 90 .. 50.
+bool ValidGameSpeed(int speed);
 
 // True when the figures are in range: all known for an ended run, all kUnknown for an
 // unfinished one. ClearRunFigures makes them all kUnknown.
@@ -91,7 +98,8 @@ void FormatRunTime(int seconds, char* out, int size);
 int ReadRunDigits(const char* text, int length, int min, int max);
 int ReadRunNumber(const char* text, int length, int min, int max);
 
-// A run's end and figures on one line: "give-up  TIME 00:17  HP 0  shields 3  row 612".
+// A run's end and figures on one line: "give-up  TIME 00:17  HP 0  shields 3  row 612", and
+// "  speed 70 %" after them for a run played below full speed.
 void FormatRunSummary(const RunEntry& run, char* out, int size);
 
 // The --runs table, in columns: its heading, and one run's line (its start as `date`, the names

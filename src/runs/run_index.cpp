@@ -26,6 +26,13 @@ int FormatRunFile(const RunEntry& run, bool ended, char* out, int size) {
                                 d.year, d.month, d.day, d.hour, d.minute, d.second, RunEndName(run.end),
                                 run.seconds / kSecondsPerMinute, run.seconds % kSecondsPerMinute, run.hitPoints,
                                 run.shields, run.row, kJournalSuffix);
+        // A run below full speed says so last: "_a70".
+        if (IsRunAssisted(run) && written > 0 && written < size) {
+            const int suffix = static_cast<int>(sizeof kJournalSuffix) - 1;
+            written -= suffix;
+            written += std::snprintf(out + written, static_cast<size_t>(size - written), "_a%d%s",
+                                     static_cast<int>(run.gameSpeed), kJournalSuffix);
+        }
     }
     return written > 0 && written < size ? 0 : -1;
 }
@@ -86,6 +93,10 @@ bool ParseRunFile(const char* name, RunEntry* run) {
     parsed.shields = ReadTagged(part, partLength, "s", 0, kMaxShields);
     partLength = NextNamePart(&text, end, &part);
     parsed.row = ReadTagged(part, partLength, "r", 0, kMaxRow);
+    if (text != end) {
+        partLength = NextNamePart(&text, end, &part);
+        parsed.gameSpeed = ReadTagged(part, partLength, "a", kSlowestSpeed, kFullSpeed - 1);
+    }
     if (text != end || end[-1] == '_' || !RunFiguresValid(parsed)) return false;
     *run = parsed;
     return true;
@@ -175,6 +186,7 @@ static bool ParseIndexLine(const char* line, int length, RunEntry* run) {
     file[fieldLength[8]] = '\0';
     RunEntry named;
     if (!ParseRunFile(file, &named)) return false;
+    parsed.gameSpeed = named.gameSpeed;  // the journal's name says a run played below full speed
     std::memcpy(parsed.file, file, sizeof file);
     *run = parsed;
     return true;

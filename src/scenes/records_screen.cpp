@@ -20,6 +20,7 @@ enum {
     kHitPointsX = 344,
     kShieldsX = 424,
     kDateX = 472,
+    kSpeedX = 560,  // a run played below full speed: its game speed
     kFirstRowY = 52,
     kRowStep = 16,
     kVisibleRows = 22,
@@ -86,6 +87,9 @@ void DrawLine(const RecordLine& line, int y) {
     if (line.hitPoints >= 0) GfxDrawText(kHitPointsX, y, white, t.creditsHitPoints, line.hitPoints);
     if (line.shields >= 0) GfxDrawText(kShieldsX, y, white, t.shields, line.shields);
     if (line.year > 0) GfxDrawText(kDateX, y, white, "%04d-%02d-%02d", line.year, line.month, line.day);
+    if (line.gameSpeed >= kSlowestSpeed && line.gameSpeed < kFullSpeed) {
+        GfxDrawText(kSpeedX, y, white, t.speedPercent, static_cast<int>(line.gameSpeed));
+    }
 }
 
 // The title's picture darkened behind the two lists, the chosen line under a faint bar.

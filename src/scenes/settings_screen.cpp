@@ -30,8 +30,11 @@ enum {
     kItemSpeech = 19,
     // Progress: the list's last line.
     kItemProgress = 20,
-    kLines = kSettingsItems + 3,   // the lines of the list
-    kShownLines = kSettingsItems,  // the lines on the screen at once
+    // Game speed and going faster, below them.
+    kItemSpeed = 21,
+    kItemFaster = 22,
+    kLines = kSettingsItems + 3 + kSettingsSpeedItems,  // the lines of the list
+    kShownLines = kSettingsItems,                       // the lines on the screen at once
 
     kNoticeFrames = 120,  // two seconds
     kHeadingX = 64,
@@ -175,6 +178,19 @@ void ChangeItem(int step) {
     case kItemSpeech:
         s.speech = s.speech ? 0 : 1;
         break;
+    case kItemSpeed:
+        // Z goes down a step and round from the slowest; Left slower, Right faster.
+        if (step == 0) {
+            s.gameSpeed = s.gameSpeed <= kSlowestSpeed ? kFullSpeed : s.gameSpeed - kSpeedStep;
+        } else {
+            s.gameSpeed += step * kSpeedStep;
+            if (s.gameSpeed < kSlowestSpeed) s.gameSpeed = kSlowestSpeed;
+            if (s.gameSpeed > kFullSpeed) s.gameSpeed = kFullSpeed;
+        }
+        break;
+    case kItemFaster:
+        s.fasterToggle = s.fasterToggle ? 0 : 1;
+        break;
     case kItemDefaults: {
         const std::int32_t language = s.language;
         const Flag speech = s.speech;  // a player who hears the screen keeps hearing it
@@ -185,8 +201,10 @@ void ChangeItem(int step) {
         ShowNotice(kNoticeDefaults);
         break;
     }
-    default:
+    case kItemBack:
         Screen().leaving = 1;
+        return;
+    default:
         return;
     }
     SaveSettings();
@@ -217,6 +235,7 @@ const char* ItemName(int item) {
     if (item == kItemProgress) return t.settingsProgress;
     if (item == kItemPace) return t.settingsNarrationPace;
     if (item == kItemSpeech) return t.settingsSpeech;
+    if (item >= kItemSpeed) return t.speedItems[item - kItemSpeed];
     return t.settingsItems[item];
 }
 
@@ -257,6 +276,10 @@ void FormatValue(int item, char* out, int size) {
         std::snprintf(out, static_cast<size_t>(size), "%s", s.wholePixels ? t.settingsWhole : t.settingsSharp);
     } else if (item == kItemLanguage) {
         std::snprintf(out, static_cast<size_t>(size), "%s", t.languageName);
+    } else if (item == kItemSpeed) {
+        std::snprintf(out, static_cast<size_t>(size), t.speedPercent, static_cast<int>(s.gameSpeed));
+    } else if (item == kItemFaster) {
+        std::snprintf(out, static_cast<size_t>(size), "%s", s.fasterToggle ? t.speedToggle : t.speedHold);
     } else {
         out[0] = '\0';
     }

@@ -147,6 +147,7 @@ void StartRun() {
     ++game.program.runsStarted;
     // A new run starts at the very beginning of row 0, in full light, with every shield.
     game.run = RunState{};
+    game.run.gameSpeed = game.program.settings.gameSpeed;
     GenerateCave();
     ResetRowWindow();
 }

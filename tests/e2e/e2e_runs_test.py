@@ -94,11 +94,12 @@ class Runs(unittest.TestCase):
         self.assertEqual(lost[4], "0", "no hit point left")
         self.assertEqual(given_up[4], "0", "a run given up loses its hit points")
         self.assertGreater(int(lost[6]), int(given_up[6]), "the lost run went further")
-        self.assertEqual(given_up[9], "last")
-        self.assertEqual(lost[9], "best")
+        self.assertEqual([run[7] for run in runs], ["100%", "100%"], "played at full speed")
+        self.assertEqual(given_up[10], "last")
+        self.assertEqual(lost[10], "best")
         for run in runs:
-            self.assertTrue(os.path.isfile(run[10]), run[10])
-            self.assertRegex(os.path.basename(run[10]), r"^\d{8}-\d{6}_(give-up|game-over)_t\d{4}_hp0_s\d_r\d+\.hj$")
+            self.assertTrue(os.path.isfile(run[11]), run[11])
+            self.assertRegex(os.path.basename(run[11]), r"^\d{8}-\d{6}_(give-up|game-over)_t\d{4}_hp0_s\d_r\d+\.hj$")
 
         # The last run watched in the window: it plays to its end and the replay ends there.
         replay = self.launch("--window", "--replay", "last")

@@ -128,6 +128,9 @@ int InpBindKeys(const unsigned char*, const unsigned char*, const unsigned char*
     if (count < 0 || count > 5) std::abort();
     return 0;
 }
+int InpSetFasterToggle(int) {
+    return 0;
+}
 int GfxSetScaling(int) {
     return 0;
 }

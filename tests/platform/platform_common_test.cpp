@@ -344,6 +344,68 @@ TEST(KeyBinding, TheLastInputIsThePadOnceItsButtonGoesDownAndTheKeyboardOnceAKey
     }
 }
 
+// Going faster as a toggle: each read's raw keys (U the faster key held, D stop held, W the
+// faster action's pad button) and whether the game sees Up down after it.
+TEST(KeyBinding, FasterAsAToggleHoldsUpFromOnePressToTheNextOrToStop) {
+    enum { Up = 0xC8, Down = 0xD0, Z = 0x2C, X = 0x2D, Tab = 0x0F };
+    const unsigned char gameKeys[5] = {Up, Down, Z, X, Tab};
+    const unsigned char buttons[5] = {kPadNorth, 0xFF, kPadSouth, kPadEast, kPadBack};
+    ASSERT_EQ(BindKeys(gameKeys, gameKeys, buttons, 5), 0);
+    struct Case {
+        const char* what;
+        const char* reads;  // a read per letter: u Up, d Down, w the pad's Up button, b Up and Down, . nothing
+        const char* seen;   // Up as the game sees it after each read: 1 down, 0 up
+        bool heldAtStart;   // Up already down when the toggle comes on
+    };
+    const Case cases[] = {
+        // clang-format off
+        {"a press holds it, the next lets it go",     "uu..uu..", "11110000", false},
+        {"a tap of one read is a press",              "u...u...", "11110000", false},
+        {"the pad's button toggles the same",         "w..u..",   "111000",   false},
+        {"stop while toggled lets it go",             "u..d..",   "111000",   false},
+        {"the next press after stop holds again",     "u.d.u.",   "110011",   false},
+        {"no press while stop is held",               "dbbd..u",  "0000001",  false},
+        {"held when the toggle came on: no press",    "uuu..u",   "000001",   true},
+        // clang-format on
+    };
+    auto upSeen = [](char read) {
+        unsigned char in[256] = {}, out[256] = {};
+        if (read == 'u' || read == 'b') in[Up] = 1;
+        if (read == 'd' || read == 'b') in[Down] = 1;
+        if (read == 'w') in[kPadButtonKeys + kPadNorth] = 1;
+        ApplyKeyBinding(in, out);
+        return out[Up] != 0 ? '1' : '0';
+    };
+    for (const Case& c : cases) {
+        SetFasterToggle(0);
+        SetFasterToggle(1);
+        if (!c.heldAtStart) upSeen('.');  // the toggle's first read, with nothing down
+        std::string seen;
+        for (const char* r = c.reads; *r != '\0'; ++r) seen += upSeen(*r);
+        EXPECT_EQ(seen, c.seen) << c.what;
+    }
+    // Told again that it is a toggle, it keeps holding Up (a save state loaded in a run).
+    SetFasterToggle(0);
+    SetFasterToggle(1);
+    upSeen('.');
+    EXPECT_EQ(upSeen('u'), '1');
+    SetFasterToggle(1);
+    EXPECT_EQ(upSeen('.'), '1');
+    // Held as pressed again: Up is down only while its key is.
+    SetFasterToggle(0);
+    EXPECT_EQ(BoundKeysDown({Up}), std::vector<int>{Up});
+    EXPECT_EQ(BoundKeysDown({}), std::vector<int>{});
+    // Unbound for choosing a key, the toggle stands aside: every key reads as it is.
+    SetFasterToggle(0);
+    SetFasterToggle(1);
+    ASSERT_EQ(BindKeys(nullptr, nullptr, nullptr, 0), 0);
+    BoundKeysDown({});
+    EXPECT_EQ(BoundKeysDown({Up}), std::vector<int>{Up});
+    EXPECT_EQ(BoundKeysDown({}), std::vector<int>{});
+    SetFasterToggle(0);
+    ASSERT_EQ(BindKeys(gameKeys, gameKeys, std::array<unsigned char, 5>{0xFF, 0xFF, 0, 1, 4}.data(), 5), 0);
+}
+
 }  // namespace
 
 // The limiter: a voice alone comes back exactly as loud as it was before the headroom; voices

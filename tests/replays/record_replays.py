@@ -259,6 +259,42 @@ def settings_from_file(run):
     run.finish()
 
 
+def speed_70(run):
+    """Played at 70 % game speed (SETTINGS_FILES): a frame every 24 ms, each as at full speed;
+    Up held with attacks for a few seconds, then Tab; back on the title, Esc."""
+    run.start_run()
+    run.game.key_down("Up")
+    for _ in range(20):
+        harness.attack_chain(run.display)
+    run.game.key_up("Up")
+    run.game.key("Tab")
+    run.wait_for_title(limit=10)
+    time.sleep(0.5)
+    run.finish()
+
+
+def faster_toggle(run):
+    """Going faster as a toggle (SETTINGS_FILES): a tap of Up keeps the game going faster, the
+    next tap lets it run down, a tap of Down stops it, and a tap of Up while Down is held is no
+    press; attacks all along; then Tab; back on the title, Esc."""
+    run.start_run()
+    taps = [("Up", 3.0), ("Up", 2.0), ("Up", 2.0), ("Down", 1.0), ("Up", 2.0)]
+    for key, seconds in taps:
+        run.game.key(key, hold=0.05, after=0.0)
+        deadline = time.time() + seconds
+        while time.time() < deadline:
+            harness.attack_chain(run.display)
+    run.game.key_down("Down")
+    time.sleep(0.3)
+    run.game.key("Up", hold=0.05, after=0.3)
+    run.game.key_up("Down")
+    time.sleep(1.0)
+    run.game.key("Tab")
+    run.wait_for_title(limit=10)
+    time.sleep(0.5)
+    run.finish()
+
+
 def hints_space(run):
     """Started with attack on Space (SETTINGS_FILES): the title names Space under its PRESS Z KEY,
     the settings screen (F1) and the records screen (F2) name it in their help lines, each left
@@ -319,6 +355,8 @@ RUNS = {
     "edges": edges,
     "settings-calmer-flashes": settings_calmer_flashes,
     "settings-from-file": settings_from_file,
+    "speed-70": speed_70,
+    "faster-toggle": faster_toggle,
     "hints-space": hints_space,
     "how-to-play": how_to_play,
     "narration-pace": narration_pace,
@@ -331,6 +369,8 @@ FIRST_STARTS = {"how-to-play"}
 # the settings it was recorded with, and a check must play by those, not the checker's own.
 SETTINGS_FILES = {
     "settings-from-file": "key_attack = Space\nmusic_volume = 4\neffects_volume = 7\nmute = on\ncalmer_flashes = on\n",
+    "speed-70": "game_speed = 70\n",
+    "faster-toggle": "faster = toggle\n",
     "narration-pace": "narration_pace = on\n",
     "hints-space": "key_attack = Space\n",
 }

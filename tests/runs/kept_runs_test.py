@@ -115,15 +115,15 @@ def session(env, prefix=(), cwd=None, binary=None, run=True):
 
 
 def runs_of(data_home):
-    """The runs `--runs` lists: a dict per line (end, time, hp, version, names, journal)."""
+    """The runs `--runs` lists: a dict per line (end, time, hp, speed, version, names, journal)."""
     out = subprocess.run([BINARY, "--runs"], env=headless_env(data_home), capture_output=True, text=True, timeout=30)
     assert out.returncode == 0, out.stderr
     lines = out.stdout.splitlines()
     runs = []
     for line in lines[2:] if len(lines) > 1 else []:
         words = line.split()
-        runs.append({"end": words[2], "time": words[3], "hp": words[4], "version": words[7], "names": words[9],
-                     "journal": " ".join(words[10:])})
+        runs.append({"end": words[2], "time": words[3], "hp": words[4], "speed": words[7], "version": words[8],
+                     "names": words[10], "journal": " ".join(words[11:])})
     return runs, lines
 
 
@@ -289,7 +289,7 @@ class KeptRuns(unittest.TestCase):
                 self.assertNotIn("damaged", "\n".join(lines))
                 self.assertEqual(len(runs), kept)
                 # Read back from the journals' headers, the version is the game's.
-                self.assertEqual({r["version"] for r in runs}, {lines[2].split()[7]})
+                self.assertEqual({r["version"] for r in runs}, {lines[2].split()[8]})
                 self.assertNotEqual(runs[0]["version"], "?")
         # A folder in the index's place: the runs are still kept, the index cannot be.
         os.remove(os.path.join(self.folder, "index.txt"))

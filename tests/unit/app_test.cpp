@@ -158,6 +158,50 @@ TEST_F(RunGameTest, FrameOrderKeyCopyAndPacing) {
     EXPECT_EQ(fake.clockMs, 34);
 }
 
+// Below full speed only the wait grows: 17 ms x 100 / speed to the nearest millisecond.
+TEST_F(RunGameTest, GameSpeedLengthensOnlyTheWaitBetweenFrames) {
+    struct Case {
+        int speed;
+        int ms;
+    };
+    for (const Case& c : {Case{100, 17}, Case{90, 19}, Case{80, 21}, Case{70, 24}, Case{60, 28}, Case{50, 34},
+                          Case{0, 17}, Case{45, 17}, Case{120, 17}}) {
+        EXPECT_EQ(FramePeriodMs(c.speed), c.ms) << c.speed;
+    }
+    fake.framesBeforeClose = 2;
+    fake.clockStep = 5;
+    game.program.settings.gameSpeed = 50;
+    RunGame();
+    const std::vector<FakeCall> waits = fake.CallsOf("SysWaitSince");
+    ASSERT_EQ(waits.size(), 2u);
+    EXPECT_EQ(waits[0].args, (std::vector<int>{0, 34}));
+    EXPECT_EQ(waits[1].args, (std::vector<int>{34, 34}));
+}
+
+// Going faster as a toggle: the platform holds the faster key only while a run is played, and is
+// told once as a run starts and once as it ends; held as pressed, it is never told.
+TEST(DispatcherTest, FasterToggleHoldsOnlyInARun) {
+    struct Case {
+        Flag toggle;
+        std::vector<int> told;
+    };
+    for (const Case& c : {Case{1, {1, 0}}, Case{0, {}}}) {
+        FakeReset();
+        ResetGameState();
+        fake.randomSource = [](int) { return 0; };
+        game.program.settings.fasterToggle = c.toggle;
+        for (SceneId id : {SceneId::Settings, SceneId::Playing, SceneId::Playing, SceneId::Records}) {
+            game.scene.id = id;
+            game.scene.entered = 1;
+            game.run.hitPoints = kMaxHitPoints;
+            ASSERT_EQ(StepFrame(), 0);
+        }
+        std::vector<int> told;
+        for (const FakeCall& call : fake.CallsOf("InpSetFasterToggle")) told.push_back(call.args.at(0));
+        EXPECT_EQ(told, c.told) << int(c.toggle);
+    }
+}
+
 // The frame in which a screen opens or closes, stepped as the frame loop steps it.
 TEST(DispatcherTest, AHandOverRunsTheNextSceneThatFrameAndNoMore) {
     enum { kTickerY = 440 };

@@ -226,7 +226,7 @@ TEST_F(NarrationTest, TextsAreSaidAsTheyAppear) {
     SetUp();
     game.scene.entered = 1;
     game.program.settings.speech = 1;
-    game.screens.records.latest[0] = RecordLine{9, 5, 75, 40, 2, 2026, 12, 14};
+    game.screens.records.latest[0] = RecordLine{9, 5, 75, 40, 2, 2026, 12, 14, kFullSpeed};
     game.screens.records.latestCount = 1;
     Press(kKeyF2);
     for (int i = 0; i < 31; ++i) ASSERT_TRUE(Frame());
@@ -293,7 +293,9 @@ TEST_F(NarrationTest, TheTwoSettingsScrollIntoViewAndAreKept) {
     game.scene.entered = 1;
     Press(kKeyF1);
     const std::vector<FakeCall> firstPage = fake.CallsOf("GfxDrawText");
-    for (int i = 0; i < 3; ++i) Press(kKeyUp);  // round past the last line, progress
+    for (int i = 0; i < 3 + kSettingsSpeedItems; ++i)
+        Press(kKeyUp);  // round past the last lines: going
+                        // faster, game speed, progress
     EXPECT_EQ(game.screens.settings.item, kPaceItem);
     EXPECT_EQ(fake.CallsOf("GfxDrawText")[1].text, Texts().settingsItems[kPaceItem - kSettingsItems + 1])
         << "the list scrolled: its first line in view is further down";
@@ -318,8 +320,7 @@ TEST_F(NarrationTest, TheTwoSettingsScrollIntoViewAndAreKept) {
     EXPECT_EQ(game.program.settings.narrationPace, 0);
     EXPECT_EQ(game.program.settings.speech, 1) << "texts are still read aloud";
     for (int i = 0; i < kPaceItem + 1 - kDefaultsItem; ++i) Press(kKeyDown);
-    Press(kKeyDown);
-    Press(kKeyDown);  // round to the first line: the first page again
+    for (int i = 0; i < 2 + kSettingsSpeedItems; ++i) Press(kKeyDown);  // round to the first line: the first page again
     EXPECT_EQ(game.screens.settings.item, 0);
     game.program.settings.speech = 0;  // its own line shows it off again, as on the first page
     game.program.settings.narrationPace = 0;

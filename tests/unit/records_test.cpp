@@ -53,9 +53,9 @@ protected:
 
 TEST_F(RecordsTest, ListsTheRunsAndWatchesTheChosenOne) {
     // Only the good ending reached; two latest runs.
-    game.screens.records.best[2] = RecordLine{7, 2, 754, 80, 2, 2026, 12, 14};
-    game.screens.records.latest[0] = RecordLine{9, 5, 30, 100, 3, 2026, 12, 14};
-    game.screens.records.latest[1] = RecordLine{7, 2, 754, 80, 2, 2026, 12, 14};
+    game.screens.records.best[2] = RecordLine{7, 2, 754, 80, 2, 2026, 12, 14, kFullSpeed};
+    game.screens.records.latest[0] = RecordLine{9, 5, 30, 100, 3, 2026, 12, 14, kFullSpeed};
+    game.screens.records.latest[1] = RecordLine{7, 2, 754, 80, 2, 2026, 12, 14, kFullSpeed};
     game.screens.records.latestCount = 2;
     Open();
     ASSERT_EQ(game.scene.id, SceneId::Records);
@@ -80,7 +80,7 @@ TEST_F(RecordsTest, TheChosenLineStaysInViewAsTheListScrolls) {
     for (const int runs : {16, 17, 20}) {
         SCOPED_TRACE(runs);
         SetUp();
-        for (int i = 0; i < runs; ++i) game.screens.records.latest[i] = RecordLine{i, 5, 30, 100, 3, 2026, 12, i + 1};
+        for (int i = 0; i < runs; ++i) game.screens.records.latest[i] = RecordLine{i, 5, 30, 100, 3, 2026, 12, i + 1, kFullSpeed};
         game.screens.records.latestCount = runs;
         Open();
         for (int i = 0; i < runs + 1; ++i) {

@@ -29,8 +29,9 @@ const std::int64_t kDay = 86400;
 const std::int64_t kDecember14 = 1797206400;  // 2026-12-14T00:00:00Z
 
 RunEntry MakeRun(std::int64_t when, RunEnd end, int seconds, int hp, int shields = 3, int row = 4000,
-                 std::int64_t bytes = 1000) {
+                 std::int64_t bytes = 1000, int gameSpeed = kFullSpeed) {
     RunEntry run = {};
+    run.gameSpeed = gameSpeed;
     run.when = when;
     run.end = end;
     run.seconds = seconds;
@@ -133,6 +134,25 @@ TEST_F(RunEndTest, LostRunsByContactByTabAndByTheClockStayLostOnTheTitle) {
     }
 }
 
+// A run keeps the game speed it began at: changed on the settings screen afterwards, the lost
+// run still counts at its own.
+TEST_F(RunEndTest, ARunKeepsTheGameSpeedItWasPlayedAt) {
+    game.program.settings.gameSpeed = 70;
+    StartRun();
+    game.run.hitPoints = 100;
+    Frame({kKeyTab});
+    ASSERT_EQ(game.scene.id, SceneId::GameOver);
+    BackToTheTitle();
+    game.program.settings.gameSpeed = kFullSpeed;
+    RunEntry run = {};
+    DescribeRun(game, &run);
+    EXPECT_EQ(run.end, RunEnd::GiveUp);
+    EXPECT_EQ(run.gameSpeed, 70);
+    game.run = RunState{};
+    DescribeRun(game, &run);
+    EXPECT_EQ(run.gameSpeed, kFullSpeed) << "a fresh session's title";
+}
+
 TEST_F(RunEndTest, SessionLeftAtAnyOtherPointTellsItsEndAndFigures) {
     struct Case {
         const char* name;
@@ -199,16 +219,45 @@ TEST(RunFileTest, NamesCarryTheStartEndAndFiguresAndReadBack) {
     for (const char* name : {"20261214-192043_best_t6000_hp100_s3_r4000.hj", "19700101-000000.hj",
                              "20240229-235959_light-out_t0000_hp1_s0_r0.hj"}) {
         EXPECT_TRUE(ParseRunFile(name, &back)) << name;
+        EXPECT_EQ(back.gameSpeed, kFullSpeed) << name;
     }
+    // A run played below full speed says its game speed last; a summary of it too.
+    const RunEntry slow = MakeRun(kDecember14, RunEnd::Good, 252, 80, 2, 4000, 1000, 70);
+    EXPECT_STREQ(slow.file, "20261214-000000_good_t0412_hp80_s2_r4000_a70.hj");
+    ASSERT_TRUE(ParseRunFile(slow.file, &back));
+    EXPECT_EQ(back.gameSpeed, 70);
+    EXPECT_TRUE(IsRunAssisted(back));
+    char summary[kRunLineBytes];
+    FormatRunSummary(back, summary, sizeof summary);
+    EXPECT_STREQ(summary, "good  TIME 04:12  HP 80  shields 2  row 4000  speed 70 %");
+    FormatRunSummary(run, summary, sizeof summary);
+    EXPECT_STREQ(summary, "give-up  TIME 00:17  HP 0  shields 3  row 612");
     // Names of other files, and names whose fields are out of range or out of order.
-    for (const char* name :
-         {"index.txt", "bug.hj", "20261214-192043.hj.tmp", "20261214-192043", "20261314-192043.hj",
-          "20230229-120000.hj", "20261214-246000.hj", "20261214_192043.hj",
-          "20261214-192043_unfinished_t0000_hp0_s0_r0.hj", "20261214-192043_won_t0017_hp0_s3_r612.hj",
-          "20261214-192043_good_t6001_hp0_s3_r612.hj", "20261214-192043_good_t0017_hp101_s3_r612.hj",
-          "20261214-192043_good_t0017_hp0_s4_r612.hj", "20261214-192043_good_t0017_s3_hp0_r612.hj",
-          "20261214-192043_good_t0017_hp07_s3_r612.hj", "20261214-192043_good_t0017_hp0_s3_r612_.hj",
-          "20261214-192043_good_t0017_hp0_s3.hj", "20261214-192043_good_t017_hp0_s3_r612.hj"}) {
+    for (const char* name : {"index.txt",
+                             "bug.hj",
+                             "20261214-192043.hj.tmp",
+                             "20261214-192043",
+                             "20261314-192043.hj",
+                             "20230229-120000.hj",
+                             "20261214-246000.hj",
+                             "20261214_192043.hj",
+                             "20261214-192043_unfinished_t0000_hp0_s0_r0.hj",
+                             "20261214-192043_won_t0017_hp0_s3_r612.hj",
+                             "20261214-192043_good_t6001_hp0_s3_r612.hj",
+                             "20261214-192043_good_t0017_hp101_s3_r612.hj",
+                             "20261214-192043_good_t0017_hp0_s4_r612.hj",
+                             "20261214-192043_good_t0017_s3_hp0_r612.hj",
+                             "20261214-192043_good_t0017_hp07_s3_r612.hj",
+                             "20261214-192043_good_t0017_hp0_s3_r612_.hj",
+                             "20261214-192043_good_t0017_hp0_s3.hj",
+                             "20261214-192043_good_t017_hp0_s3_r612.hj",
+                             "20261214-192043_good_t0017_hp0_s3_r612_a100.hj",
+                             "20261214-192043_good_t0017_hp0_s3_r612_a75.hj",
+                             "20261214-192043_good_t0017_hp0_s3_r612_a40.hj",
+                             "20261214-192043_good_t0017_hp0_s3_r612_a070.hj",
+                             "20261214-192043_good_t0017_hp0_s3_r612_s70.hj",
+                             "20261214-192043_good_t0017_hp0_s3_r612_a70_a70.hj",
+                             "20261214-192043_a70.hj"}) {
         EXPECT_FALSE(ParseRunFile(name, &back)) << name;
     }
 }
@@ -425,6 +474,13 @@ TEST(KeepRunsTest, LastTwentyAndTheBestOfEachEndingForEver) {
          concat({0, 1, 2}, Range(4, 23))},
         {"a best among the last twenty is kept once",
          History({MakeRun(t, RunEnd::Good, 300, 50)}, 19), Range(0, 19)},
+        {"an assisted run is no full-speed best: both bests kept, apart",
+         History({MakeRun(t, RunEnd::Best, 300, 50), MakeRun(t + 1, RunEnd::Best, 200, 90, 3, 4000, 1000, 70)}, 20),
+         concat({0, 1}, Range(2, 21))},
+        {"the best of the assisted runs of each ending, whatever their speeds",
+         History({MakeRun(t, RunEnd::Good, 300, 50, 2, 4000, 1000, 50), MakeRun(t + 1, RunEnd::Good, 250, 50, 2, 4000, 1000, 90),
+                  MakeRun(t + 2, RunEnd::Bad, 100, 5, 0, 4000, 1000, 80)}, 20),
+         concat({1, 2}, Range(3, 22))},
         // clang-format on
     };
     for (const Case& c : cases) {
@@ -508,6 +564,22 @@ TEST(RunNamesTest, LastBestAndTheBestOfEachEnding) {
     EXPECT_EQ(FindRunByName("last", losses.data(), 4), 3);
     EXPECT_EQ(FindRunByName("last", losses.data(), 0), -1);
     EXPECT_EQ(FindRunByName("best", losses.data(), 0), -1);
+
+    // A run played below full speed is never the best of an ending, nor the best of all.
+    std::vector<RunEntry> assisted = runs;
+    assisted.push_back(MakeRun(t + 5, RunEnd::Best, 100, 100, 3, 4000, 1000, 50));
+    assisted.push_back(MakeRun(t + 6, RunEnd::Good, 100, 100, 2, 4000, 1000, 90));
+    assisted.push_back(MakeRun(t + 7, RunEnd::GiveUp, 10, 0, 3, 50));
+    struct Pick {
+        const char* name;
+        int run;
+    };
+    for (const Pick& c : {Pick{"best", 2}, Pick{"best-good", 2}, Pick{"best-best", -1}, Pick{"last", 7}}) {
+        EXPECT_EQ(FindRunByName(c.name, assisted.data(), static_cast<int>(assisted.size())), c.run) << c.name;
+    }
+    EXPECT_EQ(BestAssistedOfEnding(assisted.data(), static_cast<int>(assisted.size()), RunEnd::Best), 5);
+    const std::vector<RunEntry> onlyAssisted = {MakeRun(t, RunEnd::Best, 100, 100, 3, 4000, 1000, 60)};
+    EXPECT_EQ(FindRunByName("best", onlyAssisted.data(), 1), -1);
 }
 
 }  // namespace

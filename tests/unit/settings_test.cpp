@@ -103,6 +103,18 @@ TEST(SettingsFile, GoodLinesKeptAndEveryProblemReportedWithTheDefaultInItsPlace)
              EXPECT_EQ(std::memcmp(s.keys, DefaultSettings().keys, sizeof s.keys), 0);
              EXPECT_EQ(s.buttons[kActionUp], kNoButton);
          }},
+        {"game speed and going faster", "game_speed = 70\nfaster = toggle\n", {},
+         [](const Settings& s) {
+             EXPECT_EQ(s.gameSpeed, 70);
+             EXPECT_EQ(s.fasterToggle, 1);
+         }},
+        {"game speeds are 100 down to 50 in tens", "game_speed = 45\ngame_speed = 75\ngame_speed = 110\ngame_speed = 0\nfaster = on\n",
+         {{1, "value out of range"}, {2, "value out of range"}, {3, "value out of range"}, {4, "value out of range"},
+          {5, "value out of range"}},
+         [](const Settings& s) {
+             EXPECT_EQ(s.gameSpeed, 100);
+             EXPECT_EQ(s.fasterToggle, 0);
+         }},
         {"a clash gives the later its default and leaves a good key beside it", "key_up = W\nkey_shield = Z\n",
          {{0, "two actions on one key: the later takes its default"}},
          [](const Settings& s) {
@@ -161,6 +173,8 @@ TEST(SettingsFile, WrittenFileReadsBackTheSameAndOverlongFilesAreCut) {
     s.wholePixels = 1;
     s.language = 1;
     s.progress = 1;
+    s.gameSpeed = 50;
+    s.fasterToggle = 1;
     char text[kMaxSettingsBytes];
     const int length = FormatSettings(s, text, sizeof text);
     ASSERT_GT(length, 0);
@@ -296,12 +310,13 @@ TEST_F(SettingsScreenTest, VolumesMuteFlashesScalingAndDefaults) {
     EXPECT_EQ(LastArgs("GfxSetScaling"), std::vector<int>{1});
     Frame({});
 
-    // The progress bar's line, after "back": Up from the first line reaches it, Down comes round.
-    for (int i = 0; i < 15; ++i) Press(kKeyUp);
+    // The progress bar's line, after "back" (the game speed's two below it): Up from the first
+    // line reaches it, Down comes round.
+    for (int i = 0; i < 15 + kSettingsSpeedItems; ++i) Press(kKeyUp);
     EXPECT_TRUE(Shows(Texts().settingsProgress));
     Press(kKeyZ);
     EXPECT_EQ(game.program.settings.progress, 1);
-    Press(kKeyDown);
+    for (int i = 0; i < 1 + kSettingsSpeedItems; ++i) Press(kKeyDown);
     EXPECT_FALSE(Shows(Texts().settingsProgress)) << "back on the first page";
     for (int i = 0; i < 14; ++i) Press(kKeyDown);
 
@@ -334,6 +349,44 @@ TEST_F(SettingsScreenTest, TitleMarksAndPageWordsFollowTheLanguageAndMuteAtOnce)
     ASSERT_EQ(words.size(), 1u);
     EXPECT_EQ(words[0].text, std::string("en|") + kGameTexts[1].replayNotice + "|" + kGameTexts[1].muteMark);
     EXPECT_STRNE(kGameTexts[1].replayNotice, kGameTexts[0].replayNotice);
+}
+
+// Below "back", the narration's, speech's and progress bar's lines, out of the first screen of the list: the game speed
+// and going faster. The list
+// scrolls to them and back; Z steps the speed down and round, Left and Right stop at the ends.
+TEST_F(SettingsScreenTest, GameSpeedAndGoingFasterBelowTheFirstScreen) {
+    Press(kKeyF1);
+    EXPECT_TRUE(Shows(Texts().settingsItems[kSettingsItems - 1]));
+    EXPECT_FALSE(Shows(Texts().speedItems[0])) << "the first screen of the list is as it was";
+    for (int i = 0; i < kSettingsItems + 3; ++i) Press(kKeyDown);  // past narration, speech and progress
+    EXPECT_TRUE(Shows(Texts().speedItems[0]));
+    EXPECT_FALSE(Shows(Texts().settingsItems[3])) << "scrolled four lines";
+    EXPECT_TRUE(Shows("100%"));
+    struct Step {
+        int key;
+        int speed;
+    };
+    for (const Step& step :
+         {Step{kKeyZ, 90}, Step{kKeyLeft, 80}, Step{kKeyRight, 90}, Step{kKeyRight, 100}, Step{kKeyRight, 100},
+          Step{kKeyLeft, 90}, Step{kKeyLeft, 80}, Step{kKeyLeft, 70}, Step{kKeyLeft, 60}, Step{kKeyLeft, 50},
+          Step{kKeyLeft, 50}, Step{kKeyZ, 100}, Step{kKeyZ, 90}}) {
+        Press(step.key);
+        EXPECT_EQ(game.program.settings.gameSpeed, step.speed);
+    }
+    EXPECT_NE(fake.settingsFile.find("game_speed = 90\n"), std::string::npos);
+    Press(kKeyDown);
+    EXPECT_TRUE(Shows(Texts().speedHold));
+    Press(kKeyZ);
+    EXPECT_EQ(game.program.settings.fasterToggle, 1);
+    EXPECT_TRUE(Shows(Texts().speedToggle));
+    EXPECT_NE(fake.settingsFile.find("faster = toggle\n"), std::string::npos);
+    EXPECT_EQ(fake.Count("InpSetFasterToggle"), 0) << "a toggle only in a run: Up chooses lines here";
+    Press(kKeyDown);  // round to the first line, the list at its top again
+    EXPECT_EQ(game.screens.settings.item, 0);
+    EXPECT_TRUE(Shows(Texts().settingsItems[0]));
+    EXPECT_FALSE(Shows(Texts().speedItems[0]));
+    Press(kKeyUp);  // and up to the last
+    EXPECT_TRUE(Shows(Texts().speedItems[1]));
 }
 
 TEST_F(SettingsScreenTest, ZStepsAVolumeRoundFromTenToNought) {

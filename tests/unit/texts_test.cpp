@@ -250,19 +250,24 @@ TEST(TextsTest, TheSettingsAndRecordsScreensFitInEveryLanguage) {
         for (int other = 0; other < kLanguageCount; ++other) {
             EXPECT_LE(values + Width(kGameTexts[other].languageName), kScreenWidth) << kGameTexts[other].languageName;
         }
-        // Up from the first line: the list scrolled to its last line, the progress bar's.
+        // Up from the first line: the list scrolled to its last line, going faster, with the
+        // progress bar's and the game speed's above it.
         frame(kKeyUp);
         frame(0);
         const std::vector<FakeCall> scrolled = fake.CallsOf("GfxDrawText");
         ExpectRowsFit(scrolled);
         EXPECT_TRUE(std::any_of(scrolled.begin(), scrolled.end(),
                                 [&](const FakeCall& c) { return c.text == t.settingsProgress; }));
+        EXPECT_TRUE(std::any_of(scrolled.begin(), scrolled.end(),
+                                [&](const FakeCall& c) { return c.text == t.speedItems[1]; }));
+        for (const char* value : {t.speedHold, t.speedToggle}) EXPECT_LE(values + Width(value), kScreenWidth) << value;
 
         for (int end = 0; end < kRecordEnds; ++end) {
             open(language);
-            game.screens.records.best[1] = RecordLine{3, 1, 3599, 100, 1, 2026, 12, 14};
-            game.screens.records.latest[0] = RecordLine{7, end, 3599, 100, 3, 2026, 12, 14};
-            game.screens.records.latestCount = 1;
+            game.screens.records.best[1] = RecordLine{3, 1, 3599, 100, 1, 2026, 12, 14, kFullSpeed};
+            game.screens.records.latest[0] = RecordLine{7, end, 3599, 100, 3, 2026, 12, 14, kFullSpeed};
+            game.screens.records.latest[1] = RecordLine{6, end, 3599, 100, 3, 2026, 12, 14, kSlowestSpeed};
+            game.screens.records.latestCount = 2;
             frame(kKeyF2);
             for (int i = 0; i < 31; ++i) frame(0);
             ExpectRowsFit(fake.CallsOf("GfxDrawText"));

@@ -14,6 +14,10 @@ enum {
 // Binds as InpBindKeys does; -1 (nothing changed) for a count above kBindableActions.
 int BindKeys(const unsigned char* gameKeys, const unsigned char* keys, const unsigned char* buttons, int count);
 
+// Holds the faster action (the binding's action 0) as a toggle (1) or while pressed (0), as
+// InpSetFasterToggle does.
+void SetFasterToggle(int toggle);
+
 // The game's table from the raw one.
 void ApplyKeyBinding(const unsigned char raw[256], unsigned char out[256]);
 

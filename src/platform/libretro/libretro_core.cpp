@@ -52,7 +52,7 @@ static retro_log_printf_t coreLog = nullptr;
 enum {
     kStateVersion = 2,
     kMessageBytes = 768,
-    kMaxFrameSamples = 1024,  // one frame's stereo frames, 750 at 44.1 kHz
+    kMaxFrameSamples = 2048,  // one frame's stereo frames, 750 at 44.1 kHz (1500 at half speed)
 };
 
 static bool running = false;     // the game is loaded and has not ended
@@ -62,6 +62,7 @@ static bool kept = false;        // this session is journaled into the runs fold
 static bool unloading = false;   // the frontend unloads the game: nothing starts again
 static std::int64_t frames = 0;  // frames run since the game started
 static int keyDifferences = 0;   // checked frames whose keys the frontend pressed otherwise
+static int periodMs = kFrameMs;  // the frame period the frontend was told: 17 ms, longer below full speed
 static std::int16_t audio[2 * kMaxFrameSamples];
 static char message[kMessageBytes];
 static char settingsText[kMaxSettingsBytes];  // the player's settings file as read at start
@@ -252,7 +253,9 @@ RETRO_API void retro_get_system_av_info(retro_system_av_info* info) {
     info->geometry.max_width = kScreenW;
     info->geometry.max_height = kScreenH;
     info->geometry.aspect_ratio = 4.0f / 3.0f;
-    info->timing.fps = 1000.0 / kFrameMs;
+    // A checked journal runs at full speed whatever it was played at, as a check waits for nothing.
+    periodMs = checking ? static_cast<int>(kFrameMs) : FramePeriodMs(game.program.settings.gameSpeed);
+    info->timing.fps = 1000.0 / periodMs;
     info->timing.sample_rate = kOutputRate;
 }
 
@@ -300,6 +303,7 @@ static void EndGame() {
 // on its records screen, where it starts when `atRecords`.
 static bool BeginGame(const char* journal, int mode, bool atRecords) {
     ResetGameState();
+    InpSetFasterToggle(0);  // as the record says: no run, no toggle
     FindFolders();
     frames = 0;
     keyDifferences = 0;
@@ -380,10 +384,21 @@ RETRO_API unsigned retro_get_region() {
     return RETRO_REGION_NTSC;
 }
 
-// The share of the output's samples that falls in frame n (750 or 749 at 44.1 kHz).
-static int SamplesOfFrame(std::int64_t n) {
-    const std::int64_t perSecond = static_cast<std::int64_t>(kOutputRate) * kFrameMs;
-    return static_cast<int>((n + 1) * perSecond / 1000 - n * perSecond / 1000);
+// The share of the output's samples that falls in the frame from `startMs` on the core's clock
+// for `ms` (750 or 749 at 44.1 kHz for 17 ms).
+static int SamplesOfFrame(std::int64_t startMs, int ms) {
+    const std::int64_t rate = kOutputRate;
+    return static_cast<int>((startMs + ms) * rate / 1000 - startMs * rate / 1000);
+}
+
+// The game speed is the frontend's pacing: below full speed it is told the longer period (the
+// frame rate 1000 / period), and each frame then mixes that period's samples.
+static void FollowGameSpeed() {
+    const int period = FramePeriodMs(game.program.settings.gameSpeed);
+    if (period == periodMs || checking) return;
+    retro_system_av_info info;
+    retro_get_system_av_info(&info);
+    coreEnvironment(RETRO_ENVIRONMENT_SET_SYSTEM_AV_INFO, &info);
 }
 
 RETRO_API void retro_run() {
@@ -407,8 +422,9 @@ RETRO_API void retro_run() {
     }
     unsigned char pressed[256];
     if (checking) CoreReadRawKeyboard(pressed);
-    CoreClockAdvance(kFrameMs);
-    const std::int64_t drawn = frames;
+    const std::int64_t startMs = CoreClockMs();
+    const int frameMs = periodMs;
+    CoreClockAdvance(frameMs);
     if (RunFrame() != 0) {
         EndGame();
         if (coreVideo != nullptr) coreVideo(nullptr, kScreenW, kScreenH, 0);
@@ -416,7 +432,8 @@ RETRO_API void retro_run() {
         ++frames;
     }
     if (checking && running && std::memcmp(pressed, game.input.prevKeys, sizeof pressed) != 0) ++keyDifferences;
-    const int samples = SamplesOfFrame(drawn);
+    const int samples = SamplesOfFrame(startMs, frameMs);
+    FollowGameSpeed();
     CoreSoundMix(audio, samples);
     if (coreAudioBatch != nullptr) coreAudioBatch(audio, static_cast<size_t>(samples));
 }
@@ -526,6 +543,8 @@ RETRO_API bool retro_unserialize(const void* data, size_t size) {
         SysJournalClose(message, sizeof message);
         kept = false;
     }
+    InpSetFasterToggle(game.input.fasterLatching);
+    FollowGameSpeed();
     return true;
 }
 

@@ -61,6 +61,11 @@ int InpBindKeys(const unsigned char* gameKeys, const unsigned char* keys, const 
     return BindKeys(gameKeys, keys, buttons, count);
 }
 
+int InpSetFasterToggle(int toggle) {
+    SetFasterToggle(toggle);
+    return 0;
+}
+
 void CoreDescribeInput() {
     static const retro_input_descriptor kDescriptors[] = {
         {0, RETRO_DEVICE_JOYPAD, 0, RETRO_DEVICE_ID_JOYPAD_UP, "Up"},

@@ -24,3 +24,8 @@ int InpReadKeys(unsigned char keys[256]) {
 int InpBindKeys(const unsigned char* gameKeys, const unsigned char* keys, const unsigned char* buttons, int count) {
     return BindKeys(gameKeys, keys, buttons, count);
 }
+
+int InpSetFasterToggle(int toggle) {
+    SetFasterToggle(toggle);
+    return 0;
+}
