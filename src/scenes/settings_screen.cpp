@@ -46,6 +46,8 @@ enum {
     kHelpY = 418,
     kNoticeY = 444,
     kHighlight = 48,  // blend amount of the chosen line's bar
+    kScrollMarkX = 560,   // the middle of the marks that more lines lie above or below
+    kScrollMarkRows = 6,  // their height, and half their width
 };
 
 enum Notice {
@@ -308,6 +310,22 @@ const char* NoticeText() {
     }
 }
 
+// A small triangle at the list's right edge, pointing up (-1) or down (1), its tip at `tipY`.
+void DrawScrollMark(int tipY, int direction) {
+    for (int row = 0; row < kScrollMarkRows; ++row) {
+        const int y = tipY - direction * row;
+        GfxDrawBox(kScrollMarkX - row, y, kScrollMarkX + row + 1, y + 1, game.colors.white, kFilled);
+    }
+}
+
+// Marks that more lines lie above or below the ones shown, so the lines after "back to the title"
+// are found. A journal made before them is drawn as it was.
+void DrawScrollMarks(int top) {
+    if (game.program.hintsAsOfOld) return;
+    if (top > 0) DrawScrollMark(kFirstItemY + 3, -1);
+    if (top + kShownLines < kLines) DrawScrollMark(kFirstItemY + (kShownLines - 1) * kItemStep + 12, 1);
+}
+
 // The title's picture darkened behind the lines, the chosen line under a faint bar.
 void DrawSettings() {
     const GameTexts& t = Texts();
@@ -327,6 +345,7 @@ void DrawSettings() {
         FormatValue(item, value, sizeof value);
         GfxDrawText(kValueX, y, game.colors.white, "%s", value);
     }
+    DrawScrollMarks(top);
     if (HintsForTouch()) {
         GfxDrawText(kHeadingX, kHelpY, game.colors.white, "%s", t.settingsTouchHelp);
     } else {

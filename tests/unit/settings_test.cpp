@@ -354,6 +354,27 @@ TEST_F(SettingsScreenTest, TitleMarksAndPageWordsFollowTheLanguageAndMuteAtOnce)
 // Below "back", the narration's, speech's and progress bar's lines, out of the first screen of the list: the game speed
 // and going faster. The list
 // scrolls to them and back; Z steps the speed down and round, Left and Right stop at the ends.
+// The marks at the list's right edge that say more lines lie below (or above) the ones shown:
+// their tips, top to bottom, on the frame just drawn.
+std::vector<int> ScrollMarkTips() {
+    std::vector<int> tips;
+    for (const FakeCall& box : fake.CallsOf("GfxDrawBox")) {
+        if (box.args[0] == 560 && box.args[2] == 561) tips.push_back(box.args[1]);
+    }
+    return tips;
+}
+
+TEST_F(SettingsScreenTest, MarksSayThatMoreLinesLieBelowOrAboveButNotInAnOldJournal) {
+    Press(kKeyF1);
+    EXPECT_EQ(ScrollMarkTips(), std::vector<int>{397}) << "the first page: more below";
+    Press(kKeyUp);  // round to the last line: the list scrolled to its end
+    EXPECT_EQ(ScrollMarkTips(), std::vector<int>{65}) << "the last page: more above";
+    game.program.hintsAsOfOld = 1;
+    Press(kKeyDown);
+    EXPECT_TRUE(ScrollMarkTips().empty()) << "a journal made before the marks is drawn as it was";
+    game.program.hintsAsOfOld = 0;
+}
+
 TEST_F(SettingsScreenTest, GameSpeedAndGoingFasterBelowTheFirstScreen) {
     Press(kKeyF1);
     EXPECT_TRUE(Shows(Texts().settingsItems[kSettingsItems - 1]));
