@@ -94,6 +94,15 @@ def begin_run(proc, env):
     return False
 
 
+def x11_env(env):
+    """`env` for a session in the private Xvfb. A sanitized build leaves leak checking to the
+    sessions on the dummy driver: the X11 and D-Bus libraries keep, for the process, what they
+    allocate as the window opens."""
+    more = dict(SDL_VIDEODRIVER="x11", DISPLAY=DISPLAY.name)
+    more["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+    return dict(env, **more)
+
+
 def session(env, prefix=(), cwd=None, binary=None, run=True):
     """One session of the game in a window, ended PLAY_SECONDS after it began its run (with `run`,
     in a private Xvfb), or after PLAY_SECONDS on the title (without it, on the dummy driver).
@@ -102,7 +111,7 @@ def session(env, prefix=(), cwd=None, binary=None, run=True):
     if run:
         if DISPLAY is None:
             DISPLAY = Display()
-        env = dict(env, SDL_VIDEODRIVER="x11", DISPLAY=DISPLAY.name)
+        env = x11_env(env)
     start = time.monotonic()
     proc = subprocess.Popen(list(prefix) + [binary or BINARY, "--window"], env=env, cwd=cwd or os.path.dirname(BINARY),
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
@@ -246,7 +255,7 @@ class KeptRuns(unittest.TestCase):
         global DISPLAY
         if DISPLAY is None:
             DISPLAY = Display()
-        env = headless_env(self.data_home, SDL_VIDEODRIVER="x11", DISPLAY=DISPLAY.name)
+        env = x11_env(headless_env(self.data_home))
         first = subprocess.Popen([BINARY, "--window"], env=env, cwd=os.path.dirname(BINARY),
                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         self.assertTrue(begin_run(first, env))
