@@ -6,7 +6,6 @@ corner and takes it away; the title follows a language chosen on the settings sc
 Run from the build directory, like e2e_test.py. Screenshots go to artifacts/e2e/.
 """
 import os
-import shutil
 import sys
 import time
 import unittest
@@ -51,21 +50,9 @@ def window_name(game):
     return None
 
 
-class Marks(unittest.TestCase):
-    def setUp(self):
-        self.display = harness.Display()
-        self.workdir = harness.make_workdir()
-        self.games = []
-
-    def tearDown(self):
-        for game in self.games:
-            game.kill()
-        shutil.rmtree(self.workdir, ignore_errors=True)
-        self.display.close()
-
+class Marks(harness.GamesInOneFolder, unittest.TestCase):
     def launch(self, *args):
-        game = harness.Game(self.display, self.workdir, args=args)
-        self.games.append(game)
+        game = super().launch(*args)
         self.assertIsNotNone(game.find_window(), "the game window did not appear")
         return game
 

@@ -24,22 +24,7 @@ def shot(game, name):
     return game.screenshot(os.path.join(ARTIFACTS, name + ".png"))
 
 
-class Runs(unittest.TestCase):
-    def setUp(self):
-        self.display = harness.Display()
-        self.games = []
-        self.workdir = harness.make_workdir()
-
-    def tearDown(self):
-        for game in self.games:
-            game.kill()
-        shutil.rmtree(self.workdir, ignore_errors=True)
-        self.display.close()
-
-    def launch(self, *args):
-        game = harness.Game(self.display, self.workdir, args=args)
-        self.games.append(game)
-        return game
+class Runs(harness.GamesInOneFolder, unittest.TestCase):
 
     def command(self, *args, timeout=120):
         return subprocess.run([harness.game_binary()] + list(args), env=self.display.env, cwd=self.workdir,

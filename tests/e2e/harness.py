@@ -240,6 +240,27 @@ class Game:
         return 0
 
 
+class GamesInOneFolder:
+    """A test case's mixin: a display of its own and one working folder that every game it
+    launches shares (a session's kept runs seen by the next), all ended and removed after it."""
+
+    def setUp(self):
+        self.display = Display()
+        self.workdir = make_workdir()
+        self.games = []
+
+    def tearDown(self):
+        for game in self.games:
+            game.kill()
+        shutil.rmtree(self.workdir, ignore_errors=True)
+        self.display.close()
+
+    def launch(self, *args):
+        game = Game(self.display, self.workdir, args=args)
+        self.games.append(game)
+        return game
+
+
 def attack_chain(display, *first, until=None):
     """Presses the keys named in first, in order, then Z five times, one press every 4 frames:
     about 20 frames in all. With `until`, the presses stop as soon as until() holds (it is asked

@@ -156,18 +156,23 @@ def hold_into_play(run, *keys):
         run.game.key_up(key)
 
 
-def give_up(run):
-    """X and Tab held from the title into play, where only a new press counts; a few seconds of
-    play with attacks, then Tab; back on the title, Esc."""
-    hold_into_play(run, "x", "Tab")
+def attack_running_then_give_up(run, chains):
+    """Up held with `chains` chains of attacks, then Tab; back on the title, Esc."""
     run.game.key_down("Up")
-    for _ in range(30):
+    for _ in range(chains):
         harness.attack_chain(run.display)
     run.game.key_up("Up")
     run.game.key("Tab")
     run.wait_for_title(limit=10)
     time.sleep(0.5)
     run.finish()
+
+
+def give_up(run):
+    """X and Tab held from the title into play, where only a new press counts; a few seconds of
+    play with attacks, then Tab; back on the title, Esc."""
+    hold_into_play(run, "x", "Tab")
+    attack_running_then_give_up(run, 30)
 
 
 def light_out(run):
@@ -263,14 +268,7 @@ def speed_70(run):
     """Played at 70 % game speed (SETTINGS_FILES): a frame every 24 ms, each as at full speed;
     Up held with attacks for a few seconds, then Tab; back on the title, Esc."""
     run.start_run()
-    run.game.key_down("Up")
-    for _ in range(20):
-        harness.attack_chain(run.display)
-    run.game.key_up("Up")
-    run.game.key("Tab")
-    run.wait_for_title(limit=10)
-    time.sleep(0.5)
-    run.finish()
+    attack_running_then_give_up(run, 20)
 
 
 def faster_toggle(run):

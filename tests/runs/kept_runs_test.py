@@ -10,7 +10,6 @@ system would end it (SIGTERM), in the run's first second (a quit); a session lef
 runs on SDL's dummy drivers and keeps nothing. The end a run reaches with real keys is the
 desktop end-to-end test's.
 """
-import atexit
 import os
 import re
 import shutil
@@ -21,29 +20,15 @@ import tempfile
 import time
 import unittest
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from later_start import later_start_config  # noqa: E402
+
 BINARY = None
-CONFIG_HOME = None  # the settings folder of later_start_config
 BOUND = 10_000_000          # the runs folder stays under this
 JOURNAL_ROOM = 4_000_000    # what it keeps free for the journal being recorded
 INDEX_ROOM = 64 * 1024      # and for the index
 PLAY_SECONDS = 1.5
 
-
-
-def later_start_config():
-    """A settings folder of the test's own whose settings file sets nothing: the defaults, read as a
-    later start's (a first start would hold the key list up, and write its settings file)."""
-    global CONFIG_HOME
-    if CONFIG_HOME is None:
-        CONFIG_HOME = tempfile.mkdtemp(prefix="haroka-test-config-")
-        atexit.register(shutil.rmtree, CONFIG_HOME, True)
-        os.makedirs(os.path.join(CONFIG_HOME, "haroka"))
-        with open(os.path.join(CONFIG_HOME, "haroka", "settings.ini"), "w") as f:
-            f.write("# the defaults\n")
-        for folder in (CONFIG_HOME, os.path.join(CONFIG_HOME, "haroka")):
-            os.chmod(folder, 0o755)
-        os.chmod(os.path.join(CONFIG_HOME, "haroka", "settings.ini"), 0o644)
-    return CONFIG_HOME
 
 def headless_env(data_home, **more):
     # No settings file, wherever the test runs and as whichever user: the defaults, silently.

@@ -7,7 +7,6 @@ Usage: own_files_test.py BINARY
 The player is an unprivileged user: nobody (through setpriv) when the test runs as root, else
 the user running it. Root playing in that player's folder is tried only when the test is root.
 """
-import atexit
 import os
 import shutil
 import signal
@@ -18,31 +17,17 @@ import tempfile
 import time
 import unittest
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from later_start import later_start_config  # noqa: E402
+
 BINARY = None
-CONFIG_HOME = None  # the settings folder of later_start_config
 PLAY_SECONDS = 1.5
 AS_ROOT = os.geteuid() == 0
 NOBODY = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"]
 
 
-
-def later_start_config():
-    """A settings folder of the test's own whose settings file sets nothing: the defaults, read as a
-    later start's (a first start would hold the key list up, and write its settings file)."""
-    global CONFIG_HOME
-    if CONFIG_HOME is None:
-        CONFIG_HOME = tempfile.mkdtemp(prefix="haroka-test-config-")
-        atexit.register(shutil.rmtree, CONFIG_HOME, True)
-        os.makedirs(os.path.join(CONFIG_HOME, "haroka"))
-        with open(os.path.join(CONFIG_HOME, "haroka", "settings.ini"), "w") as f:
-            f.write("# the defaults\n")
-        for folder in (CONFIG_HOME, os.path.join(CONFIG_HOME, "haroka")):
-            os.chmod(folder, 0o755)
-        os.chmod(os.path.join(CONFIG_HOME, "haroka", "settings.ini"), 0o644)
-    return CONFIG_HOME
-
 def environment(data_home, display=True):
-    """No settings file and, with `display`, SDL's dummy drivers; without, no display at all."""
+    """The defaults (a settings file that sets nothing) and, with `display`, SDL's dummy drivers; without, no display at all."""
     env = dict(os.environ, SDL_AUDIODRIVER="dummy", XDG_DATA_HOME=data_home, HOME=data_home,
                XDG_CONFIG_HOME=later_start_config())
     for name in ("DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "HAROKA_BINARY"):
