@@ -154,7 +154,10 @@ class KeptRuns(unittest.TestCase):
         runs, lines = runs_of(self.data_home)
         self.assertIn("Runs kept in %s: 2," % self.folder, lines[0])
         self.assertEqual([r["journal"] for r in runs], [os.path.join(self.folder, n) for n in reversed(names)])
-        self.assertEqual(runs[0]["names"], "last")
+        # The newest is last; the best of the two is whichever went further, which a loaded
+        # machine's timing decides.
+        self.assertEqual(runs[0]["names"].split(",")[0], "last")
+        self.assertEqual(sum("best" in r["names"].split(",") for r in runs), 1)
         self.assertEqual([r["end"] for r in runs], ["quit", "quit"])
 
         check = subprocess.run([BINARY, "--check", "last"], env=headless_env(self.data_home), capture_output=True,
