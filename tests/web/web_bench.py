@@ -20,7 +20,9 @@ FIGURE: weight, loads, slow, offline, slowdown, replay (all of them by default),
   stretches of 10 s (the first left out: the title, while the browser still optimises the
   code): the slowest stretch and the one whose frames took longest to compose, the heaviest
   corridor. The bad ending's replay at 4x processor slowdown (DevTools' CPU throttling, a
-  mid-range phone), then the best ending's journal, to its credits, without.
+  mid-range phone) in a 1280 x 800 window, where the picture is enlarged 1.29 times and drawn
+  sharp, with the frames the sharp picture passed over; then the best ending's journal, to its
+  credits, without, in the default window.
 """
 import glob
 import os
@@ -120,9 +122,10 @@ def offline_second_visit(site):
           "(target <= 1500 ms)" % (statistics.median(times), max(times), OFFLINE_LOADS))
 
 
-def replay(site, path, slowdown):
-    """Replays a journal at its pace and prints its composition times and frame rates."""
-    b = browser.Browser()
+def replay(site, path, slowdown, size=(800, 640)):
+    """Replays a journal at its pace in a window of `size` and prints its composition times and
+    frame rates."""
+    b = browser.Browser(*size)
     try:
         if slowdown > 1:
             b.call("Emulation.setCPUThrottlingRate", rate=slowdown)
@@ -131,9 +134,12 @@ def replay(site, path, slowdown):
         b.wait_for("Haroka.start.exitStatus !== null", timeout=3600, every=2)
         shown = b.evaluate("Array.from(Haroka.screen.stats.shownAt.subarray(0, Haroka.screen.stats.count))")
         compose = b.evaluate("Array.from(Haroka.screen.stats.composeMs.subarray(0, Haroka.screen.stats.count))")
+        passed_over = b.evaluate("Haroka.screen.stats.passedOver || 0")
+        sharp = b.evaluate("!!Haroka.screen.sharp")
     finally:
         b.close()
     name = os.path.basename(path) + (" at %dx processor slowdown" % slowdown if slowdown > 1 else "")
+    name += " in a %d x %d window (%s)" % (size + ("the picture sharp" if sharp else "square pixels",))
     # Frames from the title on: the start-up frames wait for the assets.
     shown, compose = shown[TITLE_FRAME - 1:], compose[TITLE_FRAME - 1:]
     ordered = sorted(compose)
@@ -151,6 +157,7 @@ def replay(site, path, slowdown):
             per_second.append(i - start)
     print("  frame rate %.1f fps over the replay (%.0f s), slowest second %d frames (target >= 58 fps; "
           "the game waits for 17 ms of its millisecond clock a frame: 58.8 to 60 fps)" % ((len(shown) - 1) / seconds, seconds, min(per_second)))
+    print("  frames the sharp picture passed over (its painter still drawing the one before): %d" % passed_over)
     # Stretches [first, last] of frames, each spanning 10 s, after the first.
     stretches = []
     first = 0
@@ -182,7 +189,7 @@ def main():
         if "offline" in chosen:
             offline_second_visit(site)
         if "slowdown" in chosen:
-            replay(site, next(j for j in JOURNALS if os.path.basename(j) == "bad-ending.hj"), 4)
+            replay(site, next(j for j in JOURNALS if os.path.basename(j) == "bad-ending.hj"), 4, (1280, 800))
         if "replay" in chosen:
             replay(site, next(j for j in JOURNALS if os.path.basename(j) == "best-ending.hj"), 1)
     finally:

@@ -8,13 +8,85 @@
 // with s the first of them, the share of it past s's right edge is the weight of s + 1, 0 inside
 // one pixel (the same for rows). Never smaller than the frame, a screen pixel spans at most one
 // frame pixel's width: it shows the one it lies in, or mixes just the two it straddles, by the
-// share of each, so an edge is at most one screen pixel wide and a line keeps its width. A frame
-// costs the page's thread one copy to the graphics processor. Without WebGL the pixels stay
-// square.
+// share of each, so an edge is at most one screen pixel wide and a line keeps its width. The
+// sharp canvas is drawn by a worker (the painter, below) on a thread of its own: a frame costs
+// the page's thread, where the game runs, one copy of its pixels. Without WebGL (or workers
+// that draw) the pixels stay square.
 'use strict';
 (() => {
 
 const kStatFrames = 1 << 16;  // frames of figures kept for the benchmark (18 minutes), then the latest
+// Frames the painter may hold at once: the one it draws and two more, so that a frame of its
+// that is late now and then is caught up without one passed over.
+const kPainterBuffers = 3;
+
+// The painter: a worker of the page's own (started from this function's text) that draws the
+// sharp canvas, handed over to it, with WebGL. It answers the canvas with {ready}, takes each
+// {width, height} of the picture in screen pixels and each {frame} (a buffer of the frame's
+// pixels), drawing it and giving the buffer back. The canvas goes to the screen from the
+// worker's thread, so the page's thread, where the game runs, waits for none of it.
+function paint() {
+  let canvas = null, gl = null, outSize = null;
+  // Each screen pixel: its span in the frame, the frame pixel it starts in and the share past
+  // that pixel's edge, by columns and by rows; the frame read there by the graphics processor's
+  // own mix of the two pixels each way, weighted by those shares.
+  const kMix = `
+    precision highp float;
+    uniform sampler2D frame;
+    uniform vec2 outSize;
+    const vec2 kFrame = vec2(640.0, 480.0);
+    void main() {
+      vec2 pixel = floor(vec2(gl_FragCoord.x, outSize.y - gl_FragCoord.y));
+      vec2 from = pixel * kFrame / outSize;
+      vec2 to = (pixel + 1.0) * kFrame / outSize;
+      vec2 first = min(floor(from), kFrame - 1.0);
+      vec2 share = clamp((to - (first + 1.0)) / (to - from), 0.0, 1.0);
+      gl_FragColor = vec4(texture2D(frame, (first + 0.5 + share) / kFrame).rgb, 1.0);
+    }`;
+  const setUp = () => {
+    gl = canvas.getContext('webgl', {alpha: false, antialias: false, depth: false, stencil: false});
+    if (!gl) return false;
+    const program = gl.createProgram();
+    for (const [kind, text] of [[gl.VERTEX_SHADER, 'attribute vec2 corner; void main() { gl_Position = vec4(corner, 0.0, 1.0); }'],
+                                [gl.FRAGMENT_SHADER, kMix]]) {
+      const made = gl.createShader(kind);
+      gl.shaderSource(made, text);
+      gl.compileShader(made);
+      gl.attachShader(program, made);
+    }
+    gl.linkProgram(program);
+    if (!gl.getProgramParameter(program, gl.LINK_STATUS)) return false;
+    gl.useProgram(program);
+    outSize = gl.getUniformLocation(program, 'outSize');
+    gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
+    gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 1, -1, -1, 1, 1, 1]), gl.STATIC_DRAW);
+    const corner = gl.getAttribLocation(program, 'corner');
+    gl.enableVertexAttribArray(corner);
+    gl.vertexAttribPointer(corner, 2, gl.FLOAT, false, 0, 0);
+    gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
+    for (const [name, value] of [[gl.TEXTURE_MIN_FILTER, gl.LINEAR], [gl.TEXTURE_MAG_FILTER, gl.LINEAR],
+                                 [gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE], [gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE]]) {
+      gl.texParameteri(gl.TEXTURE_2D, name, value);
+    }
+    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 640, 480, 0, gl.RGBA, gl.UNSIGNED_BYTE, null);
+    return true;
+  };
+  onmessage = ({data}) => {
+    if (data.canvas) {
+      canvas = data.canvas;
+      postMessage({ready: setUp()});
+    } else if (data.width) {
+      canvas.width = data.width;
+      canvas.height = data.height;
+      gl.viewport(0, 0, data.width, data.height);
+      gl.uniform2f(outSize, data.width, data.height);
+    } else {
+      gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, 640, 480, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(data.frame));
+      gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+      postMessage({frame: data.frame}, [data.frame]);
+    }
+  };
+}
 
 Haroka.screen = {
   utf8: new TextDecoder('utf-8'),
@@ -24,10 +96,13 @@ Haroka.screen = {
   wholeWatched: false,   // the window's size is watched for it
   marksWatched: false,   // the marks' canvas follows the game's size
   // For the benchmark: when each frame was put on the canvas, and what composing it cost (ms).
-  stats: {count: 0, shownAt: new Float64Array(kStatFrames), composeMs: new Float64Array(kStatFrames)},
+  stats: {count: 0, passedOver: 0, shownAt: new Float64Array(kStatFrames), composeMs: new Float64Array(kStatFrames)},
 
-  sharp: null,           // the sharp canvas's WebGL context while the picture is shown sharp, else null
-  gl: null,              // that context once made (null: none; false: the browser has none)
+  sharp: false,          // the sharp canvas shows the frames
+  painter: null,         // the worker that draws the sharp canvas (null: not started; false: it has no WebGL)
+  painterReady: false,   // it has its WebGL program
+  spare: [],             // frame-sized buffers the painter has given back, for the next frames
+  behind: false,         // a frame came while the painter held every buffer: the latest is drawn next
   frame: null,           // the last frame's pixels, drawn again when the size changes
   stale: false,          // the page's canvas, under the sharp one, does not hold the last frame
 
@@ -62,22 +137,16 @@ Haroka.screen = {
   },
 
   // The sharp copy laid over the picture where its size in screen pixels is not a whole
-  // multiple of the frame's; square pixels (none) at a whole multiple or with whole-pixel scaling.
+  // multiple of the frame's; square pixels (none) at a whole multiple, with whole-pixel scaling,
+  // or until the painter is ready (for good where it has no WebGL).
   fitSharp() {
     const view = Haroka.element('sharp');
     const box = this.pictureBox();
     const ratio = devicePixelRatio || 1;
     const scale = box.width * ratio / 640;
     const whole = Math.abs(scale - Math.round(scale)) < 0.005;
-    if (this.whole || whole || box.width <= 0) {
-      this.sharp = null;
-      view.hidden = true;
-      this.shownFrame().classList.remove('behind');
-      return;
-    }
-    const gl = scale > 1 ? this.makeGl(view) : null;
-    if (!gl) {
-      this.sharp = null;
+    if (this.whole || whole || box.width <= 0 || scale <= 1 || !this.painterUp(view)) {
+      this.sharp = false;
       view.hidden = true;
       this.shownFrame().classList.remove('behind');
       return;
@@ -86,71 +155,46 @@ Haroka.screen = {
     const stage = Haroka.element('stage').getBoundingClientRect();
     const x0 = Math.round((stage.left + box.left) * ratio), y0 = Math.round((stage.top + box.top) * ratio);
     const x1 = Math.round((stage.left + box.left + box.width) * ratio), y1 = Math.round((stage.top + box.top + box.height) * ratio);
-    if (view.width !== x1 - x0 || view.height !== y1 - y0) {
-      view.width = x1 - x0;
-      view.height = y1 - y0;
-    }
+    this.painter.postMessage({width: x1 - x0, height: y1 - y0});
     Object.assign(view.style, {left: (x0 / ratio - stage.left) + 'px', top: (y0 / ratio - stage.top) + 'px',
-                               width: (view.width / ratio) + 'px', height: (view.height / ratio) + 'px'});
-    gl.viewport(0, 0, view.width, view.height);
-    gl.uniform2f(gl.getUniformLocation(gl.program, 'outSize'), view.width, view.height);
-    this.sharp = gl;
+                               width: ((x1 - x0) / ratio) + 'px', height: ((y1 - y0) / ratio) + 'px'});
+    this.sharp = true;
     view.hidden = false;
     Haroka.element('screen').classList.add('behind');
     if (this.frame) this.drawSharp(this.frame);
   },
 
-  // The sharp canvas's WebGL context with its program and the frame's texture, or null.
-  makeGl(view) {
-    if (this.gl !== null) return this.gl || null;
-    const gl = view.getContext('webgl', {alpha: false, antialias: false, depth: false, stencil: false});
-    this.gl = false;
-    if (!gl) return null;
-    const shader = (kind, text) => {
-      const made = gl.createShader(kind);
-      gl.shaderSource(made, text);
-      gl.compileShader(made);
-      return made;
-    };
-    const program = gl.createProgram();
-    gl.attachShader(program, shader(gl.VERTEX_SHADER,
-      'attribute vec2 corner; void main() { gl_Position = vec4(corner, 0.0, 1.0); }'));
-    // Each screen pixel: its span in the frame, the frame pixel it starts in and the share past
-    // that pixel's edge, by rows and by columns; the (up to) four frame pixels mixed by those.
-    gl.attachShader(program, shader(gl.FRAGMENT_SHADER, `
-      precision highp float;
-      uniform sampler2D frame;
-      uniform vec2 outSize;
-      const vec2 kFrame = vec2(640.0, 480.0);
-      void main() {
-        vec2 pixel = floor(vec2(gl_FragCoord.x, outSize.y - gl_FragCoord.y));
-        vec2 from = pixel * kFrame / outSize;
-        vec2 to = (pixel + 1.0) * kFrame / outSize;
-        vec2 first = min(floor(from), kFrame - 1.0);
-        vec2 share = clamp((to - (first + 1.0)) / (to - from), 0.0, 1.0);
-        vec2 a = (first + 0.5) / kFrame;
-        vec2 b = (min(first + 1.0, kFrame - 1.0) + 0.5) / kFrame;
-        vec4 top = mix(texture2D(frame, a), texture2D(frame, vec2(b.x, a.y)), share.x);
-        vec4 bottom = mix(texture2D(frame, vec2(a.x, b.y)), texture2D(frame, b), share.x);
-        gl_FragColor = vec4(mix(top, bottom, share.y).rgb, 1.0);
-      }`));
-    gl.linkProgram(program);
-    if (!gl.getProgramParameter(program, gl.LINK_STATUS)) return null;
-    gl.useProgram(program);
-    gl.program = program;
-    gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
-    gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 1, -1, -1, 1, 1, 1]), gl.STATIC_DRAW);
-    const corner = gl.getAttribLocation(program, 'corner');
-    gl.enableVertexAttribArray(corner);
-    gl.vertexAttribPointer(corner, 2, gl.FLOAT, false, 0, 0);
-    gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
-    for (const [name, value] of [[gl.TEXTURE_MIN_FILTER, gl.NEAREST], [gl.TEXTURE_MAG_FILTER, gl.NEAREST],
-                                 [gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE], [gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE]]) {
-      gl.texParameteri(gl.TEXTURE_2D, name, value);
+  // Whether the painter is ready; the first call starts it, handing it the sharp canvas, and
+  // it says once whether it has WebGL (then the picture is fitted again).
+  painterUp(view) {
+    if (this.painter === null) {
+      if (!view.transferControlToOffscreen || typeof Worker === 'undefined') {
+        this.painter = false;
+        return false;
+      }
+      const source = URL.createObjectURL(new Blob(['(' + paint.toString() + ')();'], {type: 'text/javascript'}));
+      this.painter = new Worker(source);
+      URL.revokeObjectURL(source);
+      this.spare = Array.from({length: kPainterBuffers}, () => new ArrayBuffer(640 * 480 * 4));
+      this.painter.onmessage = ({data}) => this.painterSaid(data);
+      const canvas = view.transferControlToOffscreen();
+      this.painter.postMessage({canvas}, [canvas]);
     }
-    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, 640, 480, 0, gl.RGBA, gl.UNSIGNED_BYTE, null);
-    this.gl = gl;
-    return gl;
+    return this.painterReady;
+  },
+
+  painterSaid(data) {
+    if ('ready' in data) {
+      this.painterReady = data.ready;
+      if (!data.ready) {
+        this.painter.terminate();
+        this.painter = false;
+      }
+      this.fitSharp();
+      return;
+    }
+    this.spare.push(data.frame);
+    if (this.behind && this.sharp) this.drawSharp(this.frame);
   },
 
   // The page's canvas as the last frame (for a test that reads it, or the sharp canvas gone):
@@ -162,10 +206,19 @@ Haroka.screen = {
     return Haroka.element('screen');
   },
 
+  // A copy of the frame to the painter, in a buffer it gave back; with none back yet, the
+  // frame is passed over and the latest one goes when a buffer comes back. A frame kept from
+  // before the game's memory grew is gone (its view is empty): the next one is drawn.
   drawSharp(pixels) {
-    const gl = this.sharp;
-    gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, 640, 480, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
-    gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+    if (pixels.byteLength !== 640 * 480 * 4) return;
+    const buffer = this.spare.pop();
+    this.behind = !buffer;
+    if (!buffer) {
+      ++this.stats.passedOver;
+      return;
+    }
+    new Uint8Array(buffer).set(pixels);
+    this.painter.postMessage({frame: buffer}, [buffer]);
   },
 
   // The platform's marks on a canvas of their own, laid over the game's and sized as it is (the
