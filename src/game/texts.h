@@ -87,6 +87,8 @@ struct GameTexts {
     const char* speedPercent;                     // a game speed, "%d%%": the settings value and the records' mark
     const char* speedHold;                        // going faster while the key is held
     const char* speedToggle;                      // going faster from one press to the next (or stop)
+    // How to play on the touch pad.
+    const char* howToTouchHelp;  // the how-to-play screen's keys on the touch pad
 };
 
 // Rows of the tables, by Language: Japanese (the source), English, then any other language in

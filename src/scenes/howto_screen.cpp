@@ -6,6 +6,7 @@
 #include "game/settings.h"
 #include "game/texts.h"
 #include "platform/platform.h"
+#include "scenes/key_hints.h"
 #include "scenes/scene_common.h"
 #include "scenes/scenes.h"
 
@@ -102,8 +103,12 @@ void DrawHowTo() {
     } else {
         DrawTopics(page);
     }
-    GfxDrawText(kHeadingX, kHelpY, game.colors.white, t.howToHelp, BoundKeyName(kActionAttack),
-                BoundKeyName(kActionShield));
+    if (HintsForTouch()) {
+        GfxDrawText(kHeadingX, kHelpY, game.colors.white, "%s", t.howToTouchHelp);
+    } else {
+        GfxDrawText(kHeadingX, kHelpY, game.colors.white, t.howToHelp, BoundKeyName(kActionAttack),
+                    BoundKeyName(kActionShield));
+    }
 }
 
 void TurnPage(int step) {

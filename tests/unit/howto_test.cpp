@@ -35,6 +35,7 @@ protected:
     int Frame(std::initializer_list<int> down) {
         std::memset(game.input.keys, 0, sizeof game.input.keys);
         for (const int key : down) game.input.keys[key] = 1;
+        if (from != kInputKeyboard) game.input.keys[kLastInputKeys + from - 1] = 1;
         fake.Clear();
         return StepFrame();
     }
@@ -43,6 +44,8 @@ protected:
         ASSERT_EQ(Frame({key}), 0);
         ASSERT_EQ(Frame({}), 0);
     }
+
+    int from = kInputKeyboard;  // where the frames' keys come from
 
     int TextsShown(const std::string& text) const {
         int n = 0;
@@ -156,6 +159,11 @@ TEST_F(HowToTest, KeysPageAndHelpNameTheKeysAndButtonsAsBound) {
     char help[256];
     std::snprintf(help, sizeof help, Texts().howToHelp, "Space", "X");
     EXPECT_EQ(TextsShown(help), 1);
+    // On the touch pad, its own buttons: a phone has no Left, Right or Esc.
+    from = kInputTouch;
+    Press(kKeyRight);
+    EXPECT_EQ(TextsShown(help), 0);
+    EXPECT_EQ(TextsShown(Texts().howToTouchHelp), 1);
 
     // F3 bound to an action does that action, and how to play is not offered on it.
     SetUp();
@@ -170,6 +178,7 @@ TEST_F(HowToTest, EveryPageFitsInEveryLanguage) {
     for (int language = 0; language < kLanguageCount; ++language) {
         SCOPED_TRACE(kLanguageCodes[language]);
         SetUp();
+        from = kInputKeyboard;
         game.program.language = static_cast<Language>(language);
         game.program.firstStart = 1;
         DrawInstructions();
@@ -177,7 +186,8 @@ TEST_F(HowToTest, EveryPageFitsInEveryLanguage) {
             EXPECT_LE(line.args[0] + Utf8Width(line.text.c_str()), kScreenWidth - 32) << line.text;
         }
         Press(kKeyF3);
-        for (int page = 0; page < kHowToPages; ++page) {
+        // Each page, and the first again with the touch pad's help.
+        for (int page = 0; page <= kHowToPages; ++page) {
             std::vector<FakeCall> lines = fake.CallsOf("GfxDrawText");
             std::sort(lines.begin(), lines.end(), [](const FakeCall& a, const FakeCall& b) {
                 return a.args[1] != b.args[1] ? a.args[1] < b.args[1] : a.args[0] < b.args[0];
@@ -188,8 +198,10 @@ TEST_F(HowToTest, EveryPageFitsInEveryLanguage) {
                 EXPECT_LE(lines[i].args[0] + Utf8Width(lines[i].text.c_str()), room)
                     << "page " << page + 1 << ": '" << lines[i].text << "'";
             }
+            if (page == kHowToPages - 1) from = kInputTouch;
             Press(kKeyRight);
         }
+        EXPECT_EQ(TextsShown(Texts().howToTouchHelp), 1);
     }
 }
 

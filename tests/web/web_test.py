@@ -727,7 +727,7 @@ PAD_BOXES = ("Array.from(document.querySelectorAll('#pad [data-code]')).map((e) 
 
 class PhoneTest(unittest.TestCase):
     """A phone (Chromium's mobile emulation, touch) held upright and on its side: the pad, the
-    picture's place, and a run played by touch alone."""
+    picture's place, the settings and How to play screens, and a run played by touch alone."""
 
     @classmethod
     def setUpClass(cls):
@@ -742,7 +742,7 @@ class PhoneTest(unittest.TestCase):
         screen = b.evaluate("(() => { const r = document.getElementById('screen').getBoundingClientRect();"
                             " return {left: r.left, top: r.top, right: r.right, bottom: r.bottom}; })()")
         boxes = b.evaluate(PAD_BOXES)
-        self.assertEqual(6, len(boxes))
+        self.assertEqual(7, len(boxes))
         # The picture: in landscape as high as the screen, centred; in portrait across the top.
         # The canvas element keeps 4:3 in portrait; in landscape it fills the stage and its
         # picture is drawn 4:3 inside it (object-fit), so only the stage's height counts.
@@ -760,7 +760,7 @@ class PhoneTest(unittest.TestCase):
                 self.assertTrue(0 <= box["left"] and box["right"] <= width and 0 <= box["top"] and box["bottom"] <= height)
                 if not landscape:
                     self.assertGreaterEqual(box["top"], screen["bottom"])
-                elif box["id"] not in ("pad-giveup", "pad-settings"):
+                elif box["id"] not in ("pad-giveup", "pad-settings", "pad-howto"):
                     # Up, Down, X and Z sit beside the picture, not over it.
                     self.assertTrue(box["right"] <= picture_left or box["left"] >= width - picture_left, box)
         if not landscape:
@@ -768,7 +768,7 @@ class PhoneTest(unittest.TestCase):
             # Settings and Give up) and below them (over the bar) is shared alike, neither a band
             # of more than a tenth of the screen.
             keys = [box for box in boxes if box["id"] in ("pad-up", "pad-down", "pad-x", "pad-z")]
-            corner = max(box["bottom"] for box in boxes if box["id"] in ("pad-giveup", "pad-settings"))
+            corner = max(box["bottom"] for box in boxes if box["id"] in ("pad-giveup", "pad-settings", "pad-howto"))
             bar = b.evaluate("document.getElementById('bar').getBoundingClientRect().top")
             above = min(box["top"] for box in keys) - corner
             below = bar - max(box["bottom"] for box in keys)
@@ -814,6 +814,15 @@ class PhoneTest(unittest.TestCase):
         _, settings = b.canvas()
         b.screenshot(os.path.join(ARTIFACTS, "phone-%s-settings.png" % name))
         self.assertNotEqual(title, settings)
+        b.tap("#pad-x", hold=0.1)
+        time.sleep(0.8)
+        # How to play by touch too (phone-*-howto.png); X goes back to the title again.
+        b.tap("#pad-howto", hold=0.1)
+        time.sleep(0.8)
+        _, howto = b.canvas()
+        b.screenshot(os.path.join(ARTIFACTS, "phone-%s-howto.png" % name))
+        self.assertNotEqual(title, howto)
+        self.assertNotEqual(settings, howto)
         b.tap("#pad-x", hold=0.1)
         time.sleep(0.8)
         # A short tap of Z starts the run, as the Z key does.
@@ -992,19 +1001,20 @@ class MarksTest(unittest.TestCase):
 
     def test_pad_words_and_title_follow_the_language_chosen_in_the_game(self):
         b = self.start()
-        words = "['#pad-x small', '#pad-z small', '#pad-settings', '#runs-button'].map((s) => document.querySelector(s).textContent)"
-        self.assertEqual(["シールド", "攻撃・決定", "設定", "記録"], b.evaluate(words))
+        words = ("['#pad-x small', '#pad-z small', '#pad-settings', '#pad-howto', '#runs-button']"
+                 ".map((s) => document.querySelector(s).textContent)")
+        self.assertEqual(["シールド", "攻撃・決定", "設定", "あそびかた", "記録"], b.evaluate(words))
         b.press("F1")
         time.sleep(0.3)
         for code in ["ArrowDown"] * 15 + ["ArrowRight"]:  # the language: the next one, English
             b.press(code)
             time.sleep(0.1)
         time.sleep(0.3)
-        self.assertEqual(["shield", "attack", "Settings", "Records"], b.evaluate(words))
+        self.assertEqual(["shield", "attack", "Settings", "How to play", "Records"], b.evaluate(words))
         self.assertEqual(["en", "Haroka"], b.evaluate("[document.documentElement.lang, document.title]"))
         b.press("ArrowLeft")
         time.sleep(0.3)
-        self.assertEqual(["シールド", "攻撃・決定", "設定", "記録"], b.evaluate(words))
+        self.assertEqual(["シールド", "攻撃・決定", "設定", "あそびかた", "記録"], b.evaluate(words))
         self.assertEqual("ハロカ", b.evaluate("document.title"))
 
     def test_mute_mark_and_replay_notice_over_the_games_frame(self):

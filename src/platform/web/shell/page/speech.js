@@ -40,6 +40,7 @@ Haroka.speech = {
   name('#pad-z', texts.padAttack);
   name('#pad-giveup', texts.padGiveUp + ' (' + texts.padHold + ')');
   name('#pad-settings', texts.padSettings);
+  name('#pad-howto', texts.padHowTo);
   const pad = document.querySelector('#pad');
   if (pad) pad.removeAttribute('aria-hidden');
 }
