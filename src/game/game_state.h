@@ -258,6 +258,7 @@ struct HowToScreen {
     Flag waitingForRelease;      // every key up first, so that the key that opened it is not taken
     Flag leaving;                // back to the title once Esc is up
     std::int32_t keyListFrames;  // frames the first start's key list has been up, 0..353
+    std::int32_t saidPage;       // the page last said aloud (texts spoken), -1 none yet
 };
 
 // The program's own: set at start-up, kept until the program ends.

@@ -1,12 +1,14 @@
 // howto_screen.cpp -- the how-to-play screen, opened from the title with F3: the goal and the
 // rules a page of topics at a time, then the keys and pad buttons as they are bound now
 #include <cstdio>
+#include <cstring>
 
 #include "game/game_state.h"
 #include "game/settings.h"
 #include "game/texts.h"
 #include "platform/platform.h"
 #include "scenes/key_hints.h"
+#include "scenes/narration.h"
 #include "scenes/scene_common.h"
 #include "scenes/scenes.h"
 
@@ -55,41 +57,80 @@ void DrawTopics(int page) {
     }
 }
 
-// The keys page: each action's key and pad button as bound now (the D-pad and Start always
-// press up, down and attack), then the game's own keys.
-void DrawKeys() {
+// A row of the keys page: what it does, its key and its pad buttons.
+struct KeyRow {
+    const char* action;
+    const char* key;
+    char pad[32];
+};
+
+// Row `row` of the keys page as bound now: an action's key and pad button (the D-pad and Start
+// always press up, down and attack), then the game's own keys.
+KeyRow KeysPageRow(int row) {
     const GameTexts& t = Texts();
     const Settings& s = game.program.settings;
+    KeyRow out = {t.howToActions[row], "-", "-"};
+    if (row >= kActionCount) {
+        const bool f3Free = ActionOfKey(s, kKeyF3, kNoAction) < 0;
+        const char* const keys[] = {"F1", "F2", f3Free ? "F3" : "-", "M", "Esc, F12", "Alt+Enter"};
+        const char* const pads[] = {
+            FreeButton(kPadNorth), FreeButton(kPadWest), FreeButton(kPadRightShoulder), "-", "-", "-"};
+        out.key = keys[row - kActionCount];
+        std::snprintf(out.pad, sizeof out.pad, "%s", pads[row - kActionCount]);
+        return out;
+    }
+    const char* const fixedPad[kActionCount] = {"\xE2\x86\x91", "\xE2\x86\x93", "Start", nullptr, nullptr};  // ↑ ↓
+    out.key = BoundKeyName(row);
+    const char* button = s.buttons[row] == kNoButton ? nullptr : ButtonName(s.buttons[row]);
+    if (button != nullptr && fixedPad[row] != nullptr) {
+        // The D-pad's arrow first; the pad's A before Start, which presses it too.
+        const bool arrow = row != kActionAttack;
+        std::snprintf(out.pad, sizeof out.pad, "%s, %s", arrow ? fixedPad[row] : button, arrow ? button : fixedPad[row]);
+    } else if (button != nullptr || fixedPad[row] != nullptr) {
+        std::snprintf(out.pad, sizeof out.pad, "%s", button != nullptr ? button : fixedPad[row]);
+    }
+    return out;
+}
+
+void DrawKeys() {
+    const GameTexts& t = Texts();
     const int white = game.colors.white;
     GfxDrawText(kHeadingX, kFirstY, white, "%s", t.howToKeysTitle);
     GfxDrawText(kKeyColumnX, kColumnsY, white, "%s", t.howToKeyColumn);
     GfxDrawText(kPadColumnX, kColumnsY, white, "%s", t.howToPadColumn);
-    const char* const fixedPad[kActionCount] = {"\xE2\x86\x91", "\xE2\x86\x93", "Start", nullptr, nullptr};  // ↑ ↓
-    for (int a = 0; a < kActionCount; ++a) {
-        const int y = kFirstKeyY + a * kKeyStep;
-        GfxDrawText(kHeadingX, y, white, "%s", t.howToActions[a]);
-        GfxDrawText(kKeyColumnX, y, white, "%s", BoundKeyName(a));
-        const char* button = s.buttons[a] == kNoButton ? nullptr : ButtonName(s.buttons[a]);
-        if (button != nullptr && fixedPad[a] != nullptr) {
-            // The D-pad's arrow first; the pad's A before Start, which presses it too.
-            const bool arrow = a != kActionAttack;
-            GfxDrawText(kPadColumnX, y, white, "%s, %s", arrow ? fixedPad[a] : button, arrow ? button : fixedPad[a]);
-        } else {
-            GfxDrawText(kPadColumnX, y, white, "%s",
-                        button != nullptr        ? button
-                        : fixedPad[a] != nullptr ? fixedPad[a]
-                                                 : "-");
-        }
+    for (int row = 0; row < kHowToKeys; ++row) {
+        const KeyRow line = KeysPageRow(row);
+        const int y = kFirstKeyY + row * kKeyStep;
+        GfxDrawText(kHeadingX, y, white, "%s", line.action);
+        GfxDrawText(kKeyColumnX, y, white, "%s", line.key);
+        GfxDrawText(kPadColumnX, y, white, "%s", line.pad);
     }
-    const bool f3Free = ActionOfKey(s, kKeyF3, kNoAction) < 0;
-    const char* const keys[] = {"F1", "F2", f3Free ? "F3" : "-", "M", "Esc, F12", "Alt+Enter"};
-    const char* const pads[] = {
-        FreeButton(kPadNorth), FreeButton(kPadWest), FreeButton(kPadRightShoulder), "-", "-", "-"};
-    for (int i = 0; i < kHowToKeys - kActionCount; ++i) {
-        const int y = kFirstKeyY + (kActionCount + i) * kKeyStep;
-        GfxDrawText(kHeadingX, y, white, "%s", t.howToActions[kActionCount + i]);
-        GfxDrawText(kKeyColumnX, y, white, "%s", keys[i]);
-        GfxDrawText(kPadColumnX, y, white, "%s", pads[i]);
+}
+
+// Texts spoken: the page shown, once it is shown: its heading and number, then each topic with
+// its lines, or each key row.
+void SayPage(int page) {
+    const GameTexts& t = Texts();
+    char text[kTextBufferSize];
+    std::snprintf(text, sizeof text, "%s %d/%d", page == kKeysPage ? t.howToKeysTitle : t.howToTitle, page + 1,
+                  int{kHowToPages});
+    Say(text, kSayNow);
+    if (page == kKeysPage) {
+        for (int row = 0; row < kHowToKeys; ++row) {
+            const KeyRow line = KeysPageRow(row);
+            const bool key = std::strcmp(line.key, "-") != 0, pad = std::strcmp(line.pad, "-") != 0;
+            std::snprintf(text, sizeof text, "%s%s%s%s%s%s", line.action, key ? ": " : "", key ? line.key : "",
+                          pad ? ", " : "", pad ? t.howToPadColumn : "", pad ? " " : "");
+            const std::size_t used = std::strlen(text);
+            if (pad) std::snprintf(text + used, sizeof text - used, "%s", line.pad);
+            Say(text, kSayAfter);
+        }
+        return;
+    }
+    static_assert(kHowToTopicLines == 2, "a topic is said with its two lines");
+    for (int topic = kFirstTopic[page]; topic < kFirstTopic[page + 1]; ++topic) {
+        std::snprintf(text, sizeof text, "%s. %s %s", t.howToTopics[topic], t.howToText[topic][0], t.howToText[topic][1]);
+        Say(text, kSayAfter);
     }
 }
 
@@ -126,6 +167,7 @@ SceneStep UpdateHowTo() {
     HowToScreen& screen = Screen();
     if (game.scene.entered == 0) {
         screen.page = 0;
+        screen.saidPage = -1;
         screen.leaving = 0;
         screen.waitingForRelease = 1;  // F3 (or the pad's button) is still down
         game.scene.entered = 1;
@@ -142,5 +184,9 @@ SceneStep UpdateHowTo() {
         TurnPage(-1);
     }
     DrawHowTo();
+    if (screen.page != screen.saidPage) {
+        screen.saidPage = screen.page;
+        SayPage(screen.page);
+    }
     return SceneStep::Stay;
 }

@@ -172,6 +172,31 @@ TEST_F(HowToTest, KeysPageAndHelpNameTheKeysAndButtonsAsBound) {
     EXPECT_EQ(game.scene.id, SceneId::Prologue);
 }
 
+// Texts spoken: each page once it is shown, its heading and number first (cutting short what
+// was being said), then its topics or key rows; staying on a page says nothing more.
+TEST_F(HowToTest, EachPageIsSaidOnceAsItIsShown) {
+    game.program.settings.speech = 1;
+    game.program.settings.keys[kActionAttack] = 0x39;  // Space
+    ASSERT_EQ(Frame({kKeyF3}), 0);
+    const GameTexts& t = Texts();
+    const std::string heading = std::string(t.howToTitle) + " 1/3";
+    ASSERT_EQ(fake.said.size(), 6u) << "the heading and five topics";
+    EXPECT_EQ(fake.said[0], heading);
+    EXPECT_EQ(fake.CallsOf("SysSay")[0].args, std::vector<int>{kSayNow});
+    EXPECT_EQ(fake.CallsOf("SysSay")[1].args, std::vector<int>{kSayAfter});
+    EXPECT_EQ(fake.said[1], std::string(t.howToTopics[0]) + ". " + t.howToText[0][0] + " " + t.howToText[0][1]);
+    fake.said.clear();
+    ASSERT_EQ(Frame({}), 0);
+    EXPECT_TRUE(fake.said.empty());
+    Press(kKeyLeft);  // round to the keys page
+    ASSERT_FALSE(fake.said.empty());
+    EXPECT_EQ(fake.said[0], std::string(t.howToKeysTitle) + " 3/3");
+    ASSERT_EQ(fake.said.size(), 1u + kHowToKeys);
+    EXPECT_EQ(fake.said[1 + kActionAttack].find(std::string(t.howToActions[kActionAttack]) + ": Space, "), 0u)
+        << fake.said[1 + kActionAttack];
+    EXPECT_EQ(fake.said.back().find(": Alt+Enter"), fake.said.back().size() - 11) << "no pad button said as '-'";
+}
+
 // Every page in every language: each line ends before the next on its row and within the
 // screen's margin of 32 pixels.
 TEST_F(HowToTest, EveryPageFitsInEveryLanguage) {
