@@ -15,6 +15,7 @@
 #include "platform/sdl/platform_sdl_test.h"
 #include "scenes/scenes.h"
 #include "scenes/settings_effect.h"
+#include "virtual_pad.h"
 
 namespace {
 
@@ -39,37 +40,13 @@ void StartTheGame() {
     ApplySettings();
 }
 
-// A pad of SDL's virtual kind, its type known by its maker's and product's numbers.
-struct VirtualPad {
-    int device = -1;
-    SDL_Joystick* joystick = nullptr;
-
-    VirtualPad(Uint16 vendor, Uint16 product) {
-        SDL_VirtualJoystickDesc desc = {};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.vendor_id = vendor;
-        desc.product_id = product;
-        desc.name = "test pad";
-        device = SDL_JoystickAttachVirtualEx(&desc);
-        EXPECT_GE(device, 0) << SDL_GetError();
-        joystick = SDL_JoystickOpen(device);
-        ProcessMessage();
-    }
-    ~VirtualPad() {
-        SDL_JoystickClose(joystick);
-        SDL_JoystickDetachVirtual(device);
-        ProcessMessage();
-    }
-    void Press(SDL_GameControllerButton b, int frames = 4) {
-        SDL_JoystickSetVirtualButton(joystick, b, 1);
-        for (int i = 0; i < frames; ++i) ASSERT_EQ(RunFrame(), 0);
-        SDL_JoystickSetVirtualButton(joystick, b, 0);
-        for (int i = 0; i < frames; ++i) ASSERT_EQ(RunFrame(), 0);
-    }
-};
+// Button `b` of `pad` pressed for `frames` frames of the game, then let go for as many.
+void Press(VirtualPad& pad, SDL_GameControllerButton b, int frames = 4) {
+    pad.Button(b, true);
+    for (int i = 0; i < frames; ++i) ASSERT_EQ(RunFrame(), 0);
+    pad.Button(b, false);
+    for (int i = 0; i < frames; ++i) ASSERT_EQ(RunFrame(), 0);
+}
 
 // The window's picture now, kept as artifacts/platform/NAME.bmp.
 SDL_Surface* Shot(const char* name) {
@@ -117,23 +94,23 @@ TEST(PadHints, AnXboxPadIsNamedByItsLettersAndAPlayStationPadByItsSymbols) {
         VirtualPad pad(p.vendor, p.product);
         for (int i = 0; i < 30; ++i) ASSERT_EQ(RunFrame(), 0);
         ASSERT_EQ(game.scene.id, SceneId::Prologue);
-        pad.Press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);  // stop: nothing on the title, but the pad is the last input
+        Press(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN);  // stop: nothing on the title, but the pad is the last input
         SDL_Surface* title = Shot((std::string("pad-") + p.name + "-title").c_str());
         EXPECT_GT(Count(title, kStartLine, p.attack), 20) << "the title names the pad's attack button";
-        pad.Press(SDL_CONTROLLER_BUTTON_Y);  // the north button: the settings
+        Press(pad, SDL_CONTROLLER_BUTTON_Y);  // the north button: the settings
         ASSERT_EQ(game.scene.id, SceneId::Settings);
         SDL_Surface* settings = Shot((std::string("pad-") + p.name + "-settings").c_str());
         EXPECT_GT(Count(settings, kHelpLine, p.attack), 20) << "the help names the attack button";
         EXPECT_GT(Count(settings, kHelpLine, p.shield), 20) << "the help names the shield button";
-        pad.Press(SDL_CONTROLLER_BUTTON_B);  // the east button: the shield, back to the title
+        Press(pad, SDL_CONTROLLER_BUTTON_B);  // the east button: the shield, back to the title
         for (int i = 0; i < 10; ++i) ASSERT_EQ(RunFrame(), 0);
         ASSERT_EQ(game.scene.id, SceneId::Prologue);
-        pad.Press(SDL_CONTROLLER_BUTTON_X);  // the west button: the records
+        Press(pad, SDL_CONTROLLER_BUTTON_X);  // the west button: the records
         ASSERT_EQ(game.scene.id, SceneId::Records);
         for (int i = 0; i < 60; ++i) ASSERT_EQ(RunFrame(), 0);  // the screen waits for quiet keys first
         SDL_Surface* records = Shot((std::string("pad-") + p.name + "-records").c_str());
         EXPECT_GT(Count(records, kHelpLine, p.attack), 20) << "the records help names the attack button";
-        pad.Press(SDL_CONTROLLER_BUTTON_B);
+        Press(pad, SDL_CONTROLLER_BUTTON_B);
         for (int i = 0; i < 10; ++i) ASSERT_EQ(RunFrame(), 0);
         ASSERT_EQ(game.scene.id, SceneId::Prologue);
     }

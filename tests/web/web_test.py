@@ -86,20 +86,33 @@ def save_canvas(b, path):
         f.write(base64.b64decode(data))
 
 
-class WebTest(unittest.TestCase):
+def linked_folder(paths):
+    """A new folder of links to `paths`, to be served as one site."""
+    folder = tempfile.mkdtemp(prefix="haroka-web-")
+    for path in paths:
+        os.symlink(path, os.path.join(folder, os.path.basename(path)))
+    return folder
+
+
+class SiteAndJournals(unittest.TestCase):
+    """Tests of the site and the journals, served together for the class."""
+
     @classmethod
     def setUpClass(cls):
-        # The site and the journals, served together.
-        cls.folder = tempfile.mkdtemp(prefix="haroka-web-")
-        for path in glob.glob(os.path.join(SITE, "*")) + JOURNALS:
-            os.symlink(path, os.path.join(cls.folder, os.path.basename(path)))
+        cls.folder = linked_folder(glob.glob(os.path.join(SITE, "*")) + JOURNALS)
         cls.site = browser.Site(cls.folder)
-        cls.frames = {os.path.basename(j): journal.frame_hashes(j) for j in JOURNALS}
 
     @classmethod
     def tearDownClass(cls):
         cls.site.close()
         shutil.rmtree(cls.folder, ignore_errors=True)
+
+
+class WebTest(SiteAndJournals):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.frames = {os.path.basename(j): journal.frame_hashes(j) for j in JOURNALS}
 
     def setUp(self):
         self.browser = None
@@ -615,9 +628,7 @@ class SharpTest(unittest.TestCase):
     """The picture at a size that is no whole multiple of the frame's, as sharp as the desktop's."""
 
     def test_picture_sharp_at_1280_by_800(self):
-        folder = tempfile.mkdtemp(prefix="haroka-web-")
-        for path in glob.glob(os.path.join(os.environ.get("HAROKA_SHARP_SITE", SITE), "*")):
-            os.symlink(path, os.path.join(folder, os.path.basename(path)))
+        folder = linked_folder(glob.glob(os.path.join(os.environ.get("HAROKA_SHARP_SITE", SITE), "*")))
         site = browser.Site(folder)
         b = browser.Browser(width=1280, height=800)
         try:
@@ -954,7 +965,7 @@ class OfflineTest(unittest.TestCase):
         self.assertEqual([], [m for m in b.console if "exception" in m or "haroka:" in m])
 
 
-class MarksTest(unittest.TestCase):
+class MarksTest(SiteAndJournals):
     """What the page shows beside the game's frame: the replay notice and the mute mark on a canvas
     of their own over the game's (which keeps the game's frame exactly), the page's title saying
     a replay, and the page's own words (the touch pad's among them) following a language chosen on
@@ -962,19 +973,6 @@ class MarksTest(unittest.TestCase):
 
     NOTICE = (7, 7, 60, 23)      # the start of the notice's words (common/overlay.h)
     MUTE = (612, 458, 633, 474)  # the end of the mute mark's word
-
-    @classmethod
-    def setUpClass(cls):
-        # The site and the journals, served together.
-        cls.folder = tempfile.mkdtemp(prefix="haroka-web-")
-        for path in glob.glob(os.path.join(SITE, "*")) + JOURNALS:
-            os.symlink(path, os.path.join(cls.folder, os.path.basename(path)))
-        cls.site = browser.Site(cls.folder)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.site.close()
-        shutil.rmtree(cls.folder, ignore_errors=True)
 
     def setUp(self):
         self.browser = browser.Browser(languages="ja")
