@@ -118,11 +118,14 @@ void SayPage(int page) {
     if (page == kKeysPage) {
         for (int row = 0; row < kHowToKeys; ++row) {
             const KeyRow line = KeysPageRow(row);
+            // "action: key, pad-column pad", a part left out where it is "-".
             const bool key = std::strcmp(line.key, "-") != 0, pad = std::strcmp(line.pad, "-") != 0;
-            std::snprintf(text, sizeof text, "%s%s%s%s%s%s", line.action, key ? ": " : "", key ? line.key : "",
-                          pad ? ", " : "", pad ? t.howToPadColumn : "", pad ? " " : "");
-            const std::size_t used = std::strlen(text);
-            if (pad) std::snprintf(text + used, sizeof text - used, "%s", line.pad);
+            std::snprintf(text, sizeof text, "%s%s%s%s%s", line.action, key ? ": " : "", key ? line.key : "",
+                          pad ? ", " : "", pad ? t.howToPadColumn : "");
+            if (pad) {
+                const std::size_t used = std::strlen(text);
+                std::snprintf(text + used, sizeof text - used, " %s", line.pad);
+            }
             Say(text, kSayAfter);
         }
         return;
